@@ -1,0 +1,175 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fakes/fake_clock.h"
+#include "fakes/fake_displays.h"
+#include "fakes/fake_event_sink.h"
+#include "input/injector.h"
+
+namespace vornik {
+namespace {
+
+using nlohmann::json;
+
+struct Layout {
+    std::vector<DisplayInfo> displays;
+    Rect main;
+};
+
+// one 1440x900 at (0,0)
+const Layout single{{{{0, 0, 1440, 900}, PixelSize{1440, 900}}}, {0, 0, 1440, 900}};
+// main 1920x1080 at (0,0) | second 2560x1440 at (1920,0)
+const Layout pair{
+    {{{0, 0, 1920, 1080}, PixelSize{1920, 1080}}, {{1920, 0, 2560, 1440}, PixelSize{2560, 1440}}},
+    {0, 0, 1920, 1080}};
+// main 1920x1080 at (0,0) | HiDPI 1440x900 points, 2880x1800 pixels, at (1920,0)
+const Layout hidpi{
+    {{{0, 0, 1920, 1080}, PixelSize{1920, 1080}}, {{1920, 0, 1440, 900}, PixelSize{2880, 1800}}},
+    {0, 0, 1920, 1080}};
+// main 1920x1080 at (0,0) | 1920x1080 at (1920,0) | 1920x1080 at (-1920,0)
+const Layout equal{{{{0, 0, 1920, 1080}, PixelSize{1920, 1080}},
+                    {{1920, 0, 1920, 1080}, PixelSize{1920, 1080}},
+                    {{-1920, 0, 1920, 1080}, PixelSize{1920, 1080}}},
+                   {0, 0, 1920, 1080}};
+// main 1920x1080 at (0,0) whose mode cannot be read | 1280x1024 at (1920,0), mode unknown
+const Layout noModes{{{{0, 0, 1920, 1080}, std::nullopt}, {{1920, 0, 1280, 1024}, std::nullopt}},
+                     {0, 0, 1920, 1080}};
+// a failed display query
+const Layout none{{}, {0, 0, 1440, 900}};
+
+struct Row {
+    const char* what;
+    const Layout& layout;
+    std::int64_t width;
+    std::int64_t height;
+    Rect bounds;
+    std::string note;
+};
+
+TEST(SelectDisplay, Layouts) {
+    const Row rows[] = {
+        {"single, exact", single, 1440, 900, {0, 0, 1440, 900}, ""},
+        {"single, no match", single, 1000, 700, {0, 0, 1440, 900}, ""},
+        {"pair, second",
+         pair,
+         2560,
+         1440,
+         {1920, 0, 2560, 1440},
+         "display 2560\u00D7"
+         "1440"},
+        {"pair, main by size",
+         pair,
+         1920,
+         1080,
+         {0, 0, 1920, 1080},
+         "display 1920\u00D7"
+         "1080"},
+        {"pair, no match", pair, 800, 600, {0, 0, 1920, 1080}, "main display"},
+        {"pair, 0x0", pair, 0, 0, {0, 0, 1920, 1080}, "main display"},
+        {"pair, negative", pair, -2560, 1440, {0, 0, 1920, 1080}, "main display"},
+        {"pair, width only", pair, 2560, 1000, {0, 0, 1920, 1080}, "main display"},
+        {"hidpi by pixels",
+         hidpi,
+         2880,
+         1800,
+         {1920, 0, 1440, 900},
+         "display 1440\u00D7"
+         "900"},
+        {"hidpi by points",
+         hidpi,
+         1440,
+         900,
+         {1920, 0, 1440, 900},
+         "display 1440\u00D7"
+         "900"},
+        {"hidpi, pixel width only", hidpi, 2880, 900, {0, 0, 1920, 1080}, "main display"},
+        {"equal sizes, earliest",
+         equal,
+         1920,
+         1080,
+         {0, 0, 1920, 1080},
+         "display 1920\u00D7"
+         "1080"},
+        {"no modes, by points",
+         noModes,
+         1280,
+         1024,
+         {1920, 0, 1280, 1024},
+         "display 1280\u00D7"
+         "1024"},
+        {"no displays", none, 1440, 900, {0, 0, 1440, 900}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FakeDisplays displays;
+        displays.list = row.layout.displays;
+        displays.main = row.layout.main;
+        FakeEventSink sink;
+        FakeClock clock;
+        Injector injector(displays, sink, clock);
+        injector.bounds = {7, 7, 7, 7};
+        EXPECT_EQ(injector.selectDisplay(row.width, row.height), row.note);
+        EXPECT_EQ(injector.bounds, row.bounds);
+        EXPECT_TRUE(sink.events.empty());
+    }
+}
+
+TEST(SelectDisplay, StartsOnTheMainDisplay) {
+    FakeDisplays displays;
+    displays.list = pair.displays;
+    displays.main = pair.main;
+    FakeEventSink sink;
+    FakeClock clock;
+    EXPECT_EQ(Injector(displays, sink, clock).bounds, pair.main);
+}
+
+// Only the first sixteen displays are looked at.
+TEST(SelectDisplay, SeventeenthDisplayIsNeverChosen) {
+    FakeDisplays displays;
+    for (int i = 0; i < 16; ++i) displays.list.push_back({{i * 100.0, 0, 100, 100}, std::nullopt});
+    displays.list.push_back({{1600, 0, 640, 480}, std::nullopt});
+    displays.main = {0, 0, 100, 100};
+    FakeEventSink sink;
+    FakeClock clock;
+    Injector injector(displays, sink, clock);
+    EXPECT_EQ(injector.selectDisplay(640, 480), "main display");
+    EXPECT_EQ(injector.selectDisplay(100, 100),
+              "display 100\u00D7"
+              "100");
+}
+
+TEST(MapPosition, Points) {
+    struct Case {
+        const char* event;
+        Rect bounds;
+        Point expected;
+    };
+    // 1440x900 at (0,0); 1920x1080 at (-1920,-200)
+    const Rect main{0, 0, 1440, 900};
+    const Case cases[] = {
+        {R"({"x": 0.5, "y": 0.5})", main, {719.5, 449.5}},
+        {R"({"x": 1, "y": 1})", main, {1439, 899}},
+        {R"({"x": 0, "y": 0})", main, {0, 0}},
+        {R"({"x": -3, "y": 7})", main, {0, 899}},
+        {R"({"x": 0.25})", main, {359.75, 0}},
+        {R"({"x": "0.5", "y": 1})", main, {0, 899}},
+        {R"({"x": true, "y": null})", main, {0, 0}},
+        {R"({"x": 1e308, "y": -1e308})", main, {1439, 0}},
+        {R"({"x": 0, "y": 0})", {-1920, -200, 1920, 1080}, {-1920, -200}},
+        {R"({"x": 1, "y": 1})", {-1920, -200, 1920, 1080}, {-1, 879}},
+    };
+    FakeDisplays displays;
+    FakeEventSink sink;
+    FakeClock clock;
+    Injector injector(displays, sink, clock);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        injector.bounds = c.bounds;
+        EXPECT_EQ(injector.point(json::parse(c.event)), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace vornik
