@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/event_sink.h"
@@ -11,11 +12,13 @@ class FakeEventSink final : public EventSink {
   public:
     bool post(const SyntheticEvent& event) override {
         events.push_back(event);
+        if (onPost) onPost(event);
         return accept;
     }
 
     std::vector<SyntheticEvent> events;
     bool accept = true;
+    std::function<void(const SyntheticEvent&)> onPost;
 };
 
 }  // namespace vornik

@@ -1,0 +1,186 @@
+#include "session/controller.h"
+
+#include <utility>
+
+#include "session/reference_code.h"
+
+namespace vornik {
+
+namespace {
+
+constexpr std::size_t maxMessageSize = 65536;
+constexpr int normalClosure = 1000;
+
+constexpr std::string_view cantReach =
+    "Can't reach Vornik. Check your internet connection and try again.";
+constexpr std::string_view connectionLost =
+    "The connection to Vornik was lost, so control stopped.";
+constexpr std::string_view needsSixDigits = "The reference number has 6 digits.";
+
+}  // namespace
+
+std::shared_ptr<Controller> Controller::create(ControllerPlatform platform,
+                                               ControllerSettings settings) {
+    return std::make_shared<Controller>(Token{}, platform, std::move(settings));
+}
+
+Controller::Controller(Token, ControllerPlatform platform, ControllerSettings settings)
+    : injector_(platform.displays, platform.sink, platform.clock),
+      settings_(std::move(settings)),
+      platform_(platform) {}
+
+void Controller::observePhase(std::function<void(const Phase&)> observer) {
+    observers_.push_back(std::move(observer));
+}
+
+void Controller::setPhase(Phase phase) {
+    phase_ = std::move(phase);
+    for (const auto& observer : observers_) observer(phase_);
+}
+
+std::function<void()> Controller::weakCall(void (Controller::*method)()) {
+    return [weak = weak_from_this(), method] {
+        if (const std::shared_ptr<Controller> self = weak.lock()) (self.get()->*method)();
+    };
+}
+
+std::unique_ptr<Timer> Controller::repeatOnMainThread(double seconds,
+                                                      void (Controller::*method)()) {
+    // The tick only queues the work; the timer dies with the controller, the scheduler
+    // outlives both.
+    return platform_.scheduler.repeat(seconds, [&scheduler = platform_.scheduler,
+                                                job = weakCall(method)] { scheduler.post(job); });
+}
+
+void Controller::start() {
+    close();
+    setPhase(phase::Connecting{});
+    task_ = platform_.connector.open(settings_.serverURL, maxMessageSize);
+    send(helloMessage(settings_.platform, settings_.version));
+    receive(task_);
+}
+
+void Controller::close() {
+    if (permissionTimer_) {
+        permissionTimer_->invalidate();
+        permissionTimer_.reset();
+    }
+    stopPointer();
+    if (task_) {
+        task_->cancel(normalClosure);
+        task_.reset();
+    }
+}
+
+void Controller::send(const nlohmann::json& message) {
+    const std::optional<std::string> text = writeMessage(message);
+    if (!text || !task_) return;
+    task_->send(*text);
+}
+
+void Controller::receive(const std::shared_ptr<Connection>& connection) {
+    if (!connection) return;
+    connection->receive([weak = weak_from_this(), from = std::weak_ptr(connection)](Answer answer) {
+        if (const std::shared_ptr<Controller> self = weak.lock()) {
+            self->answered(from, std::move(answer));
+        }
+    });
+}
+
+void Controller::answered(const std::weak_ptr<Connection>& from, Answer answer) {
+    const std::shared_ptr<Connection> connection = from.lock();
+    // Answers of a connection that was closed or replaced in the meantime are dropped.
+    if (!task_ || connection != task_) return;
+    switch (answer.kind) {
+        case Answer::Kind::Error:
+            connectionFailed();
+            return;
+        case Answer::Kind::Text:
+            handle(answer.data);
+            break;
+        case Answer::Kind::Binary:
+            break;
+    }
+    // Asked again even when handling closed the connection: its error answer is then dropped.
+    receive(connection);
+}
+
+void Controller::connectionFailed() {
+    task_.reset();
+    // Nothing may poll or sample for a connection that is gone.
+    if (permissionTimer_) {
+        permissionTimer_->invalidate();
+        permissionTimer_.reset();
+    }
+    stopPointer();
+    if (std::holds_alternative<phase::Active>(phase_)) {
+        injector_.releaseAll();
+        setPhase(phase::Ended{std::string(connectionLost)});
+    } else if (!std::holds_alternative<phase::Failed>(phase_) &&
+               !std::holds_alternative<phase::Ended>(phase_)) {
+        setPhase(phase::Failed{std::string(cantReach)});
+    }
+    platform_.windows.setLevel(WindowLevel::Normal);
+}
+
+void Controller::handle(std::string_view text) {
+    std::optional<Incoming> message = readMessage(text);
+    if (!message) return;
+    std::visit([this](auto&& m) { handleMessage(std::move(m)); }, std::move(*message));
+}
+
+void Controller::handleMessage(message::Offer offer) {
+    techName_ = std::move(offer.techName);
+    setPhase(phase::Offer{techName_, std::move(offer.customer), std::move(offer.code)});
+    platform_.windows.activate();
+}
+
+void Controller::handleMessage(message::NeedCode) {
+    setPhase(phase::NeedCode{});
+}
+
+void Controller::handleMessage(message::Error error) {
+    if (error.retry) {
+        setPhase(phase::NeedCode{std::move(error.message)});
+        return;
+    }
+    setPhase(phase::Failed{std::move(error.message)});
+    close();
+}
+
+void Controller::handleMessage(message::Bound bound) {
+    // Binding is acted on only after the user allowed control on this connection.
+    if (!std::holds_alternative<phase::Starting>(phase_) &&
+        !std::holds_alternative<phase::Active>(phase_)) {
+        return;
+    }
+    std::string note = injector_.selectDisplay(bound.width, bound.height);
+    setPhase(phase::Active{techName_, std::move(note)});
+    platform_.windows.setLevel(WindowLevel::Floating);
+    startPointer();
+}
+
+void Controller::handleMessage(message::Input input) {
+    if (std::holds_alternative<phase::Active>(phase_)) injector_.handle(input.event);
+}
+
+void Controller::handleMessage(message::Unbound unbound) {
+    stopPointer();
+    injector_.releaseAll();
+    setPhase(phase::Ended{reasonText(unbound.reason, techName_)});
+    platform_.windows.setLevel(WindowLevel::Normal);
+    close();
+}
+
+void Controller::submitCode(std::string_view code) {
+    const std::vector<std::string_view> digits = numericCharacters(code);
+    if (digits.size() != 6) {
+        setPhase(phase::NeedCode{std::string(needsSixDigits)});
+        return;
+    }
+    std::string kept;
+    for (std::string_view digit : digits) kept += digit;
+    send(codeMessage(kept));
+}
+
+}  // namespace vornik

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input/injector.h"
+#include "platform/clock.h"
+#include "platform/connection.h"
+#include "platform/displays.h"
+#include "platform/event_sink.h"
+#include "platform/pointer_location.h"
+#include "platform/scheduler.h"
+#include "platform/trust.h"
+#include "platform/windows.h"
+#include "session/messages.h"
+#include "session/phase.h"
+#include "session/settings.h"
+
+namespace vornik {
+
+// What the controller needs of the system; every part must outlive the controller.
+struct ControllerPlatform {
+    Connector& connector;
+    Scheduler& scheduler;
+    Windows& windows;
+    Trust& trust;
+    PointerLocation& pointer;
+    Displays& displays;
+    EventSink& sink;
+    Clock& clock;
+};
+
+// The session: the connection to the service, the phase the window shows, consent, the
+// replay of the technician's input, stopping and pointer reports. Main thread only.
+// Callbacks hold it weakly, so it is always owned by a std::shared_ptr (see create).
+class Controller : public std::enable_shared_from_this<Controller> {
+    struct Token {};
+
+  public:
+    struct PointerReport {
+        double x = 0;
+        double y = 0;
+        bool visible = false;
+    };
+
+    static std::shared_ptr<Controller> create(ControllerPlatform platform,
+                                              ControllerSettings settings);
+    Controller(Token, ControllerPlatform platform, ControllerSettings settings);
+
+    Controller(const Controller&) = delete;
+    Controller& operator=(const Controller&) = delete;
+
+    const Phase& phase() const { return phase_; }
+    // Called on every assignment of the phase, also when the value does not change.
+    void observePhase(std::function<void(const Phase&)> observer);
+
+    // Closes any previous connection, opens a new one and says hello.
+    void start();
+    // Sends the reference number when the text holds exactly six numeric characters.
+    void submitCode(std::string_view code);
+    void allow();
+    void decline();
+    void openAccessibilitySettings();
+    // The user's "Stop control": release, tell the service, close a moment later.
+    void stop();
+    // The application is about to end: release and close at once, without a message.
+    void shutdown();
+
+    static std::string reasonText(std::string_view reason, std::string_view tech);
+
+    const std::string& version() const { return settings_.version; }
+    const std::string& serverURL() const { return settings_.serverURL; }
+    const std::string& techName() const { return techName_; }
+    const std::optional<PointerReport>& lastPointer() const { return lastPointer_; }
+    bool isConnected() const { return task_ != nullptr; }
+    bool isPollingPermission() const { return permissionTimer_ != nullptr; }
+    bool isReportingPointer() const { return pointerTimer_ != nullptr; }
+    Injector& injector() { return injector_; }
+
+  private:
+    void setPhase(Phase phase);
+    void close();
+    void send(const nlohmann::json& message);
+    void receive(const std::shared_ptr<Connection>& connection);
+    void answered(const std::weak_ptr<Connection>& from, Answer answer);
+    void connectionFailed();
+    void handle(std::string_view text);
+    void handleMessage(message::Offer offer);
+    void handleMessage(message::NeedCode);
+    void handleMessage(message::Error error);
+    void handleMessage(message::Bound bound);
+    void handleMessage(message::Input input);
+    void handleMessage(message::Unbound unbound);
+
+    void permissionTick();
+    void startPointer();
+    void stopPointer();
+    void reportPointer();
+
+    // A repeating timer whose ticks run `method` as separate main-thread jobs.
+    std::unique_ptr<Timer> repeatOnMainThread(double seconds, void (Controller::*method)());
+    std::function<void()> weakCall(void (Controller::*method)());
+
+    Phase phase_ = phase::Connecting{};
+    std::shared_ptr<Connection> task_;
+    Injector injector_;
+    std::string techName_;
+    std::unique_ptr<Timer> permissionTimer_;
+    std::unique_ptr<Timer> pointerTimer_;
+    std::optional<PointerReport> lastPointer_;
+    ControllerSettings settings_;
+
+    ControllerPlatform platform_;
+    std::vector<std::function<void(const Phase&)>> observers_;
+};
+
+}  // namespace vornik

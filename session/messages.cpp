@@ -1,0 +1,75 @@
+#include "session/messages.h"
+
+#include "input/json_fields.h"
+
+namespace vornik {
+
+namespace {
+
+std::string stringOr(const nlohmann::json& object, std::string_view key,
+                     std::string_view fallback) {
+    const std::string* value = stringField(object, key);
+    return value != nullptr ? *value : std::string(fallback);
+}
+
+std::optional<Incoming> readKind(std::string_view type, nlohmann::json& object) {
+    if (type == "offer") {
+        return message::Offer{stringOr(object, "techName", "A technician"),
+                              stringOr(object, "customer", ""), stringOr(object, "code", "")};
+    }
+    if (type == "need-code") return message::NeedCode{};
+    if (type == "error") {
+        return message::Error{stringOr(object, "message", "Something went wrong."),
+                              boolField(object, "retry").value_or(false)};
+    }
+    if (type == "bound") {
+        const auto screen = object.find("screen");
+        if (screen == object.end() || !screen->is_object()) return message::Bound{};
+        return message::Bound{integerField(*screen, "width").value_or(0),
+                              integerField(*screen, "height").value_or(0)};
+    }
+    if (type == "input") {
+        const auto event = object.find("e");
+        if (event == object.end() || !event->is_object()) return std::nullopt;
+        return message::Input{std::move(*event)};
+    }
+    if (type == "unbound") return message::Unbound{stringOr(object, "reason", "")};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Incoming> readMessage(std::string_view text) {
+    nlohmann::json object = nlohmann::json::parse(text, nullptr, false);
+    if (object.is_discarded() || !object.is_object()) return std::nullopt;
+    const std::string* type = stringField(object, "type");
+    if (type == nullptr) return std::nullopt;
+    const std::string kind = *type;
+    return readKind(kind, object);
+}
+
+nlohmann::json helloMessage(std::string_view platform, std::string_view version) {
+    return {{"type", "hello"}, {"platform", platform}, {"version", version}};
+}
+
+nlohmann::json codeMessage(std::string_view code) {
+    return {{"type", "code"}, {"code", code}};
+}
+
+nlohmann::json typeOnlyMessage(std::string_view type) {
+    return {{"type", type}};
+}
+
+nlohmann::json pointerMessage(double x, double y, bool visible) {
+    return {{"type", "pointer"}, {"x", x}, {"y", y}, {"v", visible}};
+}
+
+std::optional<std::string> writeMessage(const nlohmann::json& message) {
+    try {
+        return message.dump();
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace vornik

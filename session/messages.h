@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+namespace vornik {
+
+// The messages the service sends, read leniently: missing or wrong-typed members take
+// their defaults.
+namespace message {
+
+struct Offer {
+    std::string techName;
+    std::string customer;
+    std::string code;
+};
+struct NeedCode {};
+struct Error {
+    std::string message;
+    bool retry = false;
+};
+struct Bound {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+struct Input {
+    nlohmann::json event;  // always a JSON object
+};
+struct Unbound {
+    std::string reason;
+};
+
+}  // namespace message
+
+using Incoming = std::variant<message::Offer, message::NeedCode, message::Error, message::Bound,
+                              message::Input, message::Unbound>;
+
+// Absent for a frame that cannot be used: not JSON, not an object, no string "type", a kind
+// the helper does not know, or an "input" without an object "e".
+std::optional<Incoming> readMessage(std::string_view text);
+
+nlohmann::json helloMessage(std::string_view platform, std::string_view version);
+nlohmann::json codeMessage(std::string_view code);
+nlohmann::json typeOnlyMessage(std::string_view type);
+nlohmann::json pointerMessage(double x, double y, bool visible);
+
+// Compact JSON text; absent when the message cannot be written (text that is not UTF-8).
+std::optional<std::string> writeMessage(const nlohmann::json& message);
+
+}  // namespace vornik

@@ -1,0 +1,29 @@
+#include "session/settings.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "session/server_url.h"
+
+#ifndef VORNIK_DEFAULT_HOST
+#error "the build must define VORNIK_DEFAULT_HOST"
+#endif
+
+namespace vornik {
+
+ControllerSettings ControllerSettings::fromBuildAndEnvironment(std::string platform) {
+#ifdef VORNIK_VERSION
+    std::string version = VORNIK_VERSION;
+#else
+    std::string version;
+#endif
+    if (version.empty()) version = "dev";
+    const char* override = std::getenv("VORNIK_SERVER");
+    return {std::move(platform), std::move(version),
+            vornik::serverURL(
+                override != nullptr ? std::optional<std::string_view>(override) : std::nullopt,
+                VORNIK_DEFAULT_HOST)};
+}
+
+}  // namespace vornik

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/pointer_location.h"
+#include "platform/trust.h"
+#include "platform/windows.h"
+
+namespace vornik {
+
+class FakeWindows final : public Windows {
+  public:
+    void setLevel(WindowLevel l) override { level = l; }
+    void activate() override { ++activations; }
+
+    WindowLevel level = WindowLevel::Normal;
+    int activations = 0;
+};
+
+class FakeTrust final : public Trust {
+  public:
+    bool isTrusted() override {
+        ++checks;
+        return trusted;
+    }
+    void requestPrompt() override { ++prompts; }
+    void openSettings() override { ++settingsOpened; }
+
+    bool trusted = true;
+    int checks = 0;
+    int prompts = 0;
+    int settingsOpened = 0;
+};
+
+class FakePointerLocation final : public PointerLocation {
+  public:
+    std::optional<Point> current() override { return location; }
+
+    std::optional<Point> location = Point{};
+};
+
+}  // namespace vornik

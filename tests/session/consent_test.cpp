@@ -1,0 +1,113 @@
+#include "controller_fixture.h"
+
+namespace vornik {
+namespace {
+
+TEST_F(ControllerTest, AllowWithTrustBindsAtOnce) {
+    toOffer();
+    const int activations = windows.activations;
+    controller->allow();
+    EXPECT_EQ(controller->phase(), Phase{phase::Starting{}});
+    EXPECT_EQ(sentTypes(), (std::vector<std::string>{"hello", "bind"}));
+    EXPECT_EQ(trust.prompts, 0);
+    EXPECT_EQ(windows.activations, activations);
+    EXPECT_FALSE(controller->isPollingPermission());
+    EXPECT_EQ(scheduler.runningTimers(), 0u);
+}
+
+TEST_F(ControllerTest, AllowWithoutTrustPollsEverySecond) {
+    trust.trusted = false;
+    toOffer();
+    const int activations = windows.activations;
+    controller->allow();
+    EXPECT_EQ(controller->phase(), Phase{phase::NeedsPermission{}});
+    EXPECT_EQ(trust.prompts, 1);
+    const int checks = trust.checks;
+
+    scheduler.advance(0.99);
+    EXPECT_EQ(trust.checks, checks);
+    scheduler.advance(0.01);
+    EXPECT_EQ(trust.checks, checks + 1);
+    scheduler.advance(3);
+    EXPECT_EQ(trust.checks, checks + 4);
+    EXPECT_EQ(sentTypes(), std::vector<std::string>{"hello"});
+
+    trust.trusted = true;
+    scheduler.advance(1);
+    EXPECT_EQ(controller->phase(), Phase{phase::Starting{}});
+    EXPECT_EQ(sentTypes(), (std::vector<std::string>{"hello", "bind"}));
+    EXPECT_EQ(windows.activations, activations + 1);
+    EXPECT_FALSE(controller->isPollingPermission());
+    scheduler.advance(5);
+    EXPECT_EQ(sentTypes(), (std::vector<std::string>{"hello", "bind"}));
+}
+
+TEST_F(ControllerTest, SecondAllowReplacesThePoll) {
+    trust.trusted = false;
+    toOffer();
+    controller->allow();
+    scheduler.advance(0.5);
+    controller->allow();
+    EXPECT_EQ(scheduler.runningTimers(), 1u);
+    EXPECT_EQ(trust.prompts, 2);
+    const int checks = trust.checks;
+    scheduler.advance(0.6);  // the first poll would have ticked here
+    EXPECT_EQ(trust.checks, checks);
+    scheduler.advance(0.4);
+    EXPECT_EQ(trust.checks, checks + 1);
+}
+
+TEST_F(ControllerTest, ClosingStopsThePoll) {
+    struct Row {
+        const char* what;
+        std::function<void(ControllerTest&)> close;
+    };
+    const Row rows[] = {
+        {"unbound", [](ControllerTest& t) { t.serviceSends(R"({"type": "unbound"})"); }},
+        {"new start", [](ControllerTest& t) { t.controller->start(); }},
+        {"shutdown", [](ControllerTest& t) { t.controller->shutdown(); }},
+        {"decline", [](ControllerTest& t) { t.controller->decline(); }},
+        {"lost connection", [](ControllerTest& t) { t.connectionFails(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        trust.trusted = false;
+        toOffer();
+        controller->allow();
+        FakeConnection& polled = connection();
+        row.close(*this);
+        const Phase after = controller->phase();
+        trust.trusted = true;
+        scheduler.advance(3);
+        EXPECT_FALSE(controller->isPollingPermission());
+        EXPECT_EQ(controller->phase(), after);
+        for (const auto& m : sentOn(polled)) EXPECT_NE(m["type"], "bind");
+    }
+}
+
+TEST_F(ControllerTest, DeclineTellsTheServiceThenCloses) {
+    toOffer();
+    controller->decline();
+    EXPECT_EQ(sentTypes(), (std::vector<std::string>{"hello", "decline"}));
+    EXPECT_EQ(connection().cancelledWith, 1000);
+    EXPECT_EQ(controller->phase(),
+              Phase{phase::Ended{"You didn't allow control. Nothing was changed."}});
+    scheduler.runPending();
+    EXPECT_FALSE(controller->isConnected());
+    EXPECT_EQ(controller->phase(),
+              Phase{phase::Ended{"You didn't allow control. Nothing was changed."}});
+}
+
+TEST_F(ControllerTest, OpeningSettingsChangesNothing) {
+    trust.trusted = false;
+    toOffer();
+    controller->allow();
+    published.clear();
+    controller->openAccessibilitySettings();
+    EXPECT_EQ(trust.settingsOpened, 1);
+    EXPECT_TRUE(published.empty());
+    EXPECT_TRUE(controller->isPollingPermission());
+}
+
+}  // namespace
+}  // namespace vornik

@@ -1,0 +1,346 @@
+#include <functional>
+
+#include "controller_fixture.h"
+
+namespace vornik {
+namespace {
+
+using nlohmann::json;
+
+const Phase cantReach =
+    phase::Failed{"Can't reach Vornik. Check your internet connection and try again."};
+const Phase connectionLost = phase::Ended{"The connection to Vornik was lost, so control stopped."};
+
+TEST_F(ControllerTest, StartsConnectingAndSaysHelloFirst) {
+    EXPECT_EQ(controller->phase(), Phase{phase::Connecting{}});
+    EXPECT_TRUE(connector.connections.empty());
+
+    controller->start();
+    ASSERT_EQ(connector.connections.size(), 1u);
+    EXPECT_EQ(connection().url, "wss://service.example/ws/helper");
+    EXPECT_EQ(connection().maxMessageSize, 65536u);
+    EXPECT_EQ(
+        sent(),
+        (std::vector<json>{{{"type", "hello"}, {"platform", "linux"}, {"version", "1.2.3"}}}));
+    EXPECT_TRUE(connection().hasPendingReceive());
+    EXPECT_EQ(published, std::vector<Phase>{phase::Connecting{}});
+
+    scheduler.advance(10);
+    EXPECT_EQ(controller->phase(), Phase{phase::Connecting{}});
+    serviceSends(R"({"type": "need-code"})");
+    EXPECT_EQ(controller->phase(), Phase{phase::NeedCode{}});
+}
+
+TEST_F(ControllerTest, PhaseEquality) {
+    EXPECT_NE(Phase{phase::NeedCode{}}, Phase{phase::NeedCode{""}});
+    EXPECT_EQ(Phase{phase::NeedCode{"x"}}, Phase{phase::NeedCode{"x"}});
+    EXPECT_NE(Phase{phase::Ended{"x"}}, Phase{phase::Failed{"x"}});
+    EXPECT_NE(Phase{(phase::Offer{"a", "b", "c"})}, Phase{(phase::Offer{"a", "b", "d"})});
+}
+
+TEST_F(ControllerTest, EveryAssignmentIsPublished) {
+    toNeedCode();
+    published.clear();
+    serviceSends(R"({"type": "need-code"})");
+    serviceSends(R"({"type": "need-code"})");
+    EXPECT_EQ(published, (std::vector<Phase>{phase::NeedCode{}, phase::NeedCode{}}));
+}
+
+// Each row: the phase the session is brought to, one frame from the service, the result.
+TEST_F(ControllerTest, ServiceMessagesByPhase) {
+    struct Row {
+        const char* what;
+        std::function<void(ControllerTest&)> reach;
+        std::string frame;
+        Phase expected;
+    };
+    const auto needCode = [](ControllerTest& t) { t.toNeedCode(); };
+    const auto offer = [](ControllerTest& t) { t.toOffer(); };
+    const auto starting = [](ControllerTest& t) { t.toStarting(); };
+    const auto active = [](ControllerTest& t) { t.toActive(); };
+    const Row rows[] = {
+        {"offer", needCode,
+         R"({"type": "offer", "techName": "Ann", "customer": "Bo", "code": "1"})",
+         phase::Offer{"Ann", "Bo", "1"}},
+        {"offer without members", needCode, R"({"type": "offer"})",
+         phase::Offer{"A technician", "", ""}},
+        {"need-code while active", active, R"({"type": "need-code"})", phase::NeedCode{}},
+        {"offer while active", active, R"({"type": "offer", "techName": "Cy"})",
+         phase::Offer{"Cy", "", ""}},
+        {"error with retry", needCode,
+         R"({"type": "error", "message": "No such number.", "retry": true})",
+         phase::NeedCode{"No such number."}},
+        {"error", offer, R"({"type": "error", "message": "Gone."})", phase::Failed{"Gone."}},
+        {"error, retry as text", needCode, R"({"type": "error", "retry": "true"})",
+         phase::Failed{"Something went wrong."}},
+        {"bound while starting", starting,
+         R"({"type": "bound", "screen": {"width": 2560, "height": 1440}})",
+         phase::Active{"Ann",
+                       "display 2560\u00D7"
+                       "1440"}},
+        {"bound again", active, R"({"type": "bound"})", phase::Active{"Ann", "main display"}},
+        {"bound before consent", offer, R"({"type": "bound"})",
+         phase::Offer{"Ann", "Bo", "123456"}},
+        {"bound on the entry screen", needCode, R"({"type": "bound"})", phase::NeedCode{}},
+        {"unbound", active, R"({"type": "unbound", "reason": "tech-stopped"})",
+         phase::Ended{"Ann stopped controlling this Mac."}},
+        {"unbound without reason", active, R"({"type": "unbound"})",
+         phase::Ended{"Control ended."}},
+        {"unbound before control", offer, R"({"type": "unbound", "reason": "expired"})",
+         phase::Ended{"The Vornik session ended."}},
+        {"unknown kind", needCode, R"({"type": "Need-Code"})", phase::NeedCode{}},
+        {"not json", offer, "{", phase::Offer{"Ann", "Bo", "123456"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        controller = Controller::create(
+            {connector, scheduler, windows, trust, pointer, displays, sink, clock},
+            {"linux", "1.2.3", "wss://service.example/ws/helper"});
+        row.reach(*this);
+        serviceSends(row.frame);
+        EXPECT_EQ(controller->phase(), row.expected);
+    }
+}
+
+TEST_F(ControllerTest, OfferNamesTheTechnicianAndComesToTheFront) {
+    toNeedCode();
+    serviceSends(R"({"type": "offer"})");
+    EXPECT_EQ(controller->techName(), "A technician");
+    EXPECT_EQ(windows.activations, 1);
+    controller->allow();
+    serviceSends(R"({"type": "bound"})");
+    EXPECT_EQ(controller->phase(), Phase{(phase::Active{"A technician", "main display"})});
+    serviceSends(R"({"type": "unbound", "reason": "tech-stopped"})");
+    EXPECT_EQ(controller->phase(),
+              Phase{phase::Ended{"A technician stopped controlling this Mac."}});
+}
+
+TEST_F(ControllerTest, ActiveControlFloatsAndReplaysInput) {
+    toActive();
+    EXPECT_EQ(windows.level, WindowLevel::Floating);
+    EXPECT_EQ(controller->injector().bounds, (Rect{1920, 0, 2560, 1440}));
+    serviceSends(R"({"type": "input", "e": {"t": "move", "x": 0, "y": 0}})");
+    serviceSends(R"({"type": "input", "e": "move"})");
+    ASSERT_EQ(sink.events.size(), 1u);
+    EXPECT_EQ(sink.events[0].position, (Point{1920, 0}));
+}
+
+TEST_F(ControllerTest, InputOutsideActiveControlIsIgnored) {
+    toStarting();
+    serviceSends(R"({"type": "input", "e": {"t": "key", "code": "KeyA", "down": true}})");
+    serviceSends(R"({"type": "bound"})");
+    serviceSends(R"({"type": "need-code"})");
+    serviceSends(R"({"type": "input", "e": {"t": "key", "code": "KeyA", "down": true}})");
+    EXPECT_TRUE(sink.events.empty());
+    // Leaving control for the entry screen lowers nothing and releases nothing.
+    EXPECT_EQ(windows.level, WindowLevel::Floating);
+    EXPECT_TRUE(controller->isReportingPointer());
+}
+
+TEST_F(ControllerTest, UnboundReleasesLowersAndCloses) {
+    toActive();
+    serviceSends(R"({"type": "input", "e": {"t": "down", "b": 0}})");
+    serviceSends(R"({"type": "unbound", "reason": "expired"})");
+    EXPECT_EQ(controller->phase(), Phase{phase::Ended{"The Vornik session ended."}});
+    EXPECT_TRUE(controller->injector().heldButtons.empty());
+    EXPECT_EQ(sink.events.back().type, EventType::LeftMouseUp);
+    EXPECT_EQ(windows.level, WindowLevel::Normal);
+    EXPECT_EQ(connection().cancelledWith, 1000);
+    EXPECT_FALSE(controller->isReportingPointer());
+    scheduler.runPending();
+    EXPECT_EQ(controller->phase(), Phase{phase::Ended{"The Vornik session ended."}});
+    serviceSends(R"({"type": "input", "e": {"t": "down", "b": 0}})");
+    EXPECT_EQ(sink.events.back().type, EventType::LeftMouseUp);
+}
+
+TEST_F(ControllerTest, ErrorWithRetryKeepsTheConnection) {
+    toNeedCode();
+    serviceSends(R"({"type": "error", "message": "No such number.", "retry": true})");
+    EXPECT_FALSE(connection().cancelledWith.has_value());
+    controller->submitCode("654 321");
+    EXPECT_EQ(sent().back(), (json{{"type", "code"}, {"code", "654321"}}));
+    EXPECT_EQ(controller->phase(), Phase{phase::NeedCode{"No such number."}});
+}
+
+TEST_F(ControllerTest, ErrorWithoutRetryCloses) {
+    toOffer();
+    serviceSends(R"({"type": "error", "message": "Gone."})");
+    EXPECT_EQ(connection().cancelledWith, 1000);
+    scheduler.runPending();
+    EXPECT_EQ(controller->phase(), Phase{phase::Failed{"Gone."}});
+}
+
+TEST_F(ControllerTest, ConnectionFailureByPhase) {
+    struct Row {
+        const char* what;
+        std::function<void(ControllerTest&)> reach;
+        Phase expected;
+    };
+    const Row rows[] = {
+        {"connecting", [](ControllerTest& t) { t.controller->start(); }, cantReach},
+        {"needCode", [](ControllerTest& t) { t.toNeedCode(); }, cantReach},
+        {"offer", [](ControllerTest& t) { t.toOffer(); }, cantReach},
+        {"needsPermission",
+         [](ControllerTest& t) {
+             t.trust.trusted = false;
+             t.toStarting();
+         },
+         cantReach},
+        {"starting", [](ControllerTest& t) { t.toStarting(); }, cantReach},
+        {"active", [](ControllerTest& t) { t.toActive(); }, connectionLost},
+        {"ended by stop, before the delayed close",
+         [](ControllerTest& t) {
+             t.toActive();
+             t.controller->stop();
+         },
+         phase::Ended{"You stopped control."}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        trust.trusted = true;
+        controller = Controller::create(
+            {connector, scheduler, windows, trust, pointer, displays, sink, clock},
+            {"linux", "1.2.3", "wss://service.example/ws/helper"});
+        row.reach(*this);
+        windows.level = WindowLevel::Floating;
+        connectionFails();
+        EXPECT_EQ(controller->phase(), row.expected);
+        EXPECT_EQ(windows.level, WindowLevel::Normal);
+        EXPECT_FALSE(controller->isConnected());
+        EXPECT_FALSE(controller->isPollingPermission());
+        EXPECT_FALSE(controller->isReportingPointer());
+    }
+}
+
+TEST_F(ControllerTest, LostConnectionDuringControlReleasesFirst) {
+    toActive();
+    serviceSends(R"({"type": "input", "e": {"t": "key", "code": "ShiftLeft", "down": true}})");
+    connectionFails();
+    EXPECT_EQ(controller->phase(), connectionLost);
+    EXPECT_TRUE(controller->injector().heldKeys.empty());
+    EXPECT_EQ(sink.events.back().type, EventType::FlagsChanged);
+    EXPECT_FALSE(sink.events.back().keyDown);
+}
+
+TEST_F(ControllerTest, TryAgainOpensANewConnectionAndDropsTheOldOnesAnswers) {
+    toNeedCode();
+    connectionFails();
+    const std::shared_ptr<FakeConnection> old = connector.connections.back();
+    const int oldReceives = old->receives;
+    controller->start();
+    EXPECT_EQ(connector.connections.size(), 2u);
+    EXPECT_FALSE(old->cancelledWith.has_value());  // a failed connection is not touched again
+    EXPECT_EQ(old->receives, oldReceives);
+    EXPECT_EQ(sentTypes(), std::vector<std::string>{"hello"});
+    EXPECT_EQ(controller->phase(), Phase{phase::Connecting{}});
+}
+
+TEST_F(ControllerTest, AnswerQueuedBeforeARestartIsDropped) {
+    toNeedCode();
+    const std::shared_ptr<FakeConnection> old = connector.connections.back();
+    old->deliverText(R"({"type": "offer", "techName": "Late"})");
+    controller->start();  // runs before the queued answer
+    scheduler.runPending();
+    EXPECT_EQ(controller->phase(), Phase{phase::Connecting{}});
+    EXPECT_EQ(old->cancelledWith, 1000);
+    EXPECT_EQ(controller->techName(), "");
+}
+
+TEST_F(ControllerTest, BinaryFramesAreSkipped) {
+    controller->start();
+    connection().deliver(Answer::Kind::Binary, R"({"type": "need-code"})");
+    scheduler.runPending();
+    EXPECT_EQ(controller->phase(), Phase{phase::Connecting{}});
+    serviceSends(R"({"type": "need-code"})");
+    EXPECT_EQ(controller->phase(), Phase{phase::NeedCode{}});
+}
+
+TEST_F(ControllerTest, SubmitCode) {
+    struct Row {
+        const char* typed;
+        std::optional<std::string> sentCode;
+    };
+    const Row rows[] = {
+        {"123456", "123456"},
+        {"123 456", "123456"},
+        {" 123-456 ", "123456"},
+        {"12345", std::nullopt},
+        {"1234567", std::nullopt},
+        {"\uFF11\uFF12\uFF13\uFF14\uFF15\uFF16", "\uFF11\uFF12\uFF13\uFF14\uFF15\uFF16"},
+        {"\u0661\u0662\u0663\u0664\u0665\u0666", "\u0661\u0662\u0663\u0664\u0665\u0666"},
+        {"\u2460\u2461\u2462\u2463\u2464\u2465", "\u2460\u2461\u2462\u2463\u2464\u2465"},
+        {"1\u0301 23456", "1\u030123456"},
+        {"abcdef", std::nullopt},
+        {"", std::nullopt},
+    };
+    toNeedCode();
+    serviceSends(R"({"type": "error", "message": "No such number.", "retry": true})");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        const std::size_t before = connection().sent.size();
+        published.clear();
+        controller->submitCode(row.typed);
+        if (row.sentCode) {
+            EXPECT_EQ(sent().back(), (json{{"type", "code"}, {"code", *row.sentCode}}));
+            EXPECT_TRUE(published.empty());
+        } else {
+            EXPECT_EQ(connection().sent.size(), before);
+            EXPECT_EQ(published,
+                      std::vector<Phase>{phase::NeedCode{"The reference number has 6 digits."}});
+        }
+    }
+}
+
+TEST_F(ControllerTest, NothingIsSentWithoutAConnection) {
+    controller->submitCode("123456");
+    controller->allow();
+    controller->stop();
+    EXPECT_TRUE(connector.connections.empty());
+    EXPECT_EQ(controller->phase(), Phase{phase::Ended{"You stopped control."}});
+}
+
+TEST_F(ControllerTest, CallbacksDoNothingOnceTheControllerIsGone) {
+    trust.trusted = false;
+    toActive();
+    controller->stop();
+    controller->allow();
+    connection().deliverText(R"({"type": "need-code"})");
+    controller.reset();
+    trust.trusted = true;
+    scheduler.advance(5);
+    EXPECT_EQ(published.back(), Phase{phase::NeedsPermission{}});
+}
+
+TEST(ReasonText, Sentences) {
+    struct Row {
+        const char* reason;
+        const char* tech;
+        std::string sentence;
+    };
+    const std::string sharingEnded = "Screen sharing ended, so control stopped.";
+    const std::string sessionEnded = "The Vornik session ended.";
+    const Row rows[] = {
+        {"tech-stopped", "A technician", "A technician stopped controlling this Mac."},
+        {"tech-stopped", "", " stopped controlling this Mac."},
+        {"tech-stopped", "<b>Ann</b>", "<b>Ann</b> stopped controlling this Mac."},
+        {"customer-stopped", "Ann", "You stopped control."},
+        {"tech-left", "Ann", sharingEnded},
+        {"customer-offline", "Ann", sharingEnded},
+        {"customer-stopped-sharing", "Ann", sharingEnded},
+        {"customer-reloaded", "Ann", sharingEnded},
+        {"expired", "Ann", sessionEnded},
+        {"ended", "Ann", sessionEnded},
+        {"closed-by-tech", "Ann", sessionEnded},
+        {"Tech-Stopped", "Ann", "Control ended."},
+        {"tech-stopped ", "Ann", "Control ended."},
+        {"", "Ann", "Control ended."},
+        {"something-new", "Ann", "Control ended."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.reason);
+        EXPECT_EQ(Controller::reasonText(row.reason, row.tech), row.sentence);
+    }
+}
+
+}  // namespace
+}  // namespace vornik
