@@ -1,0 +1,172 @@
+#include "platform/x11/x11_event_sink.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "input/key_codes.h"
+
+namespace vornik {
+namespace {
+
+struct RootPosition {
+    int x;
+    int y;
+};
+
+// The protocol carries root coordinates as 16-bit values; anything wider would wrap around.
+std::optional<int> rootCoordinate(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    constexpr double lo = std::numeric_limits<std::int16_t>::min();
+    constexpr double hi = std::numeric_limits<std::int16_t>::max();
+    return static_cast<int>(std::clamp(std::round(value), lo, hi));
+}
+
+std::optional<RootPosition> rootPosition(Point p) {
+    const auto x = rootCoordinate(p.x);
+    const auto y = rootCoordinate(p.y);
+    if (!x || !y) return std::nullopt;
+    return RootPosition{*x, *y};
+}
+
+constexpr unsigned int buttonLeft = 1;
+constexpr unsigned int buttonMiddle = 2;
+constexpr unsigned int buttonRight = 3;
+constexpr unsigned int wheelUp = 4;
+constexpr unsigned int wheelDown = 5;
+constexpr unsigned int wheelLeft = 6;
+constexpr unsigned int wheelRight = 7;
+constexpr unsigned int buttonBack = 8;
+constexpr unsigned int buttonForward = 9;
+
+// Only the browser's middle, back and forward buttons have an X button the XTest pointer
+// accepts; any other number would draw an X error.
+std::optional<unsigned int> xButton(const SyntheticEvent& event) {
+    switch (event.type) {
+        case EventType::LeftMouseDown:
+        case EventType::LeftMouseUp:
+            return buttonLeft;
+        case EventType::RightMouseDown:
+        case EventType::RightMouseUp:
+            return buttonRight;
+        default:
+            break;
+    }
+    if (event.buttonNumber) {
+        switch (*event.buttonNumber) {
+            case 1:
+                return buttonMiddle;
+            case 3:
+                return buttonBack;
+            case 4:
+                return buttonForward;
+            default:
+                return std::nullopt;
+        }
+    }
+    switch (event.button) {
+        case MouseButton::Left:
+            return buttonLeft;
+        case MouseButton::Right:
+            return buttonRight;
+        case MouseButton::Center:
+            return buttonMiddle;
+    }
+    return std::nullopt;
+}
+
+// The scroll distance, in pixels, that one wheel click stands for.
+constexpr std::int64_t pixelsPerWheelClick = 53;
+
+// One event scrolls at most this far: a wild amount must not flood the server with clicks.
+constexpr std::int64_t maxClicksPerEvent = 100;
+
+// Whole clicks in the pixels gathered so far. The rest stays pending with its sign, so pixels
+// scrolled back cancel pixels still pending the other way; what lies beyond the cap is dropped.
+std::int64_t takeClicks(std::int64_t& pending, std::int32_t pixels) {
+    pending += pixels;
+    const std::int64_t whole = pending / pixelsPerWheelClick;
+    const std::int64_t clicks = std::clamp(whole, -maxClicksPerEvent, maxClicksPerEvent);
+    pending = clicks == whole ? pending - clicks * pixelsPerWheelClick : 0;
+    return clicks;
+}
+
+// The evdev XKB keymap, which Xorg and Xvfb load, numbers X keycodes as evdev codes plus 8.
+constexpr unsigned int evdevKeycodeOffset = 8;
+
+}  // namespace
+
+bool X11EventSink::post(const SyntheticEvent& event) {
+    switch (event.type) {
+        case EventType::MouseMoved:
+        case EventType::LeftMouseDragged:
+        case EventType::RightMouseDragged:
+        case EventType::OtherMouseDragged:
+            return move(event);
+        case EventType::LeftMouseDown:
+        case EventType::RightMouseDown:
+        case EventType::OtherMouseDown:
+            return click(event, true);
+        case EventType::LeftMouseUp:
+        case EventType::RightMouseUp:
+        case EventType::OtherMouseUp:
+            return click(event, false);
+        case EventType::ScrollWheel:
+            return scroll(event);
+        case EventType::KeyDown:
+        case EventType::KeyUp:
+        case EventType::FlagsChanged:
+            return key(event);
+    }
+    return false;
+}
+
+bool X11EventSink::move(const SyntheticEvent& event) {
+    const auto target = rootPosition(event.position);
+    if (!target) return false;
+    const bool sent = calls_.fakeMotion(target->x, target->y);
+    calls_.flush();
+    return sent;
+}
+
+bool X11EventSink::click(const SyntheticEvent& event, bool press) {
+    const auto button = xButton(event);
+    const auto target = rootPosition(event.position);
+    if (!button || !target) return false;
+    const bool moved = calls_.fakeMotion(target->x, target->y);
+    const bool clicked = calls_.fakeButton(*button, press);
+    calls_.flush();
+    return moved && clicked;
+}
+
+bool X11EventSink::scroll(const SyntheticEvent& event) {
+    const std::int64_t up = takeClicks(verticalPixels_, event.wheelVertical);
+    const std::int64_t left = takeClicks(horizontalPixels_, event.wheelHorizontal);
+    if (up == 0 && left == 0) return true;
+    const bool vertical = clickWheel(up > 0 ? wheelUp : wheelDown, std::abs(up));
+    const bool horizontal = clickWheel(left > 0 ? wheelLeft : wheelRight, std::abs(left));
+    calls_.flush();
+    return vertical && horizontal;
+}
+
+bool X11EventSink::clickWheel(unsigned int button, std::int64_t clicks) {
+    bool sent = true;
+    for (std::int64_t i = 0; i < clicks; ++i) {
+        sent = calls_.fakeButton(button, true) && sent;
+        sent = calls_.fakeButton(button, false) && sent;
+    }
+    return sent;
+}
+
+bool X11EventSink::key(const SyntheticEvent& event) {
+    const auto evdev = evdevCodeFor(event.keyCode);
+    if (!evdev) return false;
+    const bool press = event.type == EventType::KeyDown ||
+                       (event.type == EventType::FlagsChanged && event.keyDown);
+    const bool sent = calls_.fakeKey(*evdev + evdevKeycodeOffset, press);
+    calls_.flush();
+    return sent;
+}
+
+}  // namespace vornik

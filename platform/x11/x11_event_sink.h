@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/event_sink.h"
+#include "platform/x11/xtest_calls.h"
+
+namespace vornik {
+
+// Replays events through XTest. Wheel amounts are pixels; X only knows wheel clicks, so the
+// pixels are gathered per axis and every full click's worth becomes one click.
+class X11EventSink final : public EventSink {
+  public:
+    explicit X11EventSink(XTestCalls& calls) : calls_(calls) {}
+
+    bool post(const SyntheticEvent& event) override;
+
+  private:
+    bool move(const SyntheticEvent& event);
+    bool click(const SyntheticEvent& event, bool press);
+    bool scroll(const SyntheticEvent& event);
+    bool key(const SyntheticEvent& event);
+    bool clickWheel(unsigned int button, std::int64_t clicks);
+
+    XTestCalls& calls_;
+    std::int64_t verticalPixels_ = 0;
+    std::int64_t horizontalPixels_ = 0;
+};
+
+}  // namespace vornik

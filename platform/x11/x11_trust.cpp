@@ -1,0 +1,17 @@
+#include "platform/x11/x11_trust.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace vornik {
+
+bool X11Trust::isTrusted() {
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    return XTestQueryExtension(connection_.display(), &eventBase, &errorBase, &major, &minor) ==
+           True;
+}
+
+}  // namespace vornik

@@ -1,0 +1,217 @@
+#include "support/xvfb_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+namespace vornik::test {
+namespace {
+
+// The name Xvfb gives its one RandR output.
+constexpr const char* outputName = "screen";
+constexpr auto startupDeadline = std::chrono::seconds(10);
+
+class UniqueFd {
+  public:
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() {
+        if (fd_ >= 0) close(fd_);
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+std::runtime_error systemError(const std::string& what) {
+    return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+UniqueFd makeLog(const char* name) {
+    const int fd = memfd_create(name, MFD_CLOEXEC);
+    if (fd < 0) throw systemError("memfd_create");
+    return UniqueFd(fd);
+}
+
+std::string readLog(const UniqueFd& log) {
+    std::string text;
+    char buffer[4096];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t n = pread(log.get(), buffer, sizeof buffer, offset);
+        if (n <= 0) return text;
+        text.append(buffer, static_cast<std::size_t>(n));
+        offset += n;
+    }
+}
+
+// Mutable copies, because exec takes char* arrays.
+class CStrings {
+  public:
+    explicit CStrings(std::vector<std::string> strings) : strings_(std::move(strings)) {
+        for (std::string& s : strings_) pointers_.push_back(s.data());
+        pointers_.push_back(nullptr);
+    }
+    char* const* get() { return pointers_.data(); }
+
+  private:
+    std::vector<std::string> strings_;
+    std::vector<char*> pointers_;
+};
+
+// This process's environment without DISPLAY, so that no child reaches the user's session.
+std::vector<std::string> isolatedEnvironment() {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::string_view(*entry).starts_with("DISPLAY=")) continue;
+        environment.emplace_back(*entry);
+    }
+    return environment;
+}
+
+// Fork and exec rather than posix_spawn, because only the child can ask to die with its
+// parent. `passFd` stays open across exec; stdout and stderr go to `log`.
+pid_t spawn(std::vector<std::string> arguments, std::vector<std::string> environment,
+            const UniqueFd& log, int passFd) {
+    CStrings argv(std::move(arguments));
+    CStrings envp(std::move(environment));
+    const std::string execFailed = "cannot run " + std::string(argv.get()[0]) + "\n";
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) throw systemError("fork");
+    if (pid == 0) {
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
+        if (dup2(log.get(), STDOUT_FILENO) < 0 || dup2(log.get(), STDERR_FILENO) < 0) _exit(127);
+        if (passFd >= 0 && fcntl(passFd, F_SETFD, 0) != 0) _exit(127);
+        execvpe(argv.get()[0], argv.get(), envp.get());
+        static_cast<void>(write(STDERR_FILENO, execFailed.data(), execFailed.size()));
+        _exit(127);
+    }
+    return pid;
+}
+
+// Xvfb writes its display number and a newline once it accepts connections.
+std::string readDisplayNumber(const UniqueFd& pipe) {
+    const auto deadline = std::chrono::steady_clock::now() + startupDeadline;
+    std::string number;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) throw std::runtime_error("Xvfb did not report a display in time");
+        pollfd request{pipe.get(), POLLIN, 0};
+        const int ready = poll(&request, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR) throw systemError("poll");
+        if (ready <= 0) continue;
+        char c = 0;
+        const ssize_t n = read(pipe.get(), &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw std::runtime_error("Xvfb exited before reporting a display");
+        if (c == '\n') return number;
+        number.push_back(c);
+    }
+}
+
+bool isDisplayNumber(std::string_view text) {
+    unsigned int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+// Millimetres at 96 dpi; RandR wants a physical size with every monitor.
+std::string geometry(const Monitor& m) {
+    const auto mm = [](int pixels) { return std::to_string(pixels * 254 / 960); };
+    return std::to_string(m.width) + "/" + mm(m.width) + "x" + std::to_string(m.height) + "/" +
+           mm(m.height) + "+" + std::to_string(m.x) + "+" + std::to_string(m.y);
+}
+
+}  // namespace
+
+ChildProcess::~ChildProcess() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    wait();
+}
+
+int ChildProcess::wait() {
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return status;
+}
+
+XvfbServer::XvfbServer(int width, int height) : width_(width), height_(height) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) throw systemError("pipe2");
+    const UniqueFd readEnd(ends[0]);
+    std::optional<UniqueFd> writeEnd(std::in_place, ends[1]);
+    const UniqueFd log = makeLog("xvfb");
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    server_.emplace(spawn({"Xvfb", "-displayfd", std::to_string(ends[1]), "-noreset", "-nolisten",
+                           "tcp", "-screen", "0", size},
+                          isolatedEnvironment(), log, ends[1]));
+    writeEnd.reset();
+    try {
+        const std::string number = readDisplayNumber(readEnd);
+        if (!isDisplayNumber(number)) throw std::runtime_error("Xvfb reported '" + number + "'");
+        displayName_ = ":" + number;
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string(e.what()) + "\n" + readLog(log));
+    }
+}
+
+XvfbServer::~XvfbServer() = default;
+
+void XvfbServer::setMonitors(const std::vector<Monitor>& monitors) {
+    for (const std::string& name : monitorNames_) xrandr({"--delmonitor", name});
+    monitorNames_.clear();
+    // The output can be in one monitor only; giving it to the first replaces the automatic
+    // monitor RandR otherwise keeps for it, which cannot be deleted.
+    const char* output = outputName;
+    for (const Monitor& m : monitors) {
+        xrandr({"--setmonitor", (m.primary ? "*" : "") + m.name, geometry(m), output});
+        monitorNames_.push_back(m.name);
+        output = "none";
+    }
+}
+
+void XvfbServer::setOutputEnabled(bool enabled) {
+    // An explicit --fb keeps xrandr from shrinking the screen, which Xvfb refuses.
+    const std::string size = std::to_string(width_) + "x" + std::to_string(height_);
+    if (enabled) {
+        xrandr({"--output", outputName, "--auto"});
+    } else {
+        xrandr({"--output", outputName, "--off", "--fb", size});
+    }
+}
+
+void XvfbServer::xrandr(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> command{"xrandr"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const UniqueFd log = makeLog("xrandr");
+    std::vector<std::string> environment = isolatedEnvironment();
+    environment.push_back("DISPLAY=" + displayName_);
+    ChildProcess child(spawn(command, std::move(environment), log, -1));
+    const int status = child.wait();
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    std::string line;
+    for (const std::string& word : command) line += word + " ";
+    throw std::runtime_error(line + "failed:\n" + readLog(log));
+}
+
+}  // namespace vornik::test

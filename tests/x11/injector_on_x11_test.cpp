@@ -1,0 +1,115 @@
+// The injector driving a real X server through the X11 adapters: two monitors, the
+// technician's picture of the second one.
+#include <array>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "fakes/fake_clock.h"
+#include "input/injector.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_displays.h"
+#include "platform/x11/x11_event_sink.h"
+#include "platform/x11/x11_pointer_location.h"
+#include "platform/x11/xlib_test_calls.h"
+#include "support/xvfb_server.h"
+
+// Last: Xlib defines macros such as None and Bool that clash with other headers.
+#include <X11/Xlib.h>
+
+namespace vornik {
+namespace {
+
+using nlohmann::json;
+
+// main "left" 1920x1080 at (0,0) | "right" 2560x1440 at (1920,0)
+class InjectorOnX11Test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server_ = std::make_unique<test::XvfbServer>(4480, 1440);
+        server_->setMonitors(
+            {{"left", 0, 0, 1920, 1080, true}, {"right", 1920, 0, 2560, 1440, false}});
+        connection_ = X11Connection::open(server_->displayName().c_str());
+        ASSERT_NE(connection_, nullptr);
+        calls_ = std::make_unique<XlibTestCalls>(*connection_);
+        sink_ = std::make_unique<X11EventSink>(*calls_);
+        displays_ = std::make_unique<X11Displays>(*connection_);
+        injector_ = std::make_unique<Injector>(*displays_, *sink_, clock_);
+    }
+
+    void handle(const char* event) { injector_->handle(json::parse(event)); }
+
+    unsigned int buttonMask() {
+        Display* d = connection_->display();
+        Window root = 0;
+        Window child = 0;
+        int rootX = 0;
+        int rootY = 0;
+        int x = 0;
+        int y = 0;
+        unsigned int mask = 0;
+        XQueryPointer(d, XDefaultRootWindow(d), &root, &child, &rootX, &rootY, &x, &y, &mask);
+        return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
+    }
+
+    bool anyKeyDown() {
+        std::array<char, 32> keys{};
+        XQueryKeymap(connection_->display(), keys.data());
+        for (char byte : keys) {
+            if (byte != 0) return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<test::XvfbServer> server_;
+    std::unique_ptr<X11Connection> connection_;
+    std::unique_ptr<XlibTestCalls> calls_;
+    std::unique_ptr<X11EventSink> sink_;
+    std::unique_ptr<X11Displays> displays_;
+    FakeClock clock_;
+    std::unique_ptr<Injector> injector_;
+};
+
+TEST_F(InjectorOnX11Test, MovesOntoTheSelectedMonitor) {
+    EXPECT_EQ(injector_->bounds, (Rect{0, 0, 1920, 1080}));
+    EXPECT_EQ(injector_->selectDisplay(2560, 1440),
+              "display 2560\u00D7"
+              "1440");
+    X11PointerLocation pointer(*connection_);
+    const struct {
+        const char* event;
+        Point expected;
+    } rows[] = {
+        {R"({"t": "move", "x": 0, "y": 0})", {1920, 0}},
+        {R"({"t": "move", "x": 0.5, "y": 0.5})", {3200, 720}},  // 3199.5, 719.5 rounded
+        {R"({"t": "move", "x": 1, "y": 1})", {4479, 1439}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.event);
+        handle(row.event);
+        EXPECT_EQ(pointer.current(), row.expected);
+    }
+}
+
+TEST_F(InjectorOnX11Test, ReleaseAllLeavesNothingHeld) {
+    injector_->selectDisplay(2560, 1440);
+    handle(R"({"t": "key", "code": "ShiftLeft", "down": true})");
+    handle(R"({"t": "key", "code": "ControlRight", "down": true})");
+    handle(R"({"t": "key", "code": "KeyA", "down": true})");
+    handle(R"({"t": "key", "code": "CapsLock", "down": true})");
+    handle(R"({"t": "down", "b": 0, "x": 0.5, "y": 0.5})");
+    handle(R"({"t": "down", "b": 1, "x": 0.5, "y": 0.5})");
+    handle(R"({"t": "down", "b": 2, "x": 0.5, "y": 0.5})");
+    handle(R"({"t": "down", "b": 3, "x": 0.5, "y": 0.5})");
+    XSync(connection_->display(), False);
+    EXPECT_EQ(buttonMask(), Button1Mask | Button2Mask | Button3Mask);
+    EXPECT_TRUE(anyKeyDown());
+
+    injector_->releaseAll();
+    XSync(connection_->display(), False);
+    EXPECT_EQ(buttonMask(), 0u);
+    EXPECT_FALSE(anyKeyDown());
+}
+
+}  // namespace
+}  // namespace vornik

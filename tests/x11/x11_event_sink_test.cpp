@@ -1,0 +1,276 @@
+#include "platform/x11/x11_event_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/x11/xtest_calls.h"
+
+namespace vornik {
+namespace {
+
+enum class Kind { Motion, ButtonPress, ButtonRelease, KeyPress, KeyRelease, Flush };
+
+struct Call {
+    Kind kind;
+    int first = 0;
+    int second = 0;
+    friend bool operator==(const Call&, const Call&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Call& call) {
+    switch (call.kind) {
+        case Kind::Motion:
+            return out << "motion(" << call.first << ", " << call.second << ")";
+        case Kind::ButtonPress:
+            return out << "press(" << call.first << ")";
+        case Kind::ButtonRelease:
+            return out << "release(" << call.first << ")";
+        case Kind::KeyPress:
+            return out << "keyPress(" << call.first << ")";
+        case Kind::KeyRelease:
+            return out << "keyRelease(" << call.first << ")";
+        case Kind::Flush:
+            return out << "flush";
+    }
+    return out << "?";
+}
+
+Call motion(int x, int y) {
+    return {Kind::Motion, x, y};
+}
+Call press(int button) {
+    return {Kind::ButtonPress, button};
+}
+Call release(int button) {
+    return {Kind::ButtonRelease, button};
+}
+Call keyPress(int keycode) {
+    return {Kind::KeyPress, keycode};
+}
+Call keyRelease(int keycode) {
+    return {Kind::KeyRelease, keycode};
+}
+Call flush() {
+    return {Kind::Flush};
+}
+
+class RecordingCalls final : public XTestCalls {
+  public:
+    bool fakeMotion(int x, int y) override {
+        calls.push_back(motion(x, y));
+        return sendable;
+    }
+    bool fakeButton(unsigned int button, bool down) override {
+        calls.push_back(down ? press(static_cast<int>(button)) : release(static_cast<int>(button)));
+        return sendable;
+    }
+    bool fakeKey(unsigned int keycode, bool down) override {
+        const int code = static_cast<int>(keycode);
+        calls.push_back(down ? keyPress(code) : keyRelease(code));
+        return sendable;
+    }
+    void flush() override { calls.push_back(vornik::flush()); }
+
+    std::vector<Call> calls;
+    bool sendable = true;
+};
+
+SyntheticEvent mouse(EventType type, Point position, std::optional<std::int64_t> buttonNumber = {},
+                     MouseButton button = MouseButton::Center) {
+    SyntheticEvent e;
+    e.type = type;
+    e.position = position;
+    e.button = button;
+    e.buttonNumber = buttonNumber;
+    return e;
+}
+
+SyntheticEvent key(EventType type, std::uint16_t code, bool down = false) {
+    SyntheticEvent e;
+    e.type = type;
+    e.keyCode = code;
+    e.keyDown = down;
+    return e;
+}
+
+SyntheticEvent wheel(std::int32_t vertical, std::int32_t horizontal = 0) {
+    SyntheticEvent e;
+    e.type = EventType::ScrollWheel;
+    e.wheelVertical = vertical;
+    e.wheelHorizontal = horizontal;
+    return e;
+}
+
+struct Translation {
+    std::string name;
+    SyntheticEvent event;
+    std::vector<Call> calls;  // empty: the event is dropped
+};
+
+void expectTranslations(const std::vector<Translation>& cases) {
+    for (const Translation& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingCalls calls;
+        X11EventSink sink(calls);
+        EXPECT_EQ(sink.post(c.event), !c.calls.empty());
+        EXPECT_EQ(calls.calls, c.calls);
+    }
+}
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+TEST(X11EventSinkTest, MotionGoesToTheNearestRootPixel) {
+    expectTranslations({
+        {"moved", mouse(EventType::MouseMoved, {10.4, 20.5}), {motion(10, 21), flush()}},
+        {"left drag", mouse(EventType::LeftMouseDragged, {-0.5, 3.49}), {motion(-1, 3), flush()}},
+        {"right drag",
+         mouse(EventType::RightMouseDragged, {1919.6, 0}),
+         {motion(1920, 0), flush()}},
+        {"other drag",
+         mouse(EventType::OtherMouseDragged, {4479, 1439}),
+         {motion(4479, 1439), flush()}},
+        {"beyond 16 bits clamps instead of wrapping",
+         mouse(EventType::MouseMoved, {70000, -1e12}),
+         {motion(32767, -32768), flush()}},
+        {"NaN", mouse(EventType::MouseMoved, {nan, 5}), {}},
+        {"infinite", mouse(EventType::LeftMouseDragged, {5, -inf}), {}},
+    });
+}
+
+TEST(X11EventSinkTest, ButtonsMoveThereThenUseTheMatchingXButton) {
+    const Point at{100.2, 200.7};
+    const auto then = [](Call button) { return std::vector{motion(100, 201), button, flush()}; };
+    expectTranslations({
+        {"left down", mouse(EventType::LeftMouseDown, at), then(press(1))},
+        {"left up", mouse(EventType::LeftMouseUp, at), then(release(1))},
+        {"right down", mouse(EventType::RightMouseDown, at), then(press(3))},
+        {"right up", mouse(EventType::RightMouseUp, at), then(release(3))},
+        {"left ignores buttonNumber", mouse(EventType::LeftMouseDown, at, 4), then(press(1))},
+        {"middle", mouse(EventType::OtherMouseDown, at, 1), then(press(2))},
+        {"back", mouse(EventType::OtherMouseDown, at, 3), then(press(8))},
+        {"forward", mouse(EventType::OtherMouseUp, at, 4), then(release(9))},
+        {"buttonNumber wins over button",
+         mouse(EventType::OtherMouseDown, at, 3, MouseButton::Center), then(press(8))},
+        {"no buttonNumber, center", mouse(EventType::OtherMouseUp, at), then(release(2))},
+        {"no buttonNumber, right",
+         mouse(EventType::OtherMouseDown, at, std::nullopt, MouseButton::Right), then(press(3))},
+        {"browser button 5", mouse(EventType::OtherMouseDown, at, 5), {}},
+        {"browser button 7", mouse(EventType::OtherMouseUp, at, 7), {}},
+        {"browser button 0", mouse(EventType::OtherMouseDown, at, 0), {}},
+        {"browser button 2", mouse(EventType::OtherMouseDown, at, 2), {}},
+        {"negative browser button", mouse(EventType::OtherMouseDown, at, -1), {}},
+        {"non-finite position", mouse(EventType::LeftMouseDown, {nan, 0}), {}},
+    });
+}
+
+TEST(X11EventSinkTest, KeysUseTheEvdevKeycodePlusEight) {
+    constexpr std::uint16_t keyA = 0;
+    constexpr std::uint16_t arrowUp = 126;
+    constexpr std::uint16_t shiftLeft = 56;
+    constexpr std::uint16_t metaLeft = 55;
+    expectTranslations({
+        {"KeyA down", key(EventType::KeyDown, keyA), {keyPress(38), flush()}},
+        {"KeyA up", key(EventType::KeyUp, keyA, true), {keyRelease(38), flush()}},
+        {"ArrowUp down", key(EventType::KeyDown, arrowUp), {keyPress(111), flush()}},
+        {"ShiftLeft pressed",
+         key(EventType::FlagsChanged, shiftLeft, true),
+         {keyPress(50), flush()}},
+        {"ShiftLeft released",
+         key(EventType::FlagsChanged, shiftLeft, false),
+         {keyRelease(50), flush()}},
+        {"MetaLeft pressed",
+         key(EventType::FlagsChanged, metaLeft, true),
+         {keyPress(133), flush()}},
+        {"code without a physical key", key(EventType::KeyDown, 0x7fff), {}},
+        {"unknown event type", key(static_cast<EventType>(99), keyA), {}},
+    });
+}
+
+struct WheelStep {
+    SyntheticEvent event;
+    std::vector<int> clicks;  // X buttons, each pressed and released, in order
+};
+
+struct WheelCase {
+    std::string name;
+    std::vector<WheelStep> steps;
+};
+
+std::vector<WheelStep> repeated(int times, std::int32_t vertical) {
+    return std::vector<WheelStep>(static_cast<std::size_t>(times), {wheel(vertical), {}});
+}
+
+std::vector<Call> clickCalls(const std::vector<int>& buttons) {
+    std::vector<Call> calls;
+    for (int button : buttons) {
+        calls.push_back(press(button));
+        calls.push_back(release(button));
+    }
+    if (!calls.empty()) calls.push_back(flush());
+    return calls;
+}
+
+TEST(X11EventSinkTest, WheelPixelsBecomeClicksAndKeepTheRemainder) {
+    // 53 deltas of 2 px down: a click once 54 px have gathered, the next at 106 px.
+    std::vector<WheelStep> smallDeltas = repeated(53, -2);
+    smallDeltas[26].clicks = {5};
+    smallDeltas[52].clicks = {5};
+    const std::vector<WheelCase> cases{
+        {"many small deltas scroll like one large one", smallDeltas},
+        {"one click's worth up", {{wheel(53), {4}}}},
+        {"one click's worth down", {{wheel(-53), {5}}}},
+        {"a pixel short, then the last pixel", {{wheel(52), {}}, {wheel(1), {4}}}},
+        {"several clicks at once keep the rest",
+         {{wheel(160), {4, 4, 4}}, {wheel(51), {}}, {wheel(1), {4}}}},
+        {"scrolling back cancels pending pixels",
+         {{wheel(52), {}}, {wheel(-52), {}}, {wheel(-1), {}}, {wheel(-52), {5}}}},
+        {"horizontal: positive is left", {{wheel(0, 53), {6}}, {wheel(0, -106), {7, 7}}}},
+        {"axes gather separately",
+         {{wheel(30, 30), {}}, {wheel(23, -30), {4}}, {wheel(0, 53), {6}}}},
+        {"both axes in one event", {{wheel(-53, -53), {5, 7}}}},
+        {"a wild amount scrolls a hundred clicks and forgets the rest",
+         {{wheel(std::numeric_limits<std::int32_t>::min()), std::vector<int>(100, 5)},
+          {wheel(52), {}},
+          {wheel(1), {4}}}},
+    };
+    for (const WheelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingCalls calls;
+        X11EventSink sink(calls);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE("step " + std::to_string(i));
+            calls.calls.clear();
+            EXPECT_TRUE(sink.post(c.steps[i].event));
+            EXPECT_EQ(calls.calls, clickCalls(c.steps[i].clicks));
+        }
+    }
+}
+
+TEST(X11EventSinkTest, ReportsEventsXTestCouldNotSend) {
+    const std::vector<std::pair<std::string, SyntheticEvent>> cases{
+        {"motion", mouse(EventType::MouseMoved, {1, 2})},
+        {"button", mouse(EventType::LeftMouseDown, {1, 2})},
+        {"key", key(EventType::KeyDown, 0)},
+        {"wheel click", wheel(53)},
+    };
+    for (const auto& [name, event] : cases) {
+        SCOPED_TRACE(name);
+        RecordingCalls calls;
+        calls.sendable = false;
+        X11EventSink sink(calls);
+        EXPECT_FALSE(sink.post(event));
+        ASSERT_FALSE(calls.calls.empty());
+        EXPECT_EQ(calls.calls.back(), flush());
+    }
+}
+
+}  // namespace
+}  // namespace vornik
