@@ -1,0 +1,26 @@
+#include "platform/x11/held_input.h"
+
+namespace vornik {
+
+std::array<std::uint8_t, HeldChange::size> HeldChange::encode() const {
+    return {static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(press ? 1 : 0),
+            static_cast<std::uint8_t>(code & 0xff), static_cast<std::uint8_t>(code >> 8)};
+}
+
+std::optional<HeldChange> HeldChange::decode(const std::uint8_t* bytes) {
+    const auto kind = static_cast<Kind>(bytes[0]);
+    if (kind != Kind::Key && kind != Kind::Button) return std::nullopt;
+    if (bytes[1] > 1) return std::nullopt;
+    return HeldChange{kind, bytes[1] == 1, static_cast<std::uint16_t>(bytes[2] | (bytes[3] << 8))};
+}
+
+void HeldInput::apply(const HeldChange& change) {
+    std::set<std::uint16_t>& held = change.kind == HeldChange::Kind::Key ? keys : buttons;
+    if (change.press) {
+        held.insert(change.code);
+    } else {
+        held.erase(change.code);
+    }
+}
+
+}  // namespace vornik

@@ -1,0 +1,39 @@
+#include "platform/x11/mirroring_test_calls.h"
+
+#include <sys/socket.h>
+
+#include <cerrno>
+
+#include "platform/x11/held_input.h"
+
+namespace vornik {
+
+namespace {
+
+// A guardian that is gone must not take the helper with it: MSG_NOSIGNAL, failures ignored.
+void tell(int fd, HeldChange change) {
+    const auto bytes = change.encode();
+    while (::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+bool MirroringTestCalls::fakeButton(unsigned int button, bool press) {
+    // Told before a press and after a release, so the guardian never misses something held.
+    const HeldChange change{HeldChange::Kind::Button, press, static_cast<std::uint16_t>(button)};
+    if (press) tell(fd_, change);
+    const bool sent = calls_.fakeButton(button, press);
+    if (!press) tell(fd_, change);
+    return sent;
+}
+
+bool MirroringTestCalls::fakeKey(unsigned int keycode, bool press) {
+    const HeldChange change{HeldChange::Kind::Key, press, static_cast<std::uint16_t>(keycode)};
+    if (press) tell(fd_, change);
+    const bool sent = calls_.fakeKey(keycode, press);
+    if (!press) tell(fd_, change);
+    return sent;
+}
+
+}  // namespace vornik

@@ -1,0 +1,107 @@
+#include <cstdlib>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "platform/x11/held_input.h"
+#include "platform/x11/input_guardian.h"
+#include "platform/x11/mirroring_test_calls.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/xlib_test_calls.h"
+#include "support/xvfb_server.h"
+
+// Last: Xlib's macros clash with other headers.
+#include <X11/Xlib.h>
+
+namespace vornik {
+namespace {
+
+TEST(HeldInput, FollowsPressesAndReleases) {
+    struct Row {
+        HeldChange change;
+        std::set<std::uint16_t> keys;
+        std::set<std::uint16_t> buttons;
+    };
+    const Row rows[] = {
+        {{HeldChange::Kind::Key, true, 50}, {50}, {}},
+        {{HeldChange::Kind::Key, true, 38}, {38, 50}, {}},
+        {{HeldChange::Kind::Button, true, 8}, {38, 50}, {8}},
+        {{HeldChange::Kind::Key, false, 50}, {38}, {8}},
+        {{HeldChange::Kind::Button, false, 3}, {38}, {8}},
+        {{HeldChange::Kind::Button, false, 8}, {38}, {}},
+    };
+    HeldInput held;
+    for (const Row& row : rows) {
+        const auto bytes = row.change.encode();
+        const auto decoded = HeldChange::decode(bytes.data());
+        ASSERT_TRUE(decoded.has_value());
+        held.apply(*decoded);
+        EXPECT_EQ(held.keys, row.keys);
+        EXPECT_EQ(held.buttons, row.buttons);
+    }
+    const std::uint8_t garbage[][4] = {{'X', 1, 0, 0}, {'K', 2, 0, 0}};
+    for (const auto& bytes : garbage) EXPECT_FALSE(HeldChange::decode(bytes).has_value());
+}
+
+class InputGuardianTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server_ = std::make_unique<test::XvfbServer>(1280, 800);
+        ::setenv("DISPLAY", server_->displayName().c_str(), 1);
+        connection_ = X11Connection::open(nullptr);
+        ASSERT_NE(connection_, nullptr);
+    }
+
+    bool anythingHeld() {
+        Display* d = connection_->display();
+        XSync(d, False);
+        char keys[32] = {};
+        XQueryKeymap(d, keys);
+        for (char byte : keys) {
+            if (byte != 0) return true;
+        }
+        Window root = 0;
+        Window child = 0;
+        int ignored = 0;
+        unsigned int mask = 0;
+        XQueryPointer(d, XDefaultRootWindow(d), &root, &child, &ignored, &ignored, &ignored,
+                      &ignored, &mask);
+        return (mask & (Button1Mask | Button2Mask | Button3Mask)) != 0;
+    }
+
+    std::unique_ptr<test::XvfbServer> server_;
+    std::unique_ptr<X11Connection> connection_;
+};
+
+// The helper goes away with a key and buttons still down: its end of the channel closes.
+TEST_F(InputGuardianTest, ReleasesWhatTheHelperLeftHeld) {
+    std::unique_ptr<InputGuardian> guardian = InputGuardian::start();
+    ASSERT_NE(guardian, nullptr);
+    XlibTestCalls real(*connection_);
+    MirroringTestCalls calls(real, guardian->fd());
+    calls.fakeKey(50, true);  // left shift
+    calls.fakeKey(38, true);  // a
+    calls.fakeKey(38, false);
+    calls.fakeButton(1, true);
+    calls.fakeButton(3, true);
+    calls.flush();
+    ASSERT_TRUE(anythingHeld());
+
+    guardian.reset();
+    EXPECT_FALSE(anythingHeld());
+}
+
+TEST_F(InputGuardianTest, PressesNothingOfItsOwn) {
+    std::unique_ptr<InputGuardian> guardian = InputGuardian::start();
+    ASSERT_NE(guardian, nullptr);
+    XlibTestCalls real(*connection_);
+    MirroringTestCalls calls(real, guardian->fd());
+    calls.fakeButton(1, true);
+    calls.fakeButton(1, false);
+    calls.flush();
+    guardian.reset();
+    EXPECT_FALSE(anythingHeld());
+}
+
+}  // namespace
+}  // namespace vornik
