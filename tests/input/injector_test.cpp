@@ -1,6 +1,7 @@
 #include "input/injector.h"
 
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
