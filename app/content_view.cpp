@@ -1,0 +1,79 @@
+#include "app/content_view.h"
+
+#include <QApplication>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "app/screens.h"
+
+namespace vornik {
+
+namespace {
+
+constexpr int columnSpacing = 16;
+constexpr int columnMargin = 24;
+
+}  // namespace
+
+ContentView::ContentView(Controller& controller, std::function<void()> quit, QWidget* parent)
+    : QWidget(parent),
+      controller_(controller),
+      quit_(std::move(quit)),
+      column_(new QVBoxLayout(this)) {
+    setObjectName("content");
+    column_->setSpacing(columnSpacing);
+    column_->setContentsMargins(columnMargin, columnMargin, columnMargin, columnMargin);
+    column_->addWidget(buildHeader(*this));
+
+    // A plain widget has no dialog's default button, so Return is routed here.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(false);
+        QObject::connect(shortcut, &QShortcut::activated, this, [this] { activateDefault(); });
+    }
+
+    controller_.observePhase([view = QPointer<ContentView>(this)](const Phase& phase) {
+        if (view) view->render(phase);
+    });
+    render(controller_.phase());
+}
+
+void ContentView::render(const Phase& phase) {
+    // The old screen may be the sender of the signal that led here, so it goes later.
+    for (const QPointer<QWidget>& item : screenItems_) {
+        if (!item) continue;
+        column_->removeWidget(item);
+        item->hide();
+        item->deleteLater();
+    }
+    screenItems_.clear();
+
+    const Screen screen = buildScreen(phase, *this, {controller_, quit_, code_});
+    for (QWidget* item : screen.items) {
+        // Texts and rows span the column; a lone button keeps its own width at the leading edge.
+        const bool button = qobject_cast<QPushButton*>(item) != nullptr;
+        column_->addWidget(item, 0, button ? Qt::AlignLeading : Qt::Alignment());
+        item->show();
+        screenItems_.emplace_back(item);
+    }
+    defaultButton_ = screen.defaultButton;
+    if (defaultButton_) defaultButton_->setDefault(true);
+    if (screen.firstControl) screen.firstControl->setFocus(Qt::OtherFocusReason);
+    // The window's size follows the new screen at once, also while it is hidden.
+    for (QWidget* widget = this; widget; widget = widget->parentWidget()) {
+        if (widget->layout()) widget->layout()->activate();
+    }
+}
+
+void ContentView::activateDefault() {
+    // A focused button answers Return itself, as Space would; otherwise the default one does.
+    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (focused && isAncestorOf(focused)) {
+        focused->click();
+    } else if (defaultButton_) {
+        defaultButton_->click();
+    }
+}
+
+}  // namespace vornik

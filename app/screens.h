@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "session/controller.h"
+#include "session/phase.h"
+
+class QPushButton;
+class QWidget;
+
+namespace vornik {
+
+// What the screens' controls act on; it outlives every screen's widgets.
+struct ScreenContext {
+    Controller& controller;
+    const std::function<void()>& quit;
+    // The typed reference number; the root view keeps it so it survives a change of screen.
+    std::string& code;
+};
+
+// One screen's widgets, children of the column's widget, in column order.
+struct Screen {
+    std::vector<QWidget*> items;
+    // Activated by Return unless a button has the keyboard focus.
+    QPushButton* defaultButton = nullptr;
+    // Takes the keyboard focus when the screen appears.
+    QWidget* firstControl = nullptr;
+};
+
+// The header line shown above every screen.
+QWidget* buildHeader(QWidget& parent);
+
+Screen buildScreen(const Phase& phase, QWidget& parent, const ScreenContext& context);
+
+}  // namespace vornik

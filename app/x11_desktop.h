@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/x11/mirroring_test_calls.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_displays.h"
+#include "platform/x11/x11_event_sink.h"
+#include "platform/x11/x11_pointer_location.h"
+#include "platform/x11/x11_trust.h"
+#include "platform/x11/xlib_test_calls.h"
+
+namespace vornik {
+
+// The X11 adapters of one desktop, on one connection. With a guardian, every press and
+// release is also told to it.
+class X11Desktop {
+  public:
+    X11Desktop(std::unique_ptr<X11Connection> connection, int guardianFd);
+
+    EventSink& sink() { return sink_; }
+    Displays& displays() { return displays_; }
+    PointerLocation& pointer() { return pointer_; }
+    Trust& trust() { return trust_; }
+
+  private:
+    std::unique_ptr<X11Connection> connection_;
+    XlibTestCalls xlibCalls_;
+    std::unique_ptr<MirroringTestCalls> mirroredCalls_;
+    X11EventSink sink_;
+    X11Displays displays_;
+    X11PointerLocation pointer_;
+    X11Trust trust_;
+};
+
+}  // namespace vornik
