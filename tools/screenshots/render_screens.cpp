@@ -1,0 +1,71 @@
+// Renders every screen of the window, as the program draws it, into PNG files for the README.
+// Usage: render-screens OUTPUT_DIRECTORY (run it on an X display, e.g. under Xvfb).
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+
+#include "app/content_view.h"
+#include "app/main_window.h"
+#include "fakes/fake_clock.h"
+#include "fakes/fake_connection.h"
+#include "fakes/fake_displays.h"
+#include "fakes/fake_event_sink.h"
+#include "fakes/fake_platform.h"
+#include "fakes/fake_scheduler.h"
+#include "session/controller.h"
+
+int main(int argc, char** argv) {
+    using namespace vornik;
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: render-screens OUTPUT_DIRECTORY\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+
+    // A controller that talks to nobody: only its phase is drawn.
+    FakeScheduler scheduler;
+    FakeConnector connector(scheduler);
+    FakeWindows windows;
+    FakeTrust trust;
+    FakePointerLocation pointer;
+    FakeDisplays displays;
+    FakeEventSink sink;
+    FakeClock clock;
+    const auto controller =
+        Controller::create({connector, scheduler, windows, trust, pointer, displays, sink, clock},
+                           {"linux", "dev", "wss://service.example/ws/helper"});
+    MainWindow window(
+        *controller, [] {}, [] {});
+    window.show();
+
+    const std::vector<std::pair<const char*, Phase>> screens{
+        {"connecting", phase::Connecting{}},
+        {"need-code", phase::NeedCode{}},
+        {"need-code-error", phase::NeedCode{"The reference number has 6 digits."}},
+        {"offer", phase::Offer{"Ann Example", "Bo Customer", "123456"}},
+        {"needs-permission", phase::NeedsPermission{}},
+        {"starting", phase::Starting{}},
+        {"active", phase::Active{"Ann Example",
+                                 "display 2560\u00D7"
+                                 "1440"}},
+        {"ended", phase::Ended{"Ann Example stopped controlling this Mac."}},
+        {"failed",
+         phase::Failed{"Can't reach Vornik. Check your internet connection and try again."}},
+    };
+    for (const auto& [name, phase] : screens) {
+        window.content().render(phase);
+        QApplication::processEvents();
+        const QString file = out.filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+        if (!window.grab().save(file)) {
+            std::fprintf(stderr, "render-screens: cannot write %s\n", qPrintable(file));
+            return 1;
+        }
+    }
+    return 0;
+}
