@@ -2,11 +2,7 @@
 // does nothing, next to parsing the same frame alone.
 #include <benchmark/benchmark.h>
 
-#include "fakes/fake_clock.h"
-#include "fakes/fake_connection.h"
-#include "fakes/fake_displays.h"
-#include "fakes/fake_platform.h"
-#include "fakes/fake_scheduler.h"
+#include "fakes/fake_system.h"
 #include "session/controller.h"
 
 namespace vornik {
@@ -15,7 +11,7 @@ namespace {
 const std::string moveFrame = R"({"type":"input","e":{"t":"move","x":0.4321,"y":0.8765}})";
 
 class NullSink final : public EventSink {
-public:
+  public:
     bool post(const SyntheticEvent& event) override {
         benchmark::DoNotOptimize(&event);
         return true;
@@ -23,27 +19,14 @@ public:
 };
 
 void controllerInputFrames(benchmark::State& state) {
-    FakeScheduler scheduler;
-    FakeConnector connector(scheduler);
-    FakeWindows windows;
-    FakeTrust trust;
-    FakePointerLocation pointer;
-    FakeDisplays displays;
-    displays.list = {{{0, 0, 1920, 1080}, PixelSize{1920, 1080}}};
-    displays.main = {0, 0, 1920, 1080};
+    FakeSystem system;
     NullSink sink;
-    FakeClock clock;
-    auto controller =
-        Controller::create({connector, scheduler, windows, trust, pointer, displays, sink, clock},
-                           {"linux", "dev", "wss://service.example/ws/helper"});
+    auto controller = Controller::create(system.platform(sink), FakeSystem::settings());
     controller->start();
-    const auto frame = [&](const std::string& text) {
-        connector.last().deliverText(text);
-        scheduler.runPending();
-    };
+    const auto frame = [&](const std::string& text) { system.serviceSends(text); };
     frame(R"({"type":"offer"})");
     controller->allow();
-    frame(R"({"type":"bound","screen":{"width":1920,"height":1080}})");
+    frame(R"({"type":"bound","screen":{"width":2560,"height":1440}})");
     for (auto _ : state) frame(moveFrame);
     state.SetItemsProcessed(state.iterations());
 }

@@ -6,34 +6,17 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "fakes/fake_clock.h"
-#include "fakes/fake_connection.h"
-#include "fakes/fake_displays.h"
-#include "fakes/fake_platform.h"
-#include "fakes/fake_scheduler.h"
+#include "fakes/fake_system.h"
 #include "fakes/held_tracking_sink.h"
 #include "session/controller.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vornik;
-    FakeScheduler scheduler;
-    FakeConnector connector(scheduler);
-    FakeWindows windows;
-    FakeTrust trust;
-    FakePointerLocation pointer;
-    FakeDisplays displays;
-    displays.list = {{{0, 0, 1920, 1080}, PixelSize{1920, 1080}},
-                     {{1920, 0, 2560, 1440}, PixelSize{2560, 1440}}};
-    displays.main = {0, 0, 1920, 1080};
+    FakeSystem system;
     HeldTrackingSink sink;
-    FakeClock clock;
-    auto controller =
-        Controller::create({connector, scheduler, windows, trust, pointer, displays, sink, clock},
-                           {"linux", "dev", "wss://service.example/ws/helper"});
-
+    auto controller = Controller::create(system.platform(sink), FakeSystem::settings());
     const auto frame = [&](std::string_view text, Answer::Kind kind = Answer::Kind::Text) {
-        connector.last().deliver(kind, std::string(text));
-        scheduler.runPending();
+        system.serviceSends(std::string(text), kind);
     };
     controller->start();
     frame(R"({"type":"offer","techName":"Ann"})");
@@ -48,14 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line == "B") {
             frame(line, Answer::Kind::Binary);
         } else if (line == "F") {
-            connector.last().fail();
-            scheduler.runPending();
+            system.connector.last().fail();
+            system.scheduler.runPending();
         } else if (line == "S") {
             controller->stop();
         } else if (line == "A") {
             controller->allow();
         } else if (line == "T") {
-            scheduler.advance(0.35);
+            system.scheduler.advance(0.35);
         } else {
             frame(line);
         }
@@ -64,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Injector& injector = controller->injector();
     if (!injector.heldKeys.empty() || !injector.heldButtons.empty() || injector.flags != 0 ||
         !sink.keys.empty() || !sink.buttons.empty() || controller->isConnected() ||
-        scheduler.runningTimers() != 0) {
+        system.scheduler.runningTimers() != 0) {
         std::abort();
     }
     return 0;

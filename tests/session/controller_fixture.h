@@ -6,36 +6,21 @@
 
 #include <gtest/gtest.h>
 
-#include "fakes/fake_clock.h"
-#include "fakes/fake_connection.h"
-#include "fakes/fake_displays.h"
 #include "fakes/fake_event_sink.h"
-#include "fakes/fake_platform.h"
-#include "fakes/fake_scheduler.h"
+#include "fakes/fake_system.h"
 #include "session/controller.h"
 
 namespace vornik {
 
 // A controller wired to fakes, with the service played by the test.
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public ::testing::Test, public FakeSystem {
   public:  // the table rows of the tests drive the fixture from lambdas
     ControllerTest() {
-        displays.list = {{{0, 0, 1920, 1080}, PixelSize{1920, 1080}},
-                         {{1920, 0, 2560, 1440}, PixelSize{2560, 1440}}};
-        displays.main = {0, 0, 1920, 1080};
-        controller = Controller::create(
-            {connector, scheduler, windows, trust, pointer, displays, sink, clock},
-            {"linux", "1.2.3", "wss://service.example/ws/helper"});
+        controller = Controller::create(platform(sink), settings());
         controller->observePhase([this](const Phase& p) { published.push_back(p); });
     }
 
     FakeConnection& connection() { return connector.last(); }
-
-    // The service sends one frame on the current connection and the main loop runs.
-    void serviceSends(const std::string& frame) {
-        connection().deliverText(frame);
-        scheduler.runPending();
-    }
 
     void connectionFails() {
         connection().fail();
@@ -72,14 +57,7 @@ class ControllerTest : public ::testing::Test {
         serviceSends(R"({"type": "bound", "screen": {"width": 2560, "height": 1440}})");
     }
 
-    FakeScheduler scheduler;
-    FakeConnector connector{scheduler};
-    FakeWindows windows;
-    FakeTrust trust;
-    FakePointerLocation pointer;
-    FakeDisplays displays;
     FakeEventSink sink;
-    FakeClock clock;
     std::shared_ptr<Controller> controller;
     std::vector<Phase> published;
 };

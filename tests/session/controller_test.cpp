@@ -93,9 +93,7 @@ TEST_F(ControllerTest, ServiceMessagesByPhase) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        controller = Controller::create(
-            {connector, scheduler, windows, trust, pointer, displays, sink, clock},
-            {"linux", "1.2.3", "wss://service.example/ws/helper"});
+        controller = Controller::create(platform(sink), settings());
         row.reach(*this);
         serviceSends(row.frame);
         EXPECT_EQ(controller->phase(), row.expected);
@@ -198,9 +196,7 @@ TEST_F(ControllerTest, ConnectionFailureByPhase) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         trust.trusted = true;
-        controller = Controller::create(
-            {connector, scheduler, windows, trust, pointer, displays, sink, clock},
-            {"linux", "1.2.3", "wss://service.example/ws/helper"});
+        controller = Controller::create(platform(sink), settings());
         row.reach(*this);
         windows.level = WindowLevel::Floating;
         connectionFails();

@@ -11,12 +11,8 @@
 
 #include "app/content_view.h"
 #include "app/main_window.h"
-#include "fakes/fake_clock.h"
-#include "fakes/fake_connection.h"
-#include "fakes/fake_displays.h"
 #include "fakes/fake_event_sink.h"
-#include "fakes/fake_platform.h"
-#include "fakes/fake_scheduler.h"
+#include "fakes/fake_system.h"
 #include "session/controller.h"
 
 int main(int argc, char** argv) {
@@ -29,17 +25,9 @@ int main(int argc, char** argv) {
     const QDir out(QString::fromLocal8Bit(argv[1]));
 
     // A controller that talks to nobody: only its phase is drawn.
-    FakeScheduler scheduler;
-    FakeConnector connector(scheduler);
-    FakeWindows windows;
-    FakeTrust trust;
-    FakePointerLocation pointer;
-    FakeDisplays displays;
+    FakeSystem system;
     FakeEventSink sink;
-    FakeClock clock;
-    const auto controller =
-        Controller::create({connector, scheduler, windows, trust, pointer, displays, sink, clock},
-                           {"linux", "dev", "wss://service.example/ws/helper"});
+    const auto controller = Controller::create(system.platform(sink), FakeSystem::settings());
     MainWindow window(
         *controller, [] {}, [] {});
     window.show();
