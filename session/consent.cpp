@@ -22,7 +22,8 @@ void Controller::allow() {
 }
 
 void Controller::permissionTick() {
-    if (!platform_.trust.isTrusted()) return;
+    // A tick queued just before close() stopped the poll must not act after it.
+    if (!permissionTimer_ || !platform_.trust.isTrusted()) return;
     if (permissionTimer_) {
         permissionTimer_->invalidate();
         permissionTimer_.reset();

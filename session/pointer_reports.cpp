@@ -26,6 +26,8 @@ void Controller::stopPointer() {
 }
 
 void Controller::reportPointer() {
+    // A sample queued just before reporting stopped must not go out after it.
+    if (!pointerTimer_) return;
     const std::optional<Point> location = platform_.pointer.current();
     if (!location) return;
     const Rect b = standardized(injector_.bounds);

@@ -34,10 +34,25 @@ class FakeScheduler final : public Scheduler {
         }
     }
 
-    // Moves time forward, firing every timer that falls due on the way, in time order.
-    void advance(double seconds) {
+    // Moves time forward, firing every timer that falls due on the way, in time order, and
+    // running the jobs they queue.
+    void advance(double seconds) { advance(seconds, true); }
+    // The same, but the jobs the timers queue stay queued until runPending().
+    void fireTimers(double seconds) { advance(seconds, false); }
+
+    // Repeating timers that still run.
+    std::size_t runningTimers() const {
+        return static_cast<std::size_t>(
+            std::count_if(timers_.begin(), timers_.end(),
+                          [](const Entry& e) { return e.interval > 0 && *e.alive; }));
+    }
+
+    double now = 0;
+
+  private:
+    void advance(double seconds, bool runJobs) {
         const double until = now + seconds;
-        runPending();
+        if (runJobs) runPending();
         for (;;) {
             auto due = std::min_element(timers_.begin(), timers_.end(),
                                         [](const Entry& a, const Entry& b) { return a.at < b.at; });
@@ -50,22 +65,12 @@ class FakeScheduler final : public Scheduler {
                 timers_.erase(due);
             }
             if (*entry.alive) entry.job();
-            runPending();
+            if (runJobs) runPending();
             std::erase_if(timers_, [](const Entry& e) { return !*e.alive; });
         }
         now = until;
     }
 
-    // Repeating timers that still run.
-    std::size_t runningTimers() const {
-        return static_cast<std::size_t>(
-            std::count_if(timers_.begin(), timers_.end(),
-                          [](const Entry& e) { return e.interval > 0 && *e.alive; }));
-    }
-
-    double now = 0;
-
-  private:
     struct Entry {
         double at;
         double interval;  // 0 for a one-shot job

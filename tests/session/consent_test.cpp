@@ -109,5 +109,19 @@ TEST_F(ControllerTest, OpeningSettingsChangesNothing) {
     EXPECT_TRUE(controller->isPollingPermission());
 }
 
+// A permission check queued just before the session closed must not bring it back.
+TEST_F(ControllerTest, PermissionTickQueuedBeforeTheCloseIsDropped) {
+    trust.trusted = false;
+    toOffer();
+    controller->allow();
+    scheduler.fireTimers(1.0);
+    controller->decline();
+    trust.trusted = true;
+    scheduler.runPending();
+    EXPECT_EQ(controller->phase(),
+              Phase{phase::Ended{"You didn't allow control. Nothing was changed."}});
+    EXPECT_EQ(windows.activations, 1);
+}
+
 }  // namespace
 }  // namespace vornik

@@ -135,5 +135,16 @@ TEST_F(PointerReportsTest, EndingControlStopsReports) {
     }
 }
 
+// A sample queued by the timer just before control ended must not go out after it.
+TEST_F(PointerReportsTest, SampleQueuedBeforeTheEndIsDropped) {
+    pointAt(0.5, 0.5);
+    toActive();
+    scheduler.fireTimers(sample);
+    controller->stop();
+    scheduler.runPending();
+    EXPECT_TRUE(reports().empty());
+    EXPECT_EQ(sentTypes().back(), "stop");
+}
+
 }  // namespace
 }  // namespace vornik

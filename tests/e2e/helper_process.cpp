@@ -1,0 +1,151 @@
+#include "e2e/helper_process.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string_view>
+#include <thread>
+
+#include <QTest>
+
+#include "e2e/timeouts.h"
+
+namespace vornik::e2e {
+namespace {
+
+std::runtime_error systemError(const std::string& what) {
+    return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+UniqueFd makeLog(const char* name) {
+    const int fd = memfd_create(name, MFD_CLOEXEC);
+    if (fd < 0) throw systemError("memfd_create");
+    return UniqueFd(fd);
+}
+
+std::string readLog(const UniqueFd& log) {
+    std::string text;
+    char buffer[4096];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t n = pread(log.get(), buffer, sizeof buffer, offset);
+        if (n <= 0) return text;
+        text.append(buffer, static_cast<std::size_t>(n));
+        offset += n;
+    }
+}
+
+std::vector<std::string> childEnvironment(const Environment& changes) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        if (changes.contains(std::string(text.substr(0, text.find('='))))) continue;
+        environment.emplace_back(text);
+    }
+    for (const auto& [name, value] : changes) {
+        if (value) environment.push_back(name + "=" + *value);
+    }
+    return environment;
+}
+
+// Mutable copies, because exec takes char* arrays.
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
+UniqueFd::~UniqueFd() {
+    if (fd_ >= 0) close(fd_);
+}
+
+HelperProcess::HelperProcess(const std::vector<std::string>& arguments, const Environment& changes)
+    : output_(makeLog("stdout")), errors_(makeLog("stderr")) {
+    std::vector<std::string> argumentCopies = arguments;
+    std::vector<std::string> environment = childEnvironment(changes);
+    const std::vector<char*> argv = pointersTo(argumentCopies);
+    const std::vector<char*> envp = pointersTo(environment);
+    const std::string execFailed = "cannot run " + arguments.at(0) + "\n";
+    const pid_t parent = getpid();
+    // Fork and exec rather than posix_spawn: only the child can ask to end with the test.
+    pid_ = fork();
+    if (pid_ < 0) throw systemError("fork");
+    if (pid_ == 0) {
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
+        if (dup2(output_.get(), STDOUT_FILENO) < 0 || dup2(errors_.get(), STDERR_FILENO) < 0) {
+            _exit(127);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        static_cast<void>(write(STDERR_FILENO, execFailed.data(), execFailed.size()));
+        _exit(127);
+    }
+}
+
+HelperProcess::~HelperProcess() {
+    if (ended()) return;
+    signal(SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+    while (!ended() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended()) return;
+    signal(SIGKILL);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+void HelperProcess::signal(int number) const {
+    if (!status_) kill(pid_, number);
+}
+
+bool HelperProcess::ended() {
+    if (status_) return true;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    status_ = status;
+    return true;
+}
+
+bool HelperProcess::waitForEnd() {
+    return QTest::qWaitFor([this] { return ended(); }, deadlineMs);
+}
+
+std::string HelperProcess::standardOutput() const {
+    return readLog(output_);
+}
+
+std::string HelperProcess::standardError() const {
+    return readLog(errors_);
+}
+
+std::string describeStatus(int status) {
+    if (WIFEXITED(status)) return "exited with " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+TemporaryDirectory::TemporaryDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vornik-e2e-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw systemError("mkdtemp");
+    path_ = pattern;
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace vornik::e2e

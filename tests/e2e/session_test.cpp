@@ -1,0 +1,387 @@
+// The real helper under a private Xvfb, driven through its window with the keyboard, against
+// a service scripted here.
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "e2e/helper_process.h"
+#include "e2e/scripted_service.h"
+#include "e2e/timeouts.h"
+#include "support/xvfb_server.h"
+
+#include "e2e/x_desktop.h"
+
+#include <X11/keysym.h>
+
+namespace vornik::e2e {
+namespace {
+
+using nlohmann::json;
+
+constexpr int screenWidth = 4480;
+constexpr int screenHeight = 1440;
+constexpr RootRect leftMonitor{0, 0, 1920, 1080};
+constexpr RootRect rightMonitor{1920, 0, 2560, 1440};
+constexpr const char* windowTitle = "Vornik Helper";
+
+test::Monitor monitor(const char* name, RootRect r, bool primary) {
+    return {name, r.x, r.y, r.width, r.height, primary};
+}
+
+json input(json event) {
+    return {{"type", "input"}, {"e", std::move(event)}};
+}
+
+json key(const char* code, bool down) {
+    return input({{"t", "key"}, {"code", code}, {"down", down}});
+}
+
+json button(const char* direction, int b) {
+    return input({{"t", direction}, {"b", b}, {"x", 0.5}, {"y", 0.5}});
+}
+
+// Where a fraction of the right monitor lies on the root window.
+RootPoint onRightMonitor(double x, double y) {
+    return {rightMonitor.x + static_cast<int>(std::lround(x * rightMonitor.width)),
+            rightMonitor.y + static_cast<int>(std::lround(y * rightMonitor.height))};
+}
+
+bool near(RootPoint a, RootPoint b) {
+    return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1;
+}
+
+// Qt's D-Bus connection leaves a libdbus buffer behind at exit, which is not the helper's.
+std::string leakOptions() {
+    const char* given = std::getenv("LSAN_OPTIONS");
+    const std::string suppressions = std::string("suppressions=") + VORNIK_LSAN_SUPPRESSIONS;
+    return given != nullptr && *given != '\0' ? std::string(given) + ":" + suppressions
+                                              : suppressions;
+}
+
+// One helper process, with its own service, on the Xvfb the suite shares.
+class HelperSession : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        try {
+            server_ = std::make_unique<test::XvfbServer>(screenWidth, screenHeight);
+            server_->setMonitors(
+                {monitor("left", leftMonitor, true), monitor("right", rightMonitor, false)});
+        } catch (const std::exception& e) {
+            server_.reset();
+            startError_ = e.what();
+        }
+    }
+
+    static void TearDownTestSuite() { server_.reset(); }
+
+    void SetUp() override {
+        ASSERT_NE(server_, nullptr) << "Xvfb did not start: " << startError_;
+        display_.reset(XOpenDisplay(server_->displayName().c_str()));
+        ASSERT_NE(display_, nullptr) << "cannot open " << server_->displayName();
+        ASSERT_TRUE(service_.listen());
+        helper_.emplace(std::vector<std::string>{VORNIK_HELPER_PATH},
+                        Environment{{"DISPLAY", server_->displayName()},
+                                    {"VORNIK_SERVER", service_.url()},
+                                    {"XDG_RUNTIME_DIR", runtimeDirectory_.path()},
+                                    {"QT_QPA_PLATFORM", std::nullopt},
+                                    {"LSAN_OPTIONS", leakOptions()}});
+        ASSERT_TRUE(service_.waitForClient()) << log();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                window_ = findWindowTitled(display(), windowTitle);
+                return window_.has_value();
+            },
+            deadlineMs))
+            << "no window titled " << windowTitle << log();
+        ASSERT_TRUE(service_.waitForMessage([](const json&) { return true; })) << log();
+    }
+
+    Display* display() const { return display_.get(); }
+
+    std::string log() const { return "\nhelper's stderr:\n" + helper_->standardError(); }
+
+    // Every screen has its own height. The mark is taken once the helper has answered the step
+    // before, when that screen's layout has settled; the next one may pass through a height
+    // of its own before it settles, but is complete by then.
+    void markScreen() { screenMark_ = windowHeight(display(), *window_); }
+
+    void waitForNextScreen() {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return windowHeight(display(), *window_) != screenMark_; }, deadlineMs))
+            << "the window still shows the screen before" << log();
+    }
+
+    void focusOn(Window window) {
+        focus(display(), window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hasFocus(display(), window); }, deadlineMs));
+    }
+
+    void enterCode() {
+        markScreen();
+        service_.send({{"type", "need-code"}});
+        ASSERT_NO_FATAL_FAILURE(waitForNextScreen());
+        ASSERT_NO_FATAL_FAILURE(focusOn(*window_));
+        typeText(display(), "123 456");
+        tapKey(display(), XK_Return);
+        ASSERT_TRUE(service_.waitForMessage(ofType("code"))) << log();
+    }
+
+    void allow() {
+        markScreen();
+        service_.send({{"type", "offer"},
+                       {"techName", "Dana"},
+                       {"customer", "Sam Weller"},
+                       {"code", "123456"}});
+        ASSERT_NO_FATAL_FAILURE(waitForNextScreen());
+        ASSERT_NO_FATAL_FAILURE(focusOn(*window_));
+        tapKey(display(), XK_Return);
+        ASSERT_TRUE(service_.waitForMessage(ofType("bind"))) << log();
+    }
+
+    // Bound to the right monitor, with the test's window covering it and holding the focus.
+    void bind() {
+        markScreen();
+        service_.send({{"type", "bound"}, {"screen", {{"width", 2560}, {"height", 1440}}}});
+        // Starting, then the active screen.
+        ASSERT_NO_FATAL_FAILURE(waitForNextScreen());
+        target_.emplace(display(), rightMonitor);
+        ASSERT_NO_FATAL_FAILURE(focusOn(target_->id()));
+    }
+
+    void toActive() {
+        ASSERT_NO_FATAL_FAILURE(enterCode());
+        ASSERT_NO_FATAL_FAILURE(allow());
+        ASSERT_NO_FATAL_FAILURE(bind());
+    }
+
+    bool targetSaw(const std::function<bool(const SeenEvent&)>& matches) {
+        return QTest::qWaitFor(
+            [&] {
+                const std::vector<SeenEvent>& seen = target_->events();
+                return std::any_of(seen.begin(), seen.end(), matches);
+            },
+            deadlineMs);
+    }
+
+    // A pointer report for where the X server has the pointer now.
+    void expectPointerReport(bool visible) {
+        const RootPoint at = pointerPosition(display());
+        const double x = (at.x - rightMonitor.x) / static_cast<double>(rightMonitor.width);
+        const double y = (at.y - rightMonitor.y) / static_cast<double>(rightMonitor.height);
+        const auto report = service_.waitForMessage([&](const json& m) {
+            return ofType("pointer")(m) && m.value("v", !visible) == visible &&
+                   std::abs(m.value("x", -9.0) - x) < 1e-6 &&
+                   std::abs(m.value("y", -9.0) - y) < 1e-6;
+        });
+        EXPECT_TRUE(report) << "no pointer report for (" << at.x << ", " << at.y << ")";
+    }
+
+    static inline std::unique_ptr<test::XvfbServer> server_;
+    static inline std::string startError_;
+
+    DisplayHandle display_;
+    IgnoredXErrors ignoredErrors_;
+    ScriptedService service_;
+    TemporaryDirectory runtimeDirectory_;
+    std::optional<HelperProcess> helper_;
+    std::optional<Window> window_;
+    std::optional<int> screenMark_;
+    std::optional<TargetWindow> target_;
+};
+
+std::string helperVersion() {
+    HelperProcess process({VORNIK_HELPER_PATH, "--version"}, {{"DISPLAY", std::nullopt}});
+    if (!process.waitForEnd()) return {};
+    std::string version = process.standardOutput();
+    if (!version.empty() && version.back() == '\n') version.pop_back();
+    return version;
+}
+
+TEST_F(HelperSession, OneSessionFromCodeToReplayedInput) {
+    EXPECT_EQ(service_.received().front(),
+              (json{{"type", "hello"}, {"platform", "linux"}, {"version", helperVersion()}}));
+    EXPECT_EQ(service_.path(), "/ws/helper");
+
+    ASSERT_NO_FATAL_FAILURE(enterCode());
+    ASSERT_GE(service_.received().size(), 2U);
+    EXPECT_EQ(service_.received()[1], (json{{"type", "code"}, {"code", "123456"}}));
+
+    ASSERT_NO_FATAL_FAILURE(allow());
+    EXPECT_EQ(service_.received().back(), (json{{"type", "bind"}}));
+
+    ASSERT_NO_FATAL_FAILURE(bind());
+    const RootPoint middle = onRightMonitor(0.5, 0.5);
+    service_.send(input({{"t", "move"}, {"x", 0.5}, {"y", 0.5}}));
+    EXPECT_TRUE(targetSaw([&](const SeenEvent& e) {
+        return e.type == MotionNotify && near(e.root, middle);
+    })) << log();
+    EXPECT_TRUE(near(pointerPosition(display()), middle));
+    ASSERT_NO_FATAL_FAILURE(expectPointerReport(true));
+
+    service_.send(button("down", 0));
+    service_.send(button("up", 0));
+    EXPECT_TRUE(targetSaw([](const SeenEvent& e) { return e.type == ButtonPress; }));
+    EXPECT_TRUE(targetSaw([](const SeenEvent& e) { return e.type == ButtonRelease; }));
+    service_.send(key("KeyA", true));
+    service_.send(key("KeyA", false));
+    const unsigned int a = keycodeFor(display(), XK_a);
+    EXPECT_TRUE(targetSaw([](const SeenEvent& e) { return e.type == KeyRelease; }));
+
+    std::vector<SeenEvent> buttonsAndKeys;
+    for (const SeenEvent& e : target_->events()) {
+        if (e.type != MotionNotify) buttonsAndKeys.push_back(e);
+    }
+    const auto summary = [](const std::vector<SeenEvent>& events) {
+        std::vector<std::pair<int, unsigned int>> pairs;
+        for (const SeenEvent& e : events) pairs.emplace_back(e.type, e.detail);
+        return pairs;
+    };
+    EXPECT_EQ(summary(buttonsAndKeys),
+              (std::vector<std::pair<int, unsigned int>>{
+                  {ButtonPress, 1}, {ButtonRelease, 1}, {KeyPress, a}, {KeyRelease, a}}));
+
+    // The helper reports the local pointer, also when it leaves the bound monitor.
+    struct Move {
+        RootPoint to;
+        bool visible;
+    };
+    for (const Move& move : {Move{onRightMonitor(0.25, 0.75), true},
+                             Move{{leftMonitor.x + 100, leftMonitor.y + 100}, false}}) {
+        SCOPED_TRACE(testing::Message() << "pointer at " << move.to.x << ", " << move.to.y);
+        movePointer(display(), move.to);
+        expectPointerReport(move.visible);
+    }
+}
+
+class HelperEnding;
+
+// A way the session can end, and what the helper does then besides letting go of everything.
+struct Ending {
+    enum class Afterwards { ShowsEndedScreen, Exits, Killed };
+
+    const char* name;
+    std::function<void(HelperEnding&)> end;
+    bool sendsStop;
+    // Whether the helper closes with a handshake; otherwise the connection just goes.
+    bool closes;
+    Afterwards afterwards;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) {
+    *out << ending.name;
+}
+
+class HelperEnding : public HelperSession, public ::testing::WithParamInterface<Ending> {
+  public:
+    void terminate() { helper_->signal(SIGTERM); }
+    void kill() { helper_->signal(SIGKILL); }
+    void unbind() { service_.send({{"type", "unbound"}, {"reason", "ended"}}); }
+
+    void pressStopControl() {
+        // Stop control has the focus on its screen and no Return shortcut.
+        ASSERT_NO_FATAL_FAILURE(focusOn(*window_));
+        tapKey(display(), XK_Tab);
+        tapKey(display(), XK_space);
+    }
+
+    void dropConnection() { service_.drop(); }
+    void closeWindow() { sendDeleteWindow(display(), *window_); }
+
+  protected:
+    // The technician holds a modifier, a letter and two buttons.
+    void holdInput() {
+        for (const json& message :
+             {key("ShiftLeft", true), key("KeyA", true), button("down", 0), button("down", 2)}) {
+            service_.send(message);
+        }
+        const unsigned int shift = keycodeFor(display(), XK_Shift_L);
+        const unsigned int a = keycodeFor(display(), XK_a);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const HeldInput held = heldInput(display());
+                return held.keyDown(shift) && held.keyDown(a) &&
+                       (held.buttons & Button1Mask) != 0 && (held.buttons & Button3Mask) != 0;
+            },
+            deadlineMs))
+            << "the technician's keys and buttons are not held" << log();
+    }
+};
+
+TEST_P(HelperEnding, LetsGoOfEverything) {
+    const Ending& ending = GetParam();
+    ASSERT_NO_FATAL_FAILURE(toActive());
+    ASSERT_NO_FATAL_FAILURE(holdInput());
+
+    markScreen();
+    ASSERT_NO_FATAL_FAILURE(ending.end(*this));
+
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            const HeldInput held = heldInput(display());
+            return !held.anyKeyDown() && !held.anyButtonDown();
+        },
+        deadlineMs))
+        << "keys or buttons are still held" << log();
+    if (ending.closes) {
+        ASSERT_TRUE(service_.waitForCloseCode()) << "no closing handshake" << log();
+        EXPECT_EQ(service_.closeCode(), 1000);
+    } else {
+        ASSERT_TRUE(service_.waitForGone());
+    }
+    EXPECT_EQ(service_.hasMessage(ofType("stop")), ending.sendsStop);
+    if (ending.sendsStop) {
+        EXPECT_EQ(service_.received().back(), (json{{"type", "stop"}}));
+    }
+
+    switch (ending.afterwards) {
+        case Ending::Afterwards::ShowsEndedScreen:
+            EXPECT_FALSE(helper_->ended()) << describeStatus(*helper_->status()) << log();
+            ASSERT_NO_FATAL_FAILURE(waitForNextScreen());
+            ASSERT_NO_FATAL_FAILURE(focusOn(*window_));
+            tapKey(display(), XK_Return);
+            [[fallthrough]];
+        case Ending::Afterwards::Exits:
+            ASSERT_TRUE(helper_->waitForEnd()) << "the helper did not exit" << log();
+            EXPECT_TRUE(WIFEXITED(*helper_->status()) && WEXITSTATUS(*helper_->status()) == 0)
+                << describeStatus(*helper_->status()) << log();
+            break;
+        case Ending::Afterwards::Killed:
+            ASSERT_TRUE(helper_->waitForEnd());
+            EXPECT_TRUE(WIFSIGNALED(*helper_->status()) && WTERMSIG(*helper_->status()) == SIGKILL)
+                << describeStatus(*helper_->status());
+            break;
+    }
+}
+
+using Afterwards = Ending::Afterwards;
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, HelperEnding,
+    testing::Values(
+        Ending{"ServiceUnbinds", &HelperEnding::unbind, false, true, Afterwards::ShowsEndedScreen},
+        Ending{"StopControl", &HelperEnding::pressStopControl, true, true,
+               Afterwards::ShowsEndedScreen},
+        Ending{"ServiceDropsConnection", &HelperEnding::dropConnection, false, false,
+               Afterwards::ShowsEndedScreen},
+        Ending{"WindowClosed", &HelperEnding::closeWindow, false, true, Afterwards::Exits},
+        Ending{"Sigterm", &HelperEnding::terminate, false, true, Afterwards::Exits},
+        Ending{"Sigkill", &HelperEnding::kill, false, false, Afterwards::Killed}),
+    [](const testing::TestParamInfo<Ending>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace vornik::e2e
