@@ -1,54 +1,41 @@
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <QApplication>
 
 #include "app/command_line.h"
+#include "app/desktop.h"
 #include "app/main_window.h"
 #include "app/termination_signals.h"
-#include "app/x11_desktop.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_connection.h"
 #include "platform/qt/qt_scheduler.h"
 #include "platform/qt/qt_windows.h"
-#include "platform/x11/input_guardian.h"
 #include "session/controller.h"
+#include "session/settings.h"
 
 namespace {
 
 using namespace vornik;
 
-int run(int argc, char** argv, const InputGuardian* guardian, TerminationSignals& terminations) {
-    // The helper replays input through X11, so its window lives there too, also under
-    // XWayland.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-    std::unique_ptr<X11Connection> x11 = X11Connection::open(nullptr);
-    if (!x11) {
-        const char* display = std::getenv("DISPLAY");
-        std::fprintf(
-            stderr, "vornik-helper: cannot open the X display \"%s\"; it runs on an X11 desktop.\n",
-            display != nullptr ? display : "");
-        return 1;
-    }
-
+int run(int argc, char** argv, Platform& platform, const std::string& version,
+        TerminationSignals& terminations) {
+    if (!platform.prepareApplication()) return 1;
     QApplication app(argc, argv);
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        std::fprintf(stderr,
-                     "vornik-helper: this desktop (%s) is not supported yet; it runs on X11.\n",
-                     qPrintable(QGuiApplication::platformName()));
-        return 1;
-    }
+    const std::unique_ptr<Desktop> desktop = platform.openDesktop();
+    if (!desktop) return 1;
 
-    X11Desktop desktop(std::move(x11), guardian != nullptr ? guardian->fd() : -1);
+    ControllerSettings settings = ControllerSettings::fromBuildAndEnvironment(platformName());
+    settings.version = version;
     QtScheduler scheduler;
     QtConnector connector;
     QtWindows windows;
     QtClock clock;
     const std::shared_ptr<Controller> controller =
-        Controller::create({connector, scheduler, windows, desktop.trust(), desktop.pointer(),
-                            desktop.displays(), desktop.sink(), clock},
-                           ControllerSettings::fromBuildAndEnvironment("linux"));
+        Controller::create({connector, scheduler, windows, desktop->trust(), desktop->pointer(),
+                            desktop->displays(), desktop->sink(), clock},
+                           settings);
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [weak = std::weak_ptr(controller)] {
         if (const auto c = weak.lock()) c->shutdown();
@@ -67,7 +54,7 @@ int run(int argc, char** argv, const InputGuardian* guardian, TerminationSignals
 
 int main(int argc, char** argv) {
     const CommandLine commandLine = readCommandLine(argc, argv);
-    const std::string version = ControllerSettings::fromBuildAndEnvironment("linux").version;
+    const std::string version = platformVersion();
     switch (commandLine.action) {
         case CommandLine::Action::PrintVersion:
             std::printf("%s\n", version.c_str());
@@ -82,9 +69,9 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Run:
             break;
     }
-    // Both before any thread starts: the guardian is forked, and the signals are blocked for
-    // every thread Qt starts later.
-    const std::unique_ptr<InputGuardian> guardian = InputGuardian::start();
+    // Both before any thread starts: the platform may fork (the X11 input guardian), and the
+    // signals are blocked for every thread Qt starts later.
+    const std::unique_ptr<Platform> platform = startPlatform();
     TerminationSignals terminations;
-    return run(argc, argv, guardian.get(), terminations);
+    return run(argc, argv, *platform, version, terminations);
 }

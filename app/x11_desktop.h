@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/desktop.h"
 #include "platform/x11/mirroring_test_calls.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_displays.h"
@@ -14,14 +15,14 @@ namespace vornik {
 
 // The X11 adapters of one desktop, on one connection. With a guardian, every press and
 // release is also told to it.
-class X11Desktop {
+class X11Desktop final : public Desktop {
   public:
     X11Desktop(std::unique_ptr<X11Connection> connection, int guardianFd);
 
-    EventSink& sink() { return sink_; }
-    Displays& displays() { return displays_; }
-    PointerLocation& pointer() { return pointer_; }
-    Trust& trust() { return trust_; }
+    EventSink& sink() override { return sink_; }
+    Displays& displays() override { return displays_; }
+    PointerLocation& pointer() override { return pointer_; }
+    Trust& trust() override { return trust_; }
 
   private:
     std::unique_ptr<X11Connection> connection_;

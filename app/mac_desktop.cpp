@@ -1,0 +1,42 @@
+#include "app/mac_desktop.h"
+
+#include <memory>
+#include <string>
+
+#include <QDesktopServices>
+#include <QString>
+#include <QUrl>
+
+#include "platform/mac/mac_bundle_version.h"
+
+namespace vornik {
+
+namespace {
+
+// The window comes up with the application; nothing has to precede it.
+class MacPlatform final : public Platform {
+  public:
+    bool prepareApplication() override { return true; }
+
+    std::unique_ptr<Desktop> openDesktop() override {
+        return std::make_unique<MacDesktop>([](const std::string& url) {
+            QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+        });
+    }
+};
+
+}  // namespace
+
+std::string platformName() {
+    return "macos";
+}
+
+std::string platformVersion() {
+    return macBundleVersion();
+}
+
+std::unique_ptr<Platform> startPlatform() {
+    return std::make_unique<MacPlatform>();
+}
+
+}  // namespace vornik

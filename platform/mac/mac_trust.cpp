@@ -1,0 +1,29 @@
+#include "platform/mac/mac_trust.h"
+
+#include <ApplicationServices/ApplicationServices.h>
+
+#include <array>
+
+#include "platform/mac/cf_owner.h"
+
+namespace vornik {
+
+bool MacTrust::isTrusted() {
+    return AXIsProcessTrusted() != 0;
+}
+
+void MacTrust::requestPrompt() {
+    std::array<const void*, 1> keys{kAXTrustedCheckOptionPrompt};
+    std::array<const void*, 1> values{kCFBooleanTrue};
+    const CFOwner<CFDictionaryRef> options(
+        CFDictionaryCreate(nullptr, keys.data(), values.data(), static_cast<CFIndex>(keys.size()),
+                           &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+    // Only the prompt is wanted; the answer is read through isTrusted() when it matters.
+    AXIsProcessTrustedWithOptions(options.get());
+}
+
+void MacTrust::openSettings() {
+    openUrl_("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+}
+
+}  // namespace vornik

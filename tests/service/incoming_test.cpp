@@ -1,0 +1,219 @@
+#include "tools/service/incoming.h"
+
+#include <limits>
+#include <optional>
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace vornik::service {
+namespace {
+
+QJsonObject object(const char* json) {
+    return QJsonDocument::fromJson(json).object();
+}
+
+TEST(ReadCode, TurnsDigitsOfAnyScriptIntoAscii) {
+    struct Row {
+        const char16_t* typed;
+        std::optional<QString> code;
+    };
+    const Row rows[] = {
+        {u"123456", "123456"},
+        {u"000042", "000042"},
+        {u"\u0661\u0662\u0663\u0664\u0665\u0666", "123456"},
+        {u"\uFF11\uFF12\uFF13\uFF14\uFF15\uFF16", "123456"},
+        {u"\u2460\u2461\u2462\u2463\u2464\u2465", "123456"},
+        {u"\U0001D7CF\U0001D7D0\U0001D7D1"
+         u"456",
+         "123456"},
+        {u"1\u0301"
+         u"23456",
+         "123456"},
+        {u"1\uFE0F\u20E3"
+         u"23456",
+         "123456"},
+        {u"12345", std::nullopt},
+        {u"1234567", std::nullopt},
+        {u"123 456", std::nullopt},
+        {u"12345a", std::nullopt},
+        {u"\u00BD23456", std::nullopt},
+        {u"\u0301"
+         u"123456",
+         std::nullopt},
+        {u"\xD835"
+         u"123456",
+         std::nullopt},
+        {u"", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        const QString typed = QString::fromUtf16(row.typed);
+        SCOPED_TRACE(typed.toStdString());
+        EXPECT_EQ(readCode(typed), row.code);
+    }
+    EXPECT_EQ(readCode(QJsonValue(123456)), std::nullopt);
+    EXPECT_EQ(readCode(QString(100, u'1')), std::nullopt);
+}
+
+TEST(ReadName, KeepsPlainNamesAndRefusesHiddenCharacters) {
+    struct Row {
+        const char16_t* given;
+        std::optional<QString> name;
+    };
+    const Row rows[] = {
+        {u"Ann", "Ann"},
+        {u"  Ann Lee  ", "Ann Lee"},
+        {u"", ""},
+        {u"   ", ""},
+        {u"Zo\u00EB \u0417\u043E\u044F", QString::fromUtf16(u"Zo\u00EB \u0417\u043E\u044F")},
+        {u"\U0001F469\u200D\U0001F4BB", QString::fromUtf16(u"\U0001F469\u200D\U0001F4BB")},
+        {u"<b>Ann</b>", "<b>Ann</b>"},
+        {u"Ann\u202Egnp.exe", std::nullopt},
+        {u"Ann\u2066x", std::nullopt},
+        {u"Ann\nLee", std::nullopt},
+        {u"Ann\tLee", std::nullopt},
+        {u"Ann\u2028Lee", std::nullopt},
+        {u"Ann\uE000", std::nullopt},
+        {u"Ann\xDC00", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        const QString given = QString::fromUtf16(row.given);
+        SCOPED_TRACE(given.toStdString());
+        EXPECT_EQ(readName(given), row.name);
+    }
+    EXPECT_EQ(readName(QString(maxNameLength, u'x')), QString(maxNameLength, u'x'));
+    EXPECT_EQ(readName(QString(maxNameLength + 1, u'x')), std::nullopt);
+    EXPECT_EQ(readName(QJsonValue(5)), std::nullopt);
+}
+
+TEST(ReadInputEvent, KeepsOnlyWellFormedEvents) {
+    struct Row {
+        const char* event;
+        const char* kept;  // null when the event is dropped
+    };
+    const Row rows[] = {
+        {R"({"t":"move","x":0,"y":1})", R"({"t":"move","x":0,"y":1})"},
+        {R"({"t":"move","x":0.5,"y":0.25,"z":1})", R"({"t":"move","x":0.5,"y":0.25})"},
+        {R"({"t":"move","x":-0.01,"y":0.5})", nullptr},
+        {R"({"t":"move","x":0.5,"y":1.01})", nullptr},
+        {R"({"t":"move","x":"0.5","y":0.5})", nullptr},
+        {R"({"t":"move","x":0.5})", nullptr},
+        {R"({"t":"down","b":0,"x":0.5,"y":0.5})", R"({"t":"down","b":0,"x":0.5,"y":0.5})"},
+        {R"({"t":"up","b":4,"x":0.5,"y":0.5})", R"({"t":"up","b":4,"x":0.5,"y":0.5})"},
+        {R"({"t":"down","b":5,"x":0.5,"y":0.5})", nullptr},
+        {R"({"t":"down","b":-1,"x":0.5,"y":0.5})", nullptr},
+        {R"({"t":"down","b":1.5,"x":0.5,"y":0.5})", nullptr},
+        {R"({"t":"down","b":true,"x":0.5,"y":0.5})", nullptr},
+        {R"({"t":"up","b":0})", nullptr},
+        {R"({"t":"wheel","dx":-120,"dy":48.5})", R"({"t":"wheel","dx":-120,"dy":48.5})"},
+        {R"({"t":"wheel","dx":0,"dy":1e9})", nullptr},
+        {R"({"t":"wheel","dy":3})", nullptr},
+        {R"({"t":"key","code":"KeyA","down":true})", R"({"t":"key","code":"KeyA","down":true})"},
+        {R"({"t":"key","code":"ShiftLeft","down":false})",
+         R"({"t":"key","code":"ShiftLeft","down":false})"},
+        {R"({"t":"key","code":"<script>","down":true})", nullptr},
+        {R"({"t":"key","code":"Key A","down":true})", nullptr},
+        {R"({"t":"key","code":"","down":true})", nullptr},
+        {R"({"t":"key","code":"KeyAKeyAKeyAKeyAKeyAKeyAKeyAKeyAX","down":true})", nullptr},
+        {R"({"t":"key","code":"KeyA","down":1})", nullptr},
+        {R"({"t":"key","code":5,"down":true})", nullptr},
+        {R"({"t":"fly","x":0.5,"y":0.5})", nullptr},
+        {R"({"x":0.5,"y":0.5})", nullptr},
+        {R"({"t":["move"],"x":0.5,"y":0.5})", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.event);
+        const std::optional<QJsonObject> kept = readInputEvent(object(row.event));
+        if (row.kept == nullptr) {
+            EXPECT_EQ(kept, std::nullopt);
+        } else {
+            EXPECT_EQ(kept, object(row.kept));
+        }
+    }
+    EXPECT_EQ(readInputEvent(QJsonValue("move")), std::nullopt);
+    EXPECT_EQ(readInputEvent(QJsonValue(std::numeric_limits<double>::infinity())), std::nullopt);
+}
+
+TEST(ReadPointerReport, AcceptsReportsOnAndBesideTheDisplay) {
+    struct Row {
+        const char* message;
+        std::optional<double> x;
+        std::optional<double> y;
+        bool visible;
+    };
+    const Row rows[] = {
+        {R"({"x":0.25,"y":0.75,"v":true})", 0.25, 0.75, true},
+        {R"({"x":-0.5,"y":2,"v":false})", 0, 1, false},
+        {R"({"x":1.5,"y":0.5,"v":true})", std::nullopt, std::nullopt, false},
+        {R"({"x":0.5,"y":0.5,"v":1})", std::nullopt, std::nullopt, false},
+        {R"({"x":0.5,"v":true})", std::nullopt, std::nullopt, false},
+        {R"({"x":1e300,"y":0.5,"v":false})", std::nullopt, std::nullopt, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
+        const std::optional<PointerReport> report = readPointerReport(object(row.message));
+        ASSERT_EQ(report.has_value(), row.x.has_value());
+        if (!report) continue;
+        EXPECT_EQ(report->x, *row.x);
+        EXPECT_EQ(report->y, *row.y);
+        EXPECT_EQ(report->visible, row.visible);
+    }
+}
+
+TEST(ReadScreenSize, WantsWholePositiveSides) {
+    struct Row {
+        const char* message;
+        int width;  // 0 when refused
+        int height;
+    };
+    const Row rows[] = {
+        {R"({"width":2560,"height":1440})", 2560, 1440},
+        {R"({"width":1,"height":65535})", 1, 65535},
+        {R"({"width":0,"height":1440})", 0, 0},
+        {R"({"width":2560,"height":65536})", 0, 0},
+        {R"({"width":2560.5,"height":1440})", 0, 0},
+        {R"({"width":"2560","height":1440})", 0, 0},
+        {R"({"width":2560})", 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
+        const std::optional<ScreenSize> size = readScreenSize(object(row.message));
+        EXPECT_EQ(size.has_value(), row.width != 0);
+        if (!size) continue;
+        EXPECT_EQ(size->width, row.width);
+        EXPECT_EQ(size->height, row.height);
+    }
+}
+
+TEST(ReadMessage, WantsAnObjectWithAStringType) {
+    struct Row {
+        const char* text;
+        bool read;
+    };
+    const Row rows[] = {
+        {R"({"type":"hello"})", true},
+        {R"({"type":5})", false},
+        {R"({"kind":"hello"})", false},
+        {R"(["hello"])", false},
+        {R"("hello")", false},
+        {R"({"type":"hello")", false},
+        {"", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(readMessage(QString::fromUtf8(row.text)).has_value(), row.read);
+    }
+}
+
+TEST(ReadLabel, WantsShortPrintableAscii) {
+    EXPECT_EQ(readLabel(QJsonValue("linux")), "linux");
+    EXPECT_EQ(readLabel(QJsonValue("1.2.3-beta+4")), "1.2.3-beta+4");
+    EXPECT_EQ(readLabel(QJsonValue("")), std::nullopt);
+    EXPECT_EQ(readLabel(QJsonValue("a\nb")), std::nullopt);
+    EXPECT_EQ(readLabel(QJsonValue(QString(65, u'a'))), std::nullopt);
+    EXPECT_EQ(readLabel(QJsonValue(1)), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vornik::service

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QTest>
+#include <QUrl>
+#include <QWebSocket>
+
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QJsonObject& message, std::ostream* out) {
+    *out << QJsonDocument(message).toJson(QJsonDocument::Compact).toStdString();
+}
+inline void PrintTo(const QJsonValue& value, std::ostream* out) {
+    *out << QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).toStdString();
+}
+
+namespace vornik::service {
+
+constexpr int timeoutMs = 10000;
+
+inline QString text(const QJsonObject& message) {
+    return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
+}
+
+// The real service binary on a free loopback port.
+class ServiceProcess {
+  public:
+    explicit ServiceProcess(int expirySeconds) {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral(VORNIK_SERVICE),
+                       {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+                        QStringLiteral("--expire-seconds"), QString::number(expirySeconds)});
+        if (!QTest::qWaitFor([this] { return process_.canReadLine(); }, timeoutMs)) return;
+        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+        const QString prefix = QStringLiteral("listening on ");
+        if (line.startsWith(prefix)) base_ = QUrl(line.mid(prefix.size()));
+    }
+    ~ServiceProcess() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(timeoutMs);
+        }
+    }
+    ServiceProcess(const ServiceProcess&) = delete;
+    ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+    bool running() const { return base_.isValid() && base_.port() > 0; }
+    int port() const { return base_.port(); }
+    QUrl http(const QString& path) const { return base_.resolved(QUrl(path)); }
+    QUrl ws(const QString& path) const {
+        QUrl url = http(path);
+        url.setScheme(QStringLiteral("ws"));
+        return url;
+    }
+    QString origin() const { return base_.toString(); }
+
+    // Asks the service to end and tells whether it ended cleanly.
+    bool stop() {
+        process_.terminate();
+        return process_.waitForFinished(timeoutMs) &&
+               process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    }
+
+  private:
+    QProcess process_;
+    QUrl base_;
+};
+
+// One WebSocket peer of the service, keeping every message it got.
+class Client {
+  public:
+    explicit Client(const QString& origin = QString()) : socket_(origin) {
+        QObject::connect(&socket_, &QWebSocket::textMessageReceived, [this](const QString& frame) {
+            received_.push_back(QJsonDocument::fromJson(frame.toUtf8()).object());
+        });
+        QObject::connect(&socket_, &QWebSocket::disconnected, [this] { closed_ = true; });
+    }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    bool open(const QUrl& url) {
+        socket_.open(url);
+        return QTest::qWaitFor(
+                   [this] { return socket_.state() == QAbstractSocket::ConnectedState || closed_; },
+                   timeoutMs) &&
+               !closed_;
+    }
+    void send(const QJsonObject& message) { socket_.sendTextMessage(text(message)); }
+    void sendText(const QString& frame) { socket_.sendTextMessage(frame); }
+    void close() { socket_.close(); }
+
+    // The first message after those taken that `wanted` accepts; empty when none comes.
+    QJsonObject next(const std::function<bool(const QJsonObject&)>& wanted) {
+        std::size_t found = 0;
+        const bool arrived = QTest::qWaitFor(
+            [&] {
+                for (std::size_t i = cursor_; i < received_.size(); ++i) {
+                    if (wanted(received_[i])) {
+                        found = i;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeoutMs);
+        if (!arrived) return {};
+        cursor_ = found + 1;
+        return received_[found];
+    }
+    QJsonObject next(const QString& type) {
+        return next([&](const QJsonObject& m) { return m.value(u"type").toString() == type; });
+    }
+    // The very next message, whatever it is.
+    QJsonObject next() {
+        return next([](const QJsonObject&) { return true; });
+    }
+    bool waitClosed() {
+        return QTest::qWaitFor([this] { return closed_; }, timeoutMs);
+    }
+    bool closed() const { return closed_; }
+    std::size_t unread() const { return received_.size() - cursor_; }
+
+  private:
+    std::vector<QJsonObject> received_;
+    std::size_t cursor_ = 0;
+    bool closed_ = false;
+    // Last, so that it goes first and its last signals still find the members above.
+    QWebSocket socket_;
+};
+
+}  // namespace vornik::service

@@ -1,0 +1,473 @@
+// The service binary driven over real loopback sockets by clients playing the customer page,
+// the technician console and the helper.
+#include <memory>
+#include <set>
+#include <string>
+
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+
+#include "tests/service/service_fixture.h"
+
+namespace vornik::service {
+namespace {
+
+QJsonObject visitIn(const QJsonObject& list, const QString& code) {
+    for (const QJsonValue& visit : list.value(u"visits").toArray()) {
+        if (visit.toObject().value(u"code").toString() == code) return visit.toObject();
+    }
+    return {};
+}
+
+// The people of one visit, each on their own socket.
+struct Visit {
+    std::unique_ptr<Client> customer;
+    std::unique_ptr<Client> console;
+    std::unique_ptr<Client> helper;
+    QString code;
+};
+
+class ServiceTest : public ::testing::Test {
+  protected:
+    explicit ServiceTest(int expirySeconds = 60) : service_(expirySeconds) {}
+
+    void SetUp() override { ASSERT_TRUE(service_.running()); }
+    void TearDown() override { EXPECT_TRUE(service_.stop()); }
+
+    std::unique_ptr<Client> page(const QString& path) {
+        auto client = std::make_unique<Client>(service_.origin());
+        EXPECT_TRUE(client->open(service_.ws(path)));
+        return client;
+    }
+
+    std::unique_ptr<Client> greetedHelper() {
+        auto helper = std::make_unique<Client>();
+        EXPECT_TRUE(helper->open(service_.ws("/ws/helper")));
+        helper->send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
+        EXPECT_EQ(helper->next().value(u"type"), "need-code");
+        return helper;
+    }
+
+    // A customer page that has reported its screen, with a console watching.
+    void open(Visit& visit, int width = 2560, int height = 1440) {
+        visit.customer = page("/ws/customer");
+        visit.code = visit.customer->next("visit").value(u"code").toString();
+        EXPECT_EQ(visit.customer->next("state").value(u"state"), "waiting");
+        visit.customer->send({{"type", "screen"}, {"width", width}, {"height", height}});
+        visit.customer->send({{"type", "name"}, {"name", "Ann"}});
+        visit.console = page("/ws/tech");
+        const QJsonObject listed = visit.console->next([&](const QJsonObject& m) {
+            return visitIn(m, visit.code).value(u"customer") == "Ann";
+        });
+        EXPECT_EQ(visitIn(listed, visit.code).value(u"state"), "waiting");
+    }
+
+    void attach(Visit& visit, const QString& typed) {
+        visit.helper = greetedHelper();
+        visit.helper->send({{"type", "code"}, {"code", typed}});
+        EXPECT_EQ(visit.customer->next("state").value(u"state"), "helper");
+        const QJsonObject listed = visit.console->next([&](const QJsonObject& m) {
+            return visitIn(m, visit.code).value(u"state") == "helper";
+        });
+        EXPECT_FALSE(listed.isEmpty());
+    }
+
+    void offer(Visit& visit) {
+        visit.console->send({{"type", "request"}, {"code", visit.code}, {"techName", "Tom"}});
+        const QJsonObject offered = visit.helper->next();
+        EXPECT_EQ(offered, (QJsonObject{{"type", "offer"},
+                                        {"techName", "Tom"},
+                                        {"customer", "Ann"},
+                                        {"code", visit.code}}));
+        EXPECT_EQ(visit.console->next("session").value(u"state"), "asking");
+        const QJsonObject asking = visit.customer->next("state");
+        EXPECT_EQ(asking.value(u"state"), "asking");
+        EXPECT_EQ(asking.value(u"techName"), "Tom");
+    }
+
+    void bind(Visit& visit) {
+        visit.helper->send({{"type", "bind"}});
+        EXPECT_EQ(visit.helper->next(),
+                  (QJsonObject{{"type", "bound"},
+                               {"screen", QJsonObject{{"width", 2560}, {"height", 1440}}}}));
+        const QJsonObject session = visit.console->next("session");
+        EXPECT_EQ(session.value(u"state"), "control");
+        EXPECT_EQ(session.value(u"screen"), (QJsonObject{{"width", 2560}, {"height", 1440}}));
+        EXPECT_EQ(visit.customer->next("state").value(u"state"), "control");
+    }
+
+    void boundVisit(Visit& visit) {
+        open(visit);
+        attach(visit, visit.code);
+        offer(visit);
+        bind(visit);
+    }
+
+    ServiceProcess service_;
+};
+
+TEST_F(ServiceTest, CarriesAVisitFromCodeToStop) {
+    Visit visit;
+    open(visit);
+    attach(visit, visit.code);
+    offer(visit);
+
+    // Input before the helper binds goes nowhere.
+    visit.console->send(
+        {{"type", "input"}, {"e", QJsonObject{{"t", "move"}, {"x", 0.1}, {"y", 0.1}}}});
+    bind(visit);
+
+    const QJsonObject events[] = {
+        {{"t", "move"}, {"x", 0.25}, {"y", 0.5}},
+        {{"t", "down"}, {"b", 0}, {"x", 0.25}, {"y", 0.5}},
+        {{"t", "up"}, {"b", 2}, {"x", 1}, {"y", 0}},
+        {{"t", "wheel"}, {"dx", -3}, {"dy", 48.5}},
+        {{"t", "key"}, {"code", "ShiftLeft"}, {"down", true}},
+        {{"t", "key"}, {"code", "KeyA"}, {"down", false}},
+    };
+    for (const QJsonObject& event : events) {
+        SCOPED_TRACE(text(event).toStdString());
+        visit.console->send({{"type", "input"}, {"e", event}});
+        EXPECT_EQ(visit.helper->next(), (QJsonObject{{"type", "input"}, {"e", event}}));
+    }
+
+    const QJsonObject reports[] = {
+        {{"type", "pointer"}, {"x", 0.125}, {"y", 0.75}, {"v", true}},
+        {{"type", "pointer"}, {"x", 0}, {"y", 1}, {"v", false}},
+    };
+    for (const QJsonObject& report : reports) {
+        SCOPED_TRACE(text(report).toStdString());
+        visit.helper->send(report);
+        EXPECT_EQ(visit.console->next("pointer"), report);
+    }
+
+    visit.console->send({{"type", "stop"}});
+    EXPECT_EQ(visit.helper->next(), (QJsonObject{{"type", "unbound"}, {"reason", "tech-stopped"}}));
+    EXPECT_TRUE(visit.helper->waitClosed());
+    EXPECT_EQ(visit.console->next("session").value(u"reason"), "tech-stopped");
+    const QJsonObject ended = visit.customer->next("state");
+    EXPECT_EQ(ended.value(u"state"), "ended");
+    EXPECT_EQ(ended.value(u"reason"), "tech-stopped");
+    const QJsonObject listed =
+        visit.console->next([&](const QJsonObject& m) { return visitIn(m, visit.code).isEmpty(); });
+    EXPECT_EQ(listed.value(u"type"), "visits");
+}
+
+TEST_F(ServiceTest, TakesReferenceNumbersTypedInAnyScript) {
+    struct Script {
+        const char* name;
+        char16_t zero;
+    };
+    const Script scripts[] = {
+        {"ascii", u'0'},
+        {"arabic-indic", u'\u0660'},
+        {"devanagari", u'\u0966'},
+        {"fullwidth", u'\uFF10'},
+    };
+    for (const Script& script : scripts) {
+        SCOPED_TRACE(script.name);
+        Visit visit;
+        open(visit);
+        QString typed;
+        for (const QChar digit : visit.code) {
+            typed += QChar(static_cast<char16_t>(script.zero + (digit.unicode() - u'0')));
+        }
+        attach(visit, typed);
+    }
+}
+
+TEST_F(ServiceTest, RefusesWrongReferenceNumbersThenGivesUp) {
+    Visit visit;
+    open(visit);
+    const std::unique_ptr<Client> helper = greetedHelper();
+    const QString wrong = visit.code == "123456" ? "654321" : "123456";
+    const QString typed[] = {wrong, "12345", "abcdef", "1234567"};
+    for (const QString& code : typed) {
+        SCOPED_TRACE(code.toStdString());
+        helper->send({{"type", "code"}, {"code", code}});
+        const QJsonObject error = helper->next();
+        EXPECT_EQ(error.value(u"type"), "error");
+        EXPECT_EQ(error.value(u"retry"), true);
+        EXPECT_FALSE(error.value(u"message").toString().isEmpty());
+    }
+    helper->send({{"type", "code"}, {"code", wrong}});
+    const QJsonObject last = helper->next();
+    EXPECT_EQ(last.value(u"type"), "error");
+    EXPECT_EQ(last.value(u"retry"), false);
+    EXPECT_FALSE(last.value(u"message").toString().isEmpty());
+    EXPECT_TRUE(helper->waitClosed());
+
+    // The visit stays open for a helper that types it right.
+    attach(visit, visit.code);
+}
+
+TEST_F(ServiceTest, LetsAHelperRetryAfterAWrongNumber) {
+    Visit visit;
+    open(visit);
+    visit.helper = greetedHelper();
+    visit.helper->send({{"type", "code"}, {"code", "12345"}});
+    EXPECT_EQ(visit.helper->next().value(u"retry"), true);
+    visit.helper->send({{"type", "code"}, {"code", visit.code}});
+    EXPECT_EQ(visit.customer->next("state").value(u"state"), "helper");
+}
+
+TEST_F(ServiceTest, IgnoresHelperMessagesBeforeHelloAndOfUnknownKinds) {
+    Visit visit;
+    open(visit);
+    visit.helper = std::make_unique<Client>();
+    ASSERT_TRUE(visit.helper->open(service_.ws("/ws/helper")));
+    // Counted, these would use up the helper's tries and close it.
+    for (int i = 0; i < 5; ++i) visit.helper->send({{"type", "code"}, {"code", "12345"}});
+    visit.helper->send({{"type", "hello"}, {"platform", 5}, {"version", "1"}});
+    visit.helper->send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
+    EXPECT_EQ(visit.helper->next(), (QJsonObject{{"type", "need-code"}}));
+    visit.helper->send({{"type", "teleport"}});
+    visit.helper->send({{"type", "bind"}});
+    visit.helper->send({{"type", "code"}, {"code", visit.code}});
+    EXPECT_EQ(visit.customer->next("state").value(u"state"), "helper");
+    EXPECT_FALSE(visit.helper->closed());
+    EXPECT_EQ(visit.helper->unread(), 0u);
+}
+
+TEST_F(ServiceTest, IgnoresMalformedPageMessages) {
+    Visit visit;
+    open(visit, 1920, 1080);
+    const QString badCustomer[] = {
+        "not json",
+        "[1, 2]",
+        R"({"type": 5})",
+        R"({"type": "fly"})",
+        R"({"type": "name", "name": 5})",
+        R"({"type": "name", "name": "Eve\u202Eevil"})",
+        R"({"type": "name", "name": "Eve\nevil"})",
+        QStringLiteral(R"({"type": "name", "name": "%1"})").arg(QString(65, u'x')),
+        R"({"type": "screen", "width": "3840", "height": 2160})",
+        R"({"type": "screen", "width": 3840.5, "height": 2160})",
+        R"({"type": "screen", "width": -3840, "height": 2160})",
+        R"({"type": "screen", "width": 3840})",
+    };
+    for (const QString& frame : badCustomer) visit.customer->sendText(frame);
+    visit.customer->send({{"type", "name"}, {"name", "  Bea  "}});
+    const QJsonObject renamed = visit.console->next([&](const QJsonObject& m) {
+        const QString name = visitIn(m, visit.code).value(u"customer").toString();
+        return !name.isEmpty() && name != "Ann";
+    });
+    EXPECT_EQ(visitIn(renamed, visit.code).value(u"customer"), "Bea");
+
+    attach(visit, visit.code);
+    visit.console->send({{"type", "request"}, {"code", visit.code}, {"techName", "Tom"}});
+    EXPECT_EQ(visit.helper->next().value(u"customer"), "Bea");
+    visit.helper->send({{"type", "bind"}});
+    EXPECT_EQ(visit.helper->next().value(u"screen"),
+              (QJsonObject{{"width", 1920}, {"height", 1080}}));
+
+    const QString badConsole[] = {
+        "not json",
+        R"({"type": "input"})",
+        R"({"type": "input", "e": "move"})",
+        R"({"type": "input", "e": {"t": "fly", "x": 0.5, "y": 0.5}})",
+        R"({"type": "input", "e": {"t": "move", "x": 1.5, "y": 0.5}})",
+        R"({"type": "input", "e": {"t": "move", "x": "0.5", "y": 0.5}})",
+        R"({"type": "input", "e": {"t": "move", "x": 0.5}})",
+        R"({"type": "input", "e": {"t": "down", "b": 7, "x": 0.5, "y": 0.5}})",
+        R"({"type": "input", "e": {"t": "down", "b": 0.5, "x": 0.5, "y": 0.5}})",
+        R"({"type": "input", "e": {"t": "wheel", "dx": 1e9, "dy": 0}})",
+        R"({"type": "input", "e": {"t": "key", "code": "<script>", "down": true}})",
+        R"({"type": "input", "e": {"t": "key", "code": "", "down": true}})",
+        R"({"type": "input", "e": {"t": "key", "code": "KeyA", "down": "yes"}})",
+        R"({"type": "request", "code": 123456, "techName": "Eve"})",
+    };
+    for (const QString& frame : badConsole) visit.console->sendText(frame);
+    visit.console->sendText(
+        R"({"type": "input", "e": {"t": "move", "x": 0.5, "y": 0.5, "extra": "<b>"}})");
+    EXPECT_EQ(visit.helper->next(),
+              (QJsonObject{{"type", "input"},
+                           {"e", QJsonObject{{"t", "move"}, {"x", 0.5}, {"y", 0.5}}}}));
+}
+
+TEST_F(ServiceTest, EndsTheVisitWhenSomeoneLeavesOrRefuses) {
+    enum class Act { Decline, HelperStop, HelperLeave, ConsoleLeave, CustomerLeave };
+    struct Row {
+        const char* name;
+        Act act;
+        bool bound;
+        QString toHelper;  // the reason the helper is told, empty when it is told nothing
+        QString toPages;
+    };
+    const Row rows[] = {
+        {"decline", Act::Decline, false, "", "declined"},
+        {"helper stops", Act::HelperStop, true, "", "helper-stopped"},
+        {"helper leaves", Act::HelperLeave, true, "", "helper-left"},
+        {"console leaves", Act::ConsoleLeave, true, "tech-left", "tech-left"},
+        {"console leaves while asking", Act::ConsoleLeave, false, "tech-left", "tech-left"},
+        {"customer leaves", Act::CustomerLeave, true, "customer-offline", "customer-left"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Visit visit;
+        open(visit);
+        attach(visit, visit.code);
+        offer(visit);
+        if (row.bound) bind(visit);
+        // A second console sees the list change when the first one leaves.
+        const std::unique_ptr<Client> watcher = page("/ws/tech");
+        switch (row.act) {
+            case Act::Decline:
+                visit.helper->send({{"type", "decline"}});
+                break;
+            case Act::HelperStop:
+                visit.helper->send({{"type", "stop"}});
+                break;
+            case Act::HelperLeave:
+                visit.helper->close();
+                break;
+            case Act::ConsoleLeave:
+                visit.console->close();
+                break;
+            case Act::CustomerLeave:
+                visit.customer->close();
+                break;
+        }
+        if (!row.toHelper.isEmpty()) {
+            EXPECT_EQ(visit.helper->next(),
+                      (QJsonObject{{"type", "unbound"}, {"reason", row.toHelper}}));
+        }
+        EXPECT_TRUE(visit.helper->waitClosed());
+        if (row.act != Act::CustomerLeave) {
+            const QJsonObject ended = visit.customer->next("state");
+            EXPECT_EQ(ended.value(u"state"), "ended");
+            EXPECT_EQ(ended.value(u"reason"), row.toPages);
+            EXPECT_TRUE(visit.customer->waitClosed());
+        }
+        if (row.act != Act::ConsoleLeave) {
+            const QJsonObject ended = visit.console->next("session");
+            EXPECT_EQ(ended.value(u"state"), "ended");
+            EXPECT_EQ(ended.value(u"reason"), row.toPages);
+        }
+        const QJsonObject listed = watcher->next([&](const QJsonObject& m) {
+            return m.contains(u"visits") && visitIn(m, visit.code).isEmpty();
+        });
+        EXPECT_FALSE(listed.isEmpty());
+    }
+}
+
+class ExpiringServiceTest : public ServiceTest {
+  protected:
+    ExpiringServiceTest() : ServiceTest(1) {}
+};
+
+TEST_F(ExpiringServiceTest, EndsUnattendedVisits) {
+    Visit attended;
+    open(attended);
+    attach(attended, attended.code);
+    Visit alone;
+    open(alone);
+
+    EXPECT_EQ(attended.helper->next(), (QJsonObject{{"type", "unbound"}, {"reason", "expired"}}));
+    for (Client* customer : {attended.customer.get(), alone.customer.get()}) {
+        const QJsonObject ended = customer->next("state");
+        EXPECT_EQ(ended.value(u"state"), "ended");
+        EXPECT_EQ(ended.value(u"reason"), "expired");
+    }
+    const QJsonObject listed = attended.console->next([](const QJsonObject& m) {
+        return m.contains(u"visits") && m.value(u"visits").toArray().isEmpty();
+    });
+    EXPECT_FALSE(listed.isEmpty());
+}
+
+TEST_F(ServiceTest, GivesEachVisitItsOwnSixDigitNumber) {
+    std::vector<std::unique_ptr<Client>> customers;
+    std::set<QString> codes;
+    const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
+    for (int i = 0; i < 40; ++i) {
+        customers.push_back(page("/ws/customer"));
+        const QString code = customers.back()->next("visit").value(u"code").toString();
+        EXPECT_TRUE(sixDigits.match(code).hasMatch()) << code.toStdString();
+        codes.insert(code);
+    }
+    EXPECT_EQ(codes.size(), customers.size());
+}
+
+TEST_F(ServiceTest, ChecksTheOriginOfPageSockets) {
+    struct Row {
+        const char* name;
+        const char* path;
+        QString origin;
+        bool accepted;
+    };
+    const QString port = QString::number(service_.port());
+    const QString otherPort = QString::number(service_.port() == 1 ? 2 : service_.port() - 1);
+    const Row rows[] = {
+        {"console from its own page", "/ws/tech", "http://127.0.0.1:" + port, true},
+        {"console by localhost", "/ws/tech", "http://localhost:" + port, true},
+        {"console from another site", "/ws/tech", "http://evil.example", false},
+        {"console from another site on this port", "/ws/tech", "http://evil.example:" + port,
+         false},
+        {"console from another port", "/ws/tech", "http://127.0.0.1:" + otherPort, false},
+        {"console over https", "/ws/tech", "https://127.0.0.1:" + port, false},
+        {"console from an opaque origin", "/ws/tech", "null", false},
+        {"console without origin", "/ws/tech", "", false},
+        {"customer from another site", "/ws/customer", "http://evil.example", false},
+        {"customer without origin", "/ws/customer", "", false},
+        {"unknown path", "/ws/other", "http://127.0.0.1:" + port, false},
+        {"helper without origin", "/ws/helper", "", true},
+        {"helper with an origin", "/ws/helper", "http://127.0.0.1:" + port, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Client client(row.origin);
+        ASSERT_TRUE(client.open(service_.ws(row.path)) || !row.accepted);
+        // Every accepted page socket hears from the service at once; a helper after hello.
+        client.send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
+        if (row.accepted) {
+            EXPECT_FALSE(client.next().isEmpty());
+            EXPECT_FALSE(client.closed());
+        } else {
+            EXPECT_TRUE(client.waitClosed());
+            EXPECT_EQ(client.unread(), 0u);
+        }
+    }
+}
+
+TEST_F(ServiceTest, ServesThePages) {
+    struct Row {
+        const char* path;
+        int status;
+        const char* mimeType;
+        QStringList ids;
+    };
+    const Row rows[] = {
+        {"/", 200, "text/html", {"code", "state", "name"}},
+        {"/tech", 200, "text/html", {"techName", "visits", "state", "pad", "pointer", "stop"}},
+        {"/customer.js", 200, "text/javascript", {}},
+        {"/tech.js", 200, "text/javascript", {}},
+        {"/style.css", 200, "text/css", {}},
+        {"/nothing", 404, "", {}},
+        {"/tech/more", 404, "", {}},
+        {"/ws/tech", 404, "", {}},
+    };
+    QNetworkAccessManager network;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(service_.http(row.path))));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, timeoutMs));
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), row.status);
+        if (row.status != 200) continue;
+        EXPECT_TRUE(reply->header(QNetworkRequest::ContentTypeHeader)
+                        .toString()
+                        .startsWith(QString::fromLatin1(row.mimeType)));
+        EXPECT_TRUE(reply->hasRawHeader("Content-Security-Policy"));
+        const QString body = QString::fromUtf8(reply->readAll());
+        for (const QString& id : row.ids) {
+            EXPECT_TRUE(body.contains("id=\"" + id + "\"")) << id.toStdString();
+        }
+        // Everything comes from the service itself and outside text never becomes markup.
+        EXPECT_FALSE(body.contains("://"));
+        EXPECT_FALSE(body.contains("innerHTML"));
+    }
+}
+
+}  // namespace
+}  // namespace vornik::service

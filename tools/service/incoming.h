@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+namespace vornik::service {
+
+// Readers of messages from the pages and the helper. Each answers nothing for anything it
+// does not fully understand, so that a bad message is dropped whole.
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
+struct PointerReport {
+    double x = 0;
+    double y = 0;
+    bool visible = false;
+};
+
+// A JSON object with a string "type", from a text frame.
+std::optional<QJsonObject> readMessage(const QString& text);
+
+// The six ASCII digits of a typed reference number, from decimal digits of any script;
+// combining marks that came with a digit are dropped.
+std::optional<QString> readCode(const QJsonValue& value);
+
+// A person's name with its outer spaces trimmed, at most `maxNameLength` characters and
+// none that are invisible or could reorder the text around it; empty when blank.
+constexpr int maxNameLength = 64;
+std::optional<QString> readName(const QJsonValue& value);
+
+// Short printable ASCII, such as a platform or version string.
+std::optional<QString> readLabel(const QJsonValue& value);
+
+std::optional<ScreenSize> readScreenSize(const QJsonObject& message);
+std::optional<PointerReport> readPointerReport(const QJsonObject& message);
+
+// A console input event rebuilt from its known members only.
+std::optional<QJsonObject> readInputEvent(const QJsonValue& value);
+
+}  // namespace vornik::service

@@ -1,0 +1,121 @@
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QSocketNotifier>
+#include <QUrl>
+
+#include "tools/service/service.h"
+
+namespace {
+
+constexpr int defaultExpirySeconds = 900;
+constexpr int maxExpirySeconds = 7 * 24 * 3600;
+
+struct Endpoint {
+    QHostAddress address;
+    quint16 port = 0;
+};
+
+std::optional<Endpoint> parseEndpoint(const QString& text) {
+    const qsizetype colon = text.lastIndexOf(u':');
+    if (colon <= 0) return std::nullopt;
+    QString host = text.left(colon);
+    if (host.startsWith(u'[') && host.endsWith(u']')) host = host.mid(1, host.size() - 2);
+    bool ok = false;
+    const uint port = text.mid(colon + 1).toUInt(&ok);
+    if (!ok || port > 65535) return std::nullopt;
+    Endpoint endpoint{QHostAddress(host), static_cast<quint16>(port)};
+    if (host == u"localhost") endpoint.address = QHostAddress(QHostAddress::LocalHost);
+    if (endpoint.address.isNull()) return std::nullopt;
+    return endpoint;
+}
+
+// SIGTERM and SIGINT end the main loop, so that the service shuts down like any other exit.
+class Terminations {
+  public:
+    Terminations() {
+        sigemptyset(&signals_);
+        sigaddset(&signals_, SIGTERM);
+        sigaddset(&signals_, SIGINT);
+        pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+        fd_ = signalfd(-1, &signals_, SFD_CLOEXEC | SFD_NONBLOCK);
+        if (fd_ < 0) return;
+        notifier_.emplace(fd_, QSocketNotifier::Read);
+        QObject::connect(&*notifier_, &QSocketNotifier::activated,
+                         [] { QCoreApplication::quit(); });
+    }
+    ~Terminations() {
+        notifier_.reset();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Terminations(const Terminations&) = delete;
+    Terminations& operator=(const Terminations&) = delete;
+
+  private:
+    sigset_t signals_{};
+    int fd_ = -1;
+    std::optional<QSocketNotifier> notifier_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vornik-service"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Local Vornik service: the customer page at /, the technician console at /tech and "
+        "the helper's endpoint at /ws/helper, all on one address."));
+    parser.addHelpOption();
+    const QCommandLineOption listenOption(
+        QStringLiteral("listen"),
+        QStringLiteral("Address to listen on (default 127.0.0.1:8765). Port 0 picks a free port; "
+                       "the address is printed either way."),
+        QStringLiteral("host:port"), QStringLiteral("127.0.0.1:8765"));
+    const QCommandLineOption expireOption(
+        QStringLiteral("expire-seconds"),
+        QStringLiteral("Seconds without activity after which a visit ends (default %1).")
+            .arg(defaultExpirySeconds),
+        QStringLiteral("seconds"), QString::number(defaultExpirySeconds));
+    parser.addOption(listenOption);
+    parser.addOption(expireOption);
+    parser.process(app);
+
+    const std::optional<Endpoint> endpoint = parseEndpoint(parser.value(listenOption));
+    if (!endpoint) {
+        std::fprintf(stderr, "vornik-service: --listen wants HOST:PORT, such as 127.0.0.1:8765\n");
+        return 2;
+    }
+    bool ok = false;
+    const int expirySeconds = parser.value(expireOption).toInt(&ok);
+    if (!ok || expirySeconds < 1 || expirySeconds > maxExpirySeconds) {
+        std::fprintf(stderr, "vornik-service: --expire-seconds wants a whole number from 1 to %d\n",
+                     maxExpirySeconds);
+        return 2;
+    }
+
+    const Terminations terminations;
+    vornik::service::Service service{std::chrono::seconds(expirySeconds)};
+    const quint16 port = service.listen(endpoint->address, endpoint->port);
+    if (port == 0) {
+        std::fprintf(stderr, "vornik-service: cannot listen on %s\n",
+                     qPrintable(parser.value(listenOption)));
+        return 1;
+    }
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(endpoint->address.toString());
+    url.setPort(port);
+    std::printf("listening on %s\n", qPrintable(url.toString()));
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}

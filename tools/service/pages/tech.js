@@ -1,0 +1,242 @@
+"use strict";
+
+(() => {
+    const techName = document.getElementById("techName");
+    const visitList = document.getElementById("visits");
+    const stateView = document.getElementById("state");
+    const pad = document.getElementById("pad");
+    const userPointer = document.getElementById("pointer");
+    const stopButton = document.getElementById("stop");
+
+    const visitStates = {
+        waiting: "Waiting for Vornik Helper",
+        helper: "Helper connected",
+        asking: "Asking for control",
+        control: "Under control",
+    };
+    const reasons = {
+        "tech-stopped": "You stopped control.",
+        "tech-left": "You left.",
+        "helper-stopped": "The customer stopped control.",
+        "declined": "The customer didn't allow control.",
+        "helper-left": "Vornik Helper disconnected.",
+        "customer-left": "The customer closed the Vornik page.",
+        "expired": "The visit expired.",
+    };
+    const keyCode = /^[A-Za-z0-9]{1,32}$/;
+
+    const url = new URL("/ws/tech", location.href);
+    url.protocol = url.protocol === "https:" ? "wss:" : "ws:";
+    const socket = new WebSocket(url);
+
+    // The visit this console asked for, and whether it is under control.
+    let session = null;
+    let bound = false;
+    let visits = [];
+    const heldKeys = new Set();
+    const heldButtons = new Set();
+    let lastPosition = { x: 0.5, y: 0.5 };
+
+    function send(message) {
+        if (socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(message));
+    }
+
+    function sendInput(event) {
+        if (bound) send({ type: "input", e: event });
+    }
+
+    function grouped(code) {
+        return code.slice(0, 3) + " " + code.slice(3);
+    }
+
+    function renderVisits() {
+        const items = visits.map((visit) => {
+            const item = document.createElement("li");
+            const number = document.createElement("span");
+            number.className = "number";
+            number.textContent = grouped(visit.code);
+            const customer = document.createElement("span");
+            customer.className = "customer";
+            customer.textContent = visit.customer;
+            const state = document.createElement("span");
+            state.className = "visit-state";
+            state.textContent = visitStates[visit.state] || "";
+            const request = document.createElement("button");
+            request.type = "button";
+            request.textContent = "Request control";
+            request.dataset.code = visit.code;
+            request.disabled = session !== null || visit.state !== "helper";
+            item.append(number, customer, state, request);
+            return item;
+        });
+        visitList.replaceChildren(...items);
+    }
+
+    function readVisits(list) {
+        if (!Array.isArray(list)) return [];
+        return list.filter(
+            (visit) =>
+                visit !== null &&
+                typeof visit === "object" &&
+                typeof visit.code === "string" &&
+                /^[0-9]{6}$/.test(visit.code) &&
+                typeof visit.customer === "string" &&
+                typeof visit.state === "string",
+        );
+    }
+
+    function fitPad(screen) {
+        const valid =
+            screen !== null &&
+            typeof screen === "object" &&
+            Number.isInteger(screen.width) &&
+            Number.isInteger(screen.height) &&
+            screen.width > 0 &&
+            screen.height > 0;
+        const width = valid ? screen.width : 16;
+        const height = valid ? screen.height : 9;
+        pad.style.aspectRatio = width + " / " + height;
+        pad.style.width = "min(100%, calc(70vh * " + width / height + "))";
+    }
+
+    function releaseHeld() {
+        for (const code of heldKeys) sendInput({ t: "key", code, down: false });
+        for (const b of heldButtons) sendInput({ t: "up", b, ...lastPosition });
+        heldKeys.clear();
+        heldButtons.clear();
+    }
+
+    function showSession(message) {
+        const customer = typeof message.customer === "string" ? message.customer : "the customer";
+        switch (message.state) {
+            case "asking":
+                session = message.code;
+                stateView.textContent = "Asking " + customer + " for control…";
+                stopButton.disabled = false;
+                break;
+            case "control":
+                session = message.code;
+                bound = true;
+                stateView.textContent =
+                    "You control " + customer + "'s computer. Click the pad to use it.";
+                fitPad(message.screen);
+                pad.hidden = false;
+                pad.focus();
+                stopButton.disabled = false;
+                break;
+            case "ended":
+                session = null;
+                bound = false;
+                heldKeys.clear();
+                heldButtons.clear();
+                stateView.textContent = "Control ended. " + (reasons[message.reason] || "");
+                pad.hidden = true;
+                userPointer.hidden = true;
+                stopButton.disabled = true;
+                break;
+        }
+        renderVisits();
+    }
+
+    function showPointer(message) {
+        if (typeof message.x !== "number" || typeof message.y !== "number") return;
+        userPointer.hidden = message.v !== true;
+        userPointer.style.left = message.x * 100 + "%";
+        userPointer.style.top = message.y * 100 + "%";
+    }
+
+    function position(event) {
+        const box = pad.getBoundingClientRect();
+        const clamp = (value) => Math.min(1, Math.max(0, value));
+        lastPosition = {
+            x: clamp((event.clientX - box.left) / box.width),
+            y: clamp((event.clientY - box.top) / box.height),
+        };
+        return lastPosition;
+    }
+
+    socket.addEventListener("open", () => {
+        stateView.textContent = "Choose a visit and request control.";
+    });
+    socket.addEventListener("message", (event) => {
+        let message;
+        try {
+            message = JSON.parse(event.data);
+        } catch {
+            return;
+        }
+        if (message === null || typeof message !== "object") return;
+        if (message.type === "visits") {
+            visits = readVisits(message.visits);
+            renderVisits();
+        } else if (message.type === "session" && typeof message.code === "string") {
+            showSession(message);
+        } else if (message.type === "pointer" && bound) {
+            showPointer(message);
+        }
+    });
+    socket.addEventListener("close", () => {
+        bound = false;
+        session = null;
+        pad.hidden = true;
+        stopButton.disabled = true;
+        stateView.textContent = "The connection to Vornik was lost. Reload this page.";
+        visitList.replaceChildren();
+    });
+
+    visitList.addEventListener("click", (event) => {
+        const button = event.target.closest("button[data-code]");
+        if (button === null || button.disabled) return;
+        send({ type: "request", code: button.dataset.code, techName: techName.value.trim() });
+    });
+    stopButton.addEventListener("click", () => {
+        releaseHeld();
+        send({ type: "stop" });
+    });
+
+    pad.addEventListener("pointermove", (event) => {
+        sendInput({ t: "move", ...position(event) });
+    });
+    pad.addEventListener("pointerdown", (event) => {
+        event.preventDefault();
+        pad.focus();
+        pad.setPointerCapture(event.pointerId);
+        heldButtons.add(event.button);
+        sendInput({ t: "down", b: event.button, ...position(event) });
+    });
+    pad.addEventListener("pointerup", (event) => {
+        event.preventDefault();
+        heldButtons.delete(event.button);
+        sendInput({ t: "up", b: event.button, ...position(event) });
+    });
+    pad.addEventListener("contextmenu", (event) => event.preventDefault());
+    pad.addEventListener("auxclick", (event) => event.preventDefault());
+    pad.addEventListener(
+        "wheel",
+        (event) => {
+            event.preventDefault();
+            const scale =
+                event.deltaMode === WheelEvent.DOM_DELTA_LINE
+                    ? 16
+                    : event.deltaMode === WheelEvent.DOM_DELTA_PAGE
+                      ? pad.clientHeight
+                      : 1;
+            sendInput({ t: "wheel", dx: event.deltaX * scale, dy: event.deltaY * scale });
+        },
+        { passive: false },
+    );
+    pad.addEventListener("keydown", (event) => {
+        event.preventDefault();
+        if (!keyCode.test(event.code)) return;
+        heldKeys.add(event.code);
+        sendInput({ t: "key", code: event.code, down: true });
+    });
+    pad.addEventListener("keyup", (event) => {
+        event.preventDefault();
+        if (!keyCode.test(event.code)) return;
+        heldKeys.delete(event.code);
+        sendInput({ t: "key", code: event.code, down: false });
+    });
+    // Keys and buttons let go elsewhere never reach the pad.
+    pad.addEventListener("blur", releaseHeld);
+})();
