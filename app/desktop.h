@@ -7,6 +7,7 @@
 #include "platform/event_sink.h"
 #include "platform/pointer_location.h"
 #include "platform/trust.h"
+#include "platform/windows.h"
 
 namespace vornik {
 
@@ -18,6 +19,7 @@ class Desktop {
     virtual Displays& displays() = 0;
     virtual PointerLocation& pointer() = 0;
     virtual Trust& trust() = 0;
+    virtual Windows& windows() = 0;
 };
 
 // The platform the program was built for. The build compiles one definition of it and of the

@@ -9,13 +9,11 @@
 #include "platform/mac/mac_event_sink.h"
 #include "platform/mac/mac_pointer_location.h"
 #include "platform/mac/mac_trust.h"
+#include "platform/mac/mac_windows.h"
 
 namespace vornik {
 
-// The macOS adapters of the desktop; `openUrl` opens the Accessibility settings. Window levels
-// and activation need nothing of the Mac's own: main's QtWindows sets Qt::WindowStaysOnTopHint
-// while control is active, which Qt's Cocoa platform turns into a level above normal windows,
-// and clears it for the normal level.
+// The macOS adapters of the desktop; `openUrl` opens the Accessibility settings.
 class MacDesktop final : public Desktop {
   public:
     explicit MacDesktop(std::function<void(const std::string& url)> openUrl)
@@ -25,12 +23,14 @@ class MacDesktop final : public Desktop {
     Displays& displays() override { return displays_; }
     PointerLocation& pointer() override { return pointer_; }
     Trust& trust() override { return trust_; }
+    Windows& windows() override { return windows_; }
 
   private:
     MacEventSink sink_;
     MacDisplays displays_;
     MacPointerLocation pointer_;
     MacTrust trust_;
+    MacWindows windows_;
 };
 
 }  // namespace vornik

@@ -11,7 +11,6 @@
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_connection.h"
 #include "platform/qt/qt_scheduler.h"
-#include "platform/qt/qt_windows.h"
 #include "session/controller.h"
 #include "session/settings.h"
 
@@ -30,11 +29,10 @@ int run(int argc, char** argv, Platform& platform, const std::string& version,
     settings.version = version;
     QtScheduler scheduler;
     QtConnector connector;
-    QtWindows windows;
     QtClock clock;
     const std::shared_ptr<Controller> controller =
-        Controller::create({connector, scheduler, windows, desktop->trust(), desktop->pointer(),
-                            desktop->displays(), desktop->sink(), clock},
+        Controller::create({connector, scheduler, desktop->windows(), desktop->trust(),
+                            desktop->pointer(), desktop->displays(), desktop->sink(), clock},
                            settings);
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [weak = std::weak_ptr(controller)] {

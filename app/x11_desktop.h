@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/desktop.h"
+#include "platform/qt/qt_windows.h"
 #include "platform/x11/mirroring_test_calls.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_displays.h"
@@ -23,6 +24,7 @@ class X11Desktop final : public Desktop {
     Displays& displays() override { return displays_; }
     PointerLocation& pointer() override { return pointer_; }
     Trust& trust() override { return trust_; }
+    Windows& windows() override { return windows_; }
 
   private:
     std::unique_ptr<X11Connection> connection_;
@@ -32,6 +34,7 @@ class X11Desktop final : public Desktop {
     X11Displays displays_;
     X11PointerLocation pointer_;
     X11Trust trust_;
+    QtWindows windows_;
 };
 
 }  // namespace vornik

@@ -1,10 +1,10 @@
-#include "app/termination_signals.h"
-
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
+
+#include "app/termination_signals.h"
 
 namespace vornik {
 
@@ -21,6 +21,11 @@ sigset_t terminationSet() {
 
 }  // namespace
 
+struct TerminationSignals::Watcher {
+    explicit Watcher(int fd) : notifier(fd, QSocketNotifier::Read) {}
+    QSocketNotifier notifier;
+};
+
 TerminationSignals::TerminationSignals() {
     const sigset_t set = terminationSet();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
@@ -28,14 +33,14 @@ TerminationSignals::TerminationSignals() {
 }
 
 TerminationSignals::~TerminationSignals() {
-    notifier_.reset();
+    watcher_.reset();
     if (fd_ >= 0) ::close(fd_);
 }
 
 void TerminationSignals::watch(QObject* context, std::function<void()> onSignal) {
     if (fd_ < 0) return;
-    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, context,
+    watcher_ = std::make_unique<Watcher>(fd_);
+    QObject::connect(&watcher_->notifier, &QSocketNotifier::activated, context,
                      [fd = fd_, onSignal = std::move(onSignal)] {
                          signalfd_siginfo info;
                          while (::read(fd, &info, sizeof info) == sizeof info) onSignal();
