@@ -390,7 +390,7 @@ TEST_F(ServiceTest, GivesEachVisitItsOwnSixDigitNumber) {
     EXPECT_EQ(codes.size(), customers.size());
 }
 
-TEST_F(ServiceTest, ChecksTheOriginOfPageSockets) {
+TEST_F(ServiceTest, ChecksTheOriginOfEverySocket) {
     struct Row {
         const char* name;
         const char* path;
@@ -413,7 +413,9 @@ TEST_F(ServiceTest, ChecksTheOriginOfPageSockets) {
         {"customer without origin", "/ws/customer", "", false},
         {"unknown path", "/ws/other", "http://127.0.0.1:" + port, false},
         {"helper without origin", "/ws/helper", "", true},
-        {"helper with an origin", "/ws/helper", "http://127.0.0.1:" + port, true},
+        // A web page cannot pose as a helper to guess reference numbers.
+        {"helper from a page of this service", "/ws/helper", "http://127.0.0.1:" + port, false},
+        {"helper from another site", "/ws/helper", "http://evil.example", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

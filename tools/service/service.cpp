@@ -141,7 +141,9 @@ void Service::acceptSockets() {
             socket->deleteLater();
         });
         const QString path = socket->requestUrl().path();
-        if (path == u"/ws/helper") {
+        // Browsers always send an Origin and the helper, a native client, sends none: so no
+        // web page can pose as a helper and guess reference numbers.
+        if (path == u"/ws/helper" && socket->origin().isEmpty()) {
             acceptHelper(socket);
         } else if (path == u"/ws/customer" && fromOwnOrigin(*socket)) {
             acceptCustomer(socket);
