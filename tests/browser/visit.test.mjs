@@ -1,0 +1,150 @@
+// A whole visit: the customer page's number typed into the helper's window, control requested
+// in the console and allowed in the helper, the pad's pointer and keys arriving in a window on
+// the helper's display, then "Stop control" ending it with nothing left held.
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { existsSync } from "node:fs";
+import path from "node:path";
+import { test } from "node:test";
+import { pathToFileURL } from "node:url";
+
+const screen = { width: 1920, height: 1080 };
+// Clear of the helper's window, which Qt places at the top left without a window manager.
+const targetArea = { x: 1200, y: 640, width: 480, height: 270 };
+const padTarget = {
+    x: (targetArea.x + targetArea.width / 2) / (screen.width - 1),
+    y: (targetArea.y + targetArea.height / 2) / (screen.height - 1),
+};
+
+function setting(name) {
+    const value = process.env[name];
+    assert.ok(value, `${name} is not set: run this test through ctest (ctest -R browser)`);
+    return value;
+}
+
+function near(a, b) {
+    return a !== null && Math.abs(a.x - b.x) <= 2 && Math.abs(a.y - b.y) <= 2;
+}
+
+function overlaps(a, b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+function runProbe(probe, display) {
+    return new Promise((resolve) => {
+        execFile(probe, [], { env: { ...process.env, DISPLAY: display } }, (error, stdout, stderr) => {
+            resolve({ code: error ? error.code : 0, output: stdout + stderr });
+        });
+    });
+}
+
+test("a technician controls the visit from the console and stops it", async (t) => {
+    const nodeModules = setting("VORNIK_NODE_MODULES");
+    assert.ok(
+        existsSync(path.join(nodeModules, "playwright-core")),
+        `playwright-core is missing from ${nodeModules}: run npm ci --prefix tools/visit`,
+    );
+    const { EventWindow, Visit, ofType } = await import(
+        pathToFileURL(path.join(nodeModules, "..", "visit.mjs")).href
+    );
+    const updatePages = process.env.VORNIK_UPDATE_PAGE_SCREENSHOTS === "1";
+    const pagesDir = setting("VORNIK_PAGES_DIR");
+    const probe = setting("VORNIK_HELD_PROBE");
+
+    const visit = await Visit.start({
+        servicePath: setting("VORNIK_SERVICE"),
+        helperPath: setting("VORNIK_HELPER"),
+        screen,
+    });
+    t.after(() => visit.close());
+    try {
+        const shown = await visit.openCustomerPage("Sam Weller");
+        assert.match(shown, /^\d{3} \d{3}$/);
+        if (updatePages) {
+            await visit.customer.screenshot({ path: path.join(pagesDir, "customer.png") });
+        }
+
+        await visit.showHelper();
+        await visit.enterCode();
+
+        await visit.requestControl("Ann");
+        const offer = visit.link.fromService.find(ofType("offer"));
+        assert.equal(offer.customer, "Sam Weller");
+        assert.equal(offer.code, visit.code);
+        await visit.customer
+            .locator("#state", { hasText: "Ann asks to control this computer" })
+            .waitFor();
+
+        const bound = await visit.allow();
+        // The customer page reported the display's size, so the helper binds to that display.
+        assert.deepEqual(bound.screen, screen);
+        await visit.customer.locator("#state", { hasText: "Ann is controlling this computer" }).waitFor();
+
+        const helperArea = await visit.display.geometry(visit.helperWindow);
+        assert.ok(
+            !overlaps(helperArea, targetArea),
+            `the helper's window ${JSON.stringify(helperArea)} covers the test window's place`,
+        );
+        const target = await EventWindow.open(visit.processes, visit.display, targetArea);
+        await visit.display.focus(target.id);
+
+        await visit.padMove({ x: 0.1, y: 0.1 });
+        await visit.padMove(padTarget);
+        const expected = Visit.rootPoint(screen, padTarget);
+        await target.waitForEvent(`the pointer at ${JSON.stringify(expected)}`, (e) => {
+            return e.type === "MotionNotify" && near(e.root, expected);
+        });
+        await visit.padClick("left");
+        await visit.padClick("right");
+        await visit.padPress("KeyH");
+        await visit.padPress("KeyI");
+        await target.waitForEvent("the key i let go", (e) => e.type === "KeyRelease" && e.keysym === "i");
+        const pressesAndReleases = target
+            .events()
+            .filter((e) => /^(Button|Key)(Press|Release)$/.test(e.type))
+            .map((e) => `${e.type} ${e.keysym ?? e.button}`);
+        assert.deepEqual(pressesAndReleases, [
+            "ButtonPress 1",
+            "ButtonRelease 1",
+            "ButtonPress 3",
+            "ButtonRelease 3",
+            "KeyPress h",
+            "KeyRelease h",
+            "KeyPress i",
+            "KeyRelease i",
+        ]);
+        for (const e of target.events().filter((e) => e.type.startsWith("Button"))) {
+            assert.ok(near(e.root, expected), `${e.type} at ${JSON.stringify(e.root)}, not at the pad's point`);
+        }
+
+        // The helper reports the local pointer back, and the console shows it.
+        const pointer = visit.console.locator("#pointer");
+        await pointer.waitFor({ state: "visible" });
+        const shownAt = await pointer.evaluate((p) => [parseFloat(p.style.left), parseFloat(p.style.top)]);
+        assert.ok(
+            Math.abs(shownAt[0] - padTarget.x * 100) < 0.5 && Math.abs(shownAt[1] - padTarget.y * 100) < 0.5,
+            `the console shows the pointer at ${shownAt}%`,
+        );
+        if (updatePages) {
+            await visit.console.screenshot({ path: path.join(pagesDir, "console.png"), fullPage: true });
+        }
+
+        // A key still held when the technician stops must not stay down.
+        await visit.padHold("ShiftLeft");
+        await target.waitForEvent("Shift pressed", (e) => e.type === "KeyPress" && e.keysym === "Shift_L");
+        const unbound = await visit.stopControl();
+        assert.deepEqual(unbound, { type: "unbound", reason: "tech-stopped" });
+        await target.waitForEvent("Shift let go", (e) => e.type === "KeyRelease" && e.keysym === "Shift_L");
+        await visit.customer.locator("#state", { hasText: "The technician stopped control." }).waitFor();
+        const held = await runProbe(probe, visit.display.name);
+        assert.equal(held.code, 0, `the X server still holds input:\n${held.output}`);
+        assert.equal(visit.helper.exit, null, "the helper ended instead of showing its ended screen");
+
+        // Return takes the ended screen's default button, Quit.
+        const exit = await visit.quitHelper();
+        assert.deepEqual(exit, { code: 0, signal: null });
+    } catch (error) {
+        error.message += `\n${visit.report()}`;
+        throw error;
+    }
+});
