@@ -22,27 +22,9 @@
 namespace vornik::e2e {
 namespace {
 
-std::runtime_error systemError(const std::string& what) {
-    return std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-UniqueFd makeLog(const char* name) {
-    const int fd = memfd_create(name, MFD_CLOEXEC);
-    if (fd < 0) throw systemError("memfd_create");
-    return UniqueFd(fd);
-}
-
-std::string readLog(const UniqueFd& log) {
-    std::string text;
-    char buffer[4096];
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t n = pread(log.get(), buffer, sizeof buffer, offset);
-        if (n <= 0) return text;
-        text.append(buffer, static_cast<std::size_t>(n));
-        offset += n;
-    }
-}
+using test::makeLog;
+using test::readLog;
+using test::systemError;
 
 std::vector<std::string> childEnvironment(const Environment& changes) {
     std::vector<std::string> environment;
@@ -66,10 +48,6 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
 }
 
 }  // namespace
-
-UniqueFd::~UniqueFd() {
-    if (fd_ >= 0) close(fd_);
-}
 
 HelperProcess::HelperProcess(const std::vector<std::string>& arguments, const Environment& changes)
     : output_(makeLog("stdout")), errors_(makeLog("stderr")) {

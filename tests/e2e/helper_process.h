@@ -7,25 +7,15 @@
 
 #include <sys/types.h>
 
+#include "support/captured_output.h"
+
 namespace vornik::e2e {
 
 // Changes to this process's environment for a child: a value sets the variable, none
 // removes it.
 using Environment = std::map<std::string, std::optional<std::string>>;
 
-// A file descriptor closed when this object goes.
-class UniqueFd {
-  public:
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd();
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
+using test::UniqueFd;
 
 // A program run without a shell, its output kept. A process still running when this object
 // goes is stopped with SIGTERM, and with SIGKILL when that is not enough.

@@ -1,5 +1,7 @@
 #include "support/xvfb_server.h"
 
+#include "support/captured_output.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,43 +24,6 @@ namespace {
 // The name Xvfb gives its one RandR output.
 constexpr const char* outputName = "screen";
 constexpr auto startupDeadline = std::chrono::seconds(10);
-
-class UniqueFd {
-  public:
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd() {
-        if (fd_ >= 0) close(fd_);
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-std::runtime_error systemError(const std::string& what) {
-    return std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-UniqueFd makeLog(const char* name) {
-    const int fd = memfd_create(name, MFD_CLOEXEC);
-    if (fd < 0) throw systemError("memfd_create");
-    return UniqueFd(fd);
-}
-
-std::string readLog(const UniqueFd& log) {
-    std::string text;
-    char buffer[4096];
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t n = pread(log.get(), buffer, sizeof buffer, offset);
-        if (n <= 0) return text;
-        text.append(buffer, static_cast<std::size_t>(n));
-        offset += n;
-    }
-}
 
 // Mutable copies, because exec takes char* arrays.
 class CStrings {
