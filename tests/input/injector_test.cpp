@@ -9,6 +9,7 @@
 #include "fakes/fake_clock.h"
 #include "fakes/fake_displays.h"
 #include "fakes/fake_event_sink.h"
+#include "fakes/synthetic_events.h"
 #include "input/key_codes.h"
 
 namespace vornik {
@@ -42,36 +43,6 @@ class InjectorTest : public ::testing::Test {
     FakeClock clock;
     Injector injector;
 };
-
-SyntheticEvent mouse(EventType type, Point at, MouseButton button,
-                     std::optional<std::int64_t> clickState = std::nullopt,
-                     std::optional<std::int64_t> number = std::nullopt, std::uint64_t flags = 0) {
-    SyntheticEvent e;
-    e.type = type;
-    e.position = at;
-    e.button = button;
-    e.clickState = clickState;
-    e.buttonNumber = number;
-    e.flags = flags;
-    return e;
-}
-
-SyntheticEvent key(EventType type, std::uint16_t code, bool down, std::uint64_t flags = 0) {
-    SyntheticEvent e;
-    e.type = type;
-    e.keyCode = code;
-    e.keyDown = down;
-    e.flags = flags;
-    return e;
-}
-
-SyntheticEvent scroll(std::int32_t vertical, std::int32_t horizontal) {
-    SyntheticEvent e;
-    e.type = EventType::ScrollWheel;
-    e.wheelVertical = vertical;
-    e.wheelHorizontal = horizontal;
-    return e;
-}
 
 TEST_F(InjectorTest, MoveTypeFollowsHeldButtons) {
     struct Row {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/synthetic_events.h"
 #include "mac_standin/recording.h"
 
 namespace vornik {
@@ -17,35 +18,6 @@ using Calls = std::vector<std::string>;
 
 constexpr std::uint64_t shift = 0x20000;
 constexpr std::uint64_t command = 0x100000;
-
-SyntheticEvent mouse(EventType type, Point position, MouseButton button,
-                     std::optional<std::int64_t> clickState = {},
-                     std::optional<std::int64_t> buttonNumber = {}) {
-    SyntheticEvent e;
-    e.type = type;
-    e.position = position;
-    e.button = button;
-    e.clickState = clickState;
-    e.buttonNumber = buttonNumber;
-    return e;
-}
-
-SyntheticEvent key(EventType type, std::uint16_t code, bool down, std::uint64_t flags = 0) {
-    SyntheticEvent e;
-    e.type = type;
-    e.keyCode = code;
-    e.keyDown = down;
-    e.flags = flags;
-    return e;
-}
-
-SyntheticEvent wheel(std::int32_t vertical, std::int32_t horizontal) {
-    SyntheticEvent e;
-    e.type = EventType::ScrollWheel;
-    e.wheelVertical = vertical;
-    e.wheelHorizontal = horizontal;
-    return e;
-}
 
 SyntheticEvent withFlags(SyntheticEvent e, std::uint64_t flags) {
     e.flags = flags;
@@ -117,7 +89,7 @@ TEST(MacEventSink, TurnsEachEventIntoItsCallsAndReleasesWhatItCreated) {
          postAndRelease({"CGEventCreateMouseEvent(source1, 27, (11, 12), 2) -> event1",
                          "CGEventSetIntegerValueField(event1, 3, 4)"},
                         "0x0")},
-        {"scroll: pixels, vertical then horizontal", wheel(-120, 30),
+        {"scroll: pixels, vertical then horizontal", scroll(-120, 30),
          postAndRelease({"CGEventCreateScrollWheelEvent2(source1, 0, 2, -120, 30, 0) -> event1"},
                         "0x0")},
         {"key down with shift", key(EventType::KeyDown, 0, true, shift),
@@ -156,7 +128,9 @@ TEST(MacEventSink, PostsNothingWhenAnEventCannotBeCreated) {
         {"mouse",
          mouse(EventType::LeftMouseDown, {5, 6}, MouseButton::Left, 1, 1),
          {"CGEventCreateMouseEvent(source1, 1, (5, 6), 0) -> NULL"}},
-        {"scroll", wheel(1, 2), {"CGEventCreateScrollWheelEvent2(source1, 0, 2, 1, 2, 0) -> NULL"}},
+        {"scroll",
+         scroll(1, 2),
+         {"CGEventCreateScrollWheelEvent2(source1, 0, 2, 1, 2, 0) -> NULL"}},
         {"key",
          key(EventType::KeyDown, 3, true),
          {"CGEventCreateKeyboardEvent(source1, 3, true) -> NULL"}},
@@ -188,7 +162,7 @@ TEST(MacEventSink, WithoutASourceCreatesEventsWithNone) {
         EXPECT_EQ(recording.calls(), Calls{"CGEventSourceCreate(1) -> NULL"});
         recording.clearCalls();
         EXPECT_TRUE(sink.post(mouse(EventType::MouseMoved, {1, 2}, MouseButton::Left)));
-        EXPECT_TRUE(sink.post(wheel(0, -5)));
+        EXPECT_TRUE(sink.post(scroll(0, -5)));
         EXPECT_TRUE(sink.post(key(EventType::FlagsChanged, 55, true, command)));
         EXPECT_EQ(
             recording.calls(),
