@@ -22,6 +22,7 @@
 #include "e2e/helper_process.h"
 #include "e2e/scripted_service.h"
 #include "e2e/timeouts.h"
+#include "support/held_on_server.h"
 #include "support/xvfb_server.h"
 
 #include "e2e/x_desktop.h"
@@ -313,7 +314,7 @@ class HelperEnding : public HelperSession, public ::testing::WithParamInterface<
         const unsigned int a = keycodeFor(display(), XK_a);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                const HeldInput held = heldInput(display());
+                const test::HeldOnServer held = test::heldOnServer(display());
                 return held.keyDown(shift) && held.keyDown(a) &&
                        (held.buttons & Button1Mask) != 0 && (held.buttons & Button3Mask) != 0;
             },
@@ -332,7 +333,7 @@ TEST_P(HelperEnding, LetsGoOfEverything) {
 
     EXPECT_TRUE(QTest::qWaitFor(
         [this] {
-            const HeldInput held = heldInput(display());
+            const test::HeldOnServer held = test::heldOnServer(display());
             return !held.anyKeyDown() && !held.anyButtonDown();
         },
         deadlineMs))

@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <cstring>
 
 #include "e2e/x_desktop.h"
 
@@ -179,37 +177,6 @@ void sendDeleteWindow(Display* display, Window window) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XSync(display, False);
-}
-
-bool HeldInput::keyDown(unsigned int keycode) const {
-    const unsigned int byte = keys.at(keycode / 8);
-    return ((byte >> (keycode % 8)) & 1U) != 0;
-}
-
-bool HeldInput::anyKeyDown() const {
-    return std::any_of(keys.begin(), keys.end(), [](unsigned char byte) { return byte != 0; });
-}
-
-bool HeldInput::anyButtonDown() const {
-    constexpr unsigned int allButtons =
-        Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
-    return (buttons & allButtons) != 0;
-}
-
-HeldInput heldInput(Display* display) {
-    HeldInput held;
-    char keys[32] = {};
-    XQueryKeymap(display, keys);
-    std::memcpy(held.keys.data(), keys, sizeof keys);
-    Window root = 0;
-    Window child = 0;
-    int x = 0;
-    int y = 0;
-    int windowX = 0;
-    int windowY = 0;
-    XQueryPointer(display, XDefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY,
-                  &held.buttons);
-    return held;
 }
 
 }  // namespace vornik::e2e

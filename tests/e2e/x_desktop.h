@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,16 +80,5 @@ void movePointer(Display* display, RootPoint to);
 RootPoint pointerPosition(Display* display);
 // The window manager's way of asking a window to close.
 void sendDeleteWindow(Display* display, Window window);
-
-// What the X server holds down: every key, and the pointer's button mask.
-struct HeldInput {
-    std::array<unsigned char, 32> keys{};
-    unsigned int buttons = 0;
-
-    bool keyDown(unsigned int keycode) const;
-    bool anyKeyDown() const;
-    bool anyButtonDown() const;
-};
-HeldInput heldInput(Display* display);
 
 }  // namespace vornik::e2e

@@ -1,6 +1,5 @@
 // The injector driving a real X server through the X11 adapters: two monitors, the
 // technician's picture of the second one.
-#include <array>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include "platform/x11/x11_event_sink.h"
 #include "platform/x11/x11_pointer_location.h"
 #include "platform/x11/xlib_test_calls.h"
+#include "support/held_on_server.h"
 #include "support/xvfb_server.h"
 
 // Last: Xlib defines macros such as None and Bool that clash with other headers.
@@ -39,26 +39,9 @@ class InjectorOnX11Test : public ::testing::Test {
 
     void handle(const char* event) { injector_->handle(json::parse(event)); }
 
-    unsigned int buttonMask() {
-        Display* d = connection_->display();
-        Window root = 0;
-        Window child = 0;
-        int rootX = 0;
-        int rootY = 0;
-        int x = 0;
-        int y = 0;
-        unsigned int mask = 0;
-        XQueryPointer(d, XDefaultRootWindow(d), &root, &child, &rootX, &rootY, &x, &y, &mask);
-        return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
-    }
-
-    bool anyKeyDown() {
-        std::array<char, 32> keys{};
-        XQueryKeymap(connection_->display(), keys.data());
-        for (char byte : keys) {
-            if (byte != 0) return true;
-        }
-        return false;
+    test::HeldOnServer held() {
+        XSync(connection_->display(), False);
+        return test::heldOnServer(connection_->display());
     }
 
     std::unique_ptr<test::XvfbServer> server_;
@@ -101,14 +84,12 @@ TEST_F(InjectorOnX11Test, ReleaseAllLeavesNothingHeld) {
     handle(R"({"t": "down", "b": 1, "x": 0.5, "y": 0.5})");
     handle(R"({"t": "down", "b": 2, "x": 0.5, "y": 0.5})");
     handle(R"({"t": "down", "b": 3, "x": 0.5, "y": 0.5})");
-    XSync(connection_->display(), False);
-    EXPECT_EQ(buttonMask(), Button1Mask | Button2Mask | Button3Mask);
-    EXPECT_TRUE(anyKeyDown());
+    EXPECT_EQ(held().buttons & (Button1Mask | Button2Mask | Button3Mask),
+              Button1Mask | Button2Mask | Button3Mask);
+    EXPECT_TRUE(held().anyKeyDown());
 
     injector_->releaseAll();
-    XSync(connection_->display(), False);
-    EXPECT_EQ(buttonMask(), 0u);
-    EXPECT_FALSE(anyKeyDown());
+    EXPECT_FALSE(held().anything());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/x11/mirroring_test_calls.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/xlib_test_calls.h"
+#include "support/held_on_server.h"
 #include "support/xvfb_server.h"
 
 // Last: Xlib's macros clash with other headers.
@@ -53,20 +54,8 @@ class InputGuardianTest : public ::testing::Test {
     }
 
     bool anythingHeld() {
-        Display* d = connection_->display();
-        XSync(d, False);
-        char keys[32] = {};
-        XQueryKeymap(d, keys);
-        for (char byte : keys) {
-            if (byte != 0) return true;
-        }
-        Window root = 0;
-        Window child = 0;
-        int ignored = 0;
-        unsigned int mask = 0;
-        XQueryPointer(d, XDefaultRootWindow(d), &root, &child, &ignored, &ignored, &ignored,
-                      &ignored, &mask);
-        return (mask & (Button1Mask | Button2Mask | Button3Mask)) != 0;
+        XSync(connection_->display(), False);
+        return test::heldOnServer(connection_->display()).anything();
     }
 
     std::unique_ptr<test::XvfbServer> server_;

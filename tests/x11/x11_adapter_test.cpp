@@ -17,6 +17,7 @@
 #include "platform/x11/x11_pointer_location.h"
 #include "platform/x11/x11_trust.h"
 #include "platform/x11/xlib_test_calls.h"
+#include "support/held_on_server.h"
 #include "support/xvfb_server.h"
 
 namespace vornik {
@@ -96,10 +97,7 @@ PointerState queryPointer(Display* display) {
 }
 
 bool keyIsDown(Display* display, unsigned int keycode) {
-    char keys[32] = {};
-    XQueryKeymap(display, keys);
-    const unsigned int byte = static_cast<unsigned char>(keys[keycode / 8]);
-    return ((byte >> (keycode % 8)) & 1U) != 0;
+    return test::heldOnServer(display).keyDown(keycode);
 }
 
 struct ButtonSeen {
