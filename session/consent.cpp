@@ -1,5 +1,6 @@
 // Consent: the user's answer to an offer, and the wait for the permission to post input.
 #include "session/controller.h"
+#include "session/texts.h"
 
 namespace vornik {
 
@@ -17,25 +18,29 @@ void Controller::allow() {
     }
     platform_.trust.requestPrompt();
     setPhase(phase::NeedsPermission{});
-    if (permissionTimer_) permissionTimer_->invalidate();
+    stopPermissionPoll();
     permissionTimer_ = repeatOnMainThread(permissionPollSeconds, &Controller::permissionTick);
 }
 
 void Controller::permissionTick() {
-    // A tick queued just before close() stopped the poll must not act after it.
-    if (!permissionTimer_ || !platform_.trust.isTrusted()) return;
-    if (permissionTimer_) {
-        permissionTimer_->invalidate();
-        permissionTimer_.reset();
-    }
+    // The poll belongs to the offer the user allowed: leaving the permission screen, by
+    // whatever cause, stops it, and a tick queued just before that must not bind.
+    if (!permissionTimer_ || !std::holds_alternative<phase::NeedsPermission>(phase_)) return;
+    if (!platform_.trust.isTrusted()) return;
     platform_.windows.activate();
     setPhase(phase::Starting{});
     send(typeOnlyMessage("bind"));
 }
 
+void Controller::stopPermissionPoll() {
+    if (!permissionTimer_) return;
+    permissionTimer_->invalidate();
+    permissionTimer_.reset();
+}
+
 void Controller::decline() {
     send(typeOnlyMessage("decline"));
-    setPhase(phase::Ended{"You didn't allow control. Nothing was changed."});
+    setPhase(phase::Ended{std::string(text::declined)});
     close();
 }
 

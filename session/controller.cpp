@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "session/reference_code.h"
+#include "session/texts.h"
 
 namespace vornik {
 
@@ -11,11 +12,10 @@ namespace {
 constexpr std::size_t maxMessageSize = 65536;
 constexpr int normalClosure = 1000;
 
-constexpr std::string_view cantReach =
-    "Can't reach Vornik. Check your internet connection and try again.";
-constexpr std::string_view connectionLost =
-    "The connection to Vornik was lost, so control stopped.";
-constexpr std::string_view needsSixDigits = "The reference number has 6 digits.";
+template <typename Case>
+bool leaves(const Phase& from, const Phase& to) {
+    return std::holds_alternative<Case>(from) && !std::holds_alternative<Case>(to);
+}
 
 }  // namespace
 
@@ -34,8 +34,17 @@ void Controller::observePhase(std::function<void(const Phase&)> observer) {
 }
 
 void Controller::setPhase(Phase phase) {
+    // What a phase set up ends with it, whatever the cause of the change.
+    if (leaves<phase::Active>(phase_, phase)) endControl();
+    if (leaves<phase::NeedsPermission>(phase_, phase)) stopPermissionPoll();
     phase_ = std::move(phase);
     for (const auto& observer : observers_) observer(phase_);
+}
+
+void Controller::endControl() {
+    stopPointer();
+    injector_.releaseAll();
+    platform_.windows.setLevel(WindowLevel::Normal);
 }
 
 std::function<void()> Controller::weakCall(void (Controller::*method)()) {
@@ -61,11 +70,9 @@ void Controller::start() {
 }
 
 void Controller::close() {
-    if (permissionTimer_) {
-        permissionTimer_->invalidate();
-        permissionTimer_.reset();
-    }
+    stopPermissionPoll();
     stopPointer();
+    stopping_.reset();
     if (task_) {
         task_->cancel(normalClosure);
         task_.reset();
@@ -107,25 +114,23 @@ void Controller::answered(const std::weak_ptr<Connection>& from, Answer answer) 
 
 void Controller::connectionFailed() {
     task_.reset();
-    // Nothing may poll or sample for a connection that is gone.
-    if (permissionTimer_) {
-        permissionTimer_->invalidate();
-        permissionTimer_.reset();
-    }
-    stopPointer();
     if (std::holds_alternative<phase::Active>(phase_)) {
-        injector_.releaseAll();
-        setPhase(phase::Ended{std::string(connectionLost)});
+        setPhase(phase::Ended{std::string(text::connectionLost)});
     } else if (!std::holds_alternative<phase::Failed>(phase_) &&
                !std::holds_alternative<phase::Ended>(phase_)) {
-        setPhase(phase::Failed{std::string(cantReach)});
+        setPhase(phase::Failed{std::string(text::cantReach)});
     }
-    platform_.windows.setLevel(WindowLevel::Normal);
 }
 
 void Controller::handle(std::string_view text) {
     std::optional<Incoming> message = readMessage(text);
     if (!message) return;
+    // A stopped connection only waits for its close; the service's "unbound" is the one
+    // answer still acted on, so nothing else can show a screen that needs it.
+    const std::shared_ptr<Connection> stopping = stopping_.lock();
+    if (stopping && stopping == task_ && !std::holds_alternative<message::Unbound>(*message)) {
+        return;
+    }
     std::visit([this](auto&& m) { handleMessage(std::move(m)); }, std::move(*message));
 }
 
@@ -165,17 +170,14 @@ void Controller::handleMessage(message::Input input) {
 }
 
 void Controller::handleMessage(message::Unbound unbound) {
-    stopPointer();
-    injector_.releaseAll();
-    setPhase(phase::Ended{reasonText(unbound.reason, techName_)});
-    platform_.windows.setLevel(WindowLevel::Normal);
+    setPhase(phase::Ended{text::reasonText(unbound.reason, techName_)});
     close();
 }
 
 void Controller::submitCode(std::string_view code) {
     const std::vector<std::string_view> digits = numericCharacters(code);
     if (digits.size() != 6) {
-        setPhase(phase::NeedCode{std::string(needsSixDigits)});
+        setPhase(phase::NeedCode{std::string(text::needsSixDigits)});
         return;
     }
     std::string kept;

@@ -70,8 +70,6 @@ class Controller : public std::enable_shared_from_this<Controller> {
     // The application is about to end: release and close at once, without a message.
     void shutdown();
 
-    static std::string reasonText(std::string_view reason, std::string_view tech);
-
     const std::string& version() const { return settings_.version; }
     const std::string& serverURL() const { return settings_.serverURL; }
     const std::string& techName() const { return techName_; }
@@ -96,7 +94,11 @@ class Controller : public std::enable_shared_from_this<Controller> {
     void handleMessage(message::Input input);
     void handleMessage(message::Unbound unbound);
 
+    // Control ends here, whatever ended it: nothing stays held, nothing is reported, no
+    // window floats.
+    void endControl();
     void permissionTick();
+    void stopPermissionPoll();
     void startPointer();
     void stopPointer();
     void reportPointer();
@@ -107,6 +109,8 @@ class Controller : public std::enable_shared_from_this<Controller> {
 
     Phase phase_ = phase::Connecting{};
     std::shared_ptr<Connection> task_;
+    // The connection "stop" was sent on, until its delayed close.
+    std::weak_ptr<Connection> stopping_;
     Injector injector_;
     std::string techName_;
     std::unique_ptr<Timer> permissionTimer_;

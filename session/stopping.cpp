@@ -1,4 +1,5 @@
 #include "session/controller.h"
+#include "session/texts.h"
 
 namespace vornik {
 
@@ -10,16 +11,24 @@ constexpr double closeDelaySeconds = 0.3;
 }  // namespace
 
 void Controller::stop() {
-    stopPointer();
-    injector_.releaseAll();
+    // Released before the service hears of it, so nothing is held once it acts on the stop.
+    endControl();
     send(typeOnlyMessage("stop"));
-    setPhase(phase::Ended{"You stopped control."});
-    platform_.windows.setLevel(WindowLevel::Normal);
-    platform_.scheduler.postAfter(closeDelaySeconds, weakCall(&Controller::close));
+    setPhase(phase::Ended{std::string(text::stopped)});
+    if (!task_) return;
+    stopping_ = task_;
+    platform_.scheduler.postAfter(closeDelaySeconds,
+                                  [weak = weak_from_this(), stopped = std::weak_ptr(task_)] {
+                                      const std::shared_ptr<Controller> self = weak.lock();
+                                      // Only the connection the stop went out on; a newer one is
+                                      // not this stop's.
+                                      if (self && self->task_ && self->task_ == stopped.lock())
+                                          self->close();
+                                  });
 }
 
 void Controller::shutdown() {
-    injector_.releaseAll();
+    endControl();
     close();
 }
 

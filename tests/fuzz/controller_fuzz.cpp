@@ -1,10 +1,12 @@
 // Feeds arbitrary frames to a controller under active control. Each line is one text frame;
 // a few lines are the user or the connection instead: "B" a binary frame, "F" the connection
-// fails, "S" Stop control, "A" Allow, "T" time passes. At the end the application quits and
-// nothing may stay held.
+// fails, "S" Stop control, "A" Allow, "D" Don't Allow, "R" Try again, "T" time passes. After
+// every step, outside active control nothing may be held, reported or floating; at the end
+// the application quits and nothing may stay held.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <variant>
 
 #include "fakes/fake_system.h"
 #include "fakes/held_tracking_sink.h"
@@ -37,10 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             controller->stop();
         } else if (line == "A") {
             controller->allow();
+        } else if (line == "D") {
+            controller->decline();
+        } else if (line == "R") {
+            controller->start();
         } else if (line == "T") {
             system.scheduler.advance(0.35);
         } else {
             frame(line);
+        }
+        if (!std::holds_alternative<phase::Active>(controller->phase()) &&
+            (!sink.keys.empty() || !sink.buttons.empty() || controller->isReportingPointer() ||
+             system.windows.level != WindowLevel::Normal)) {
+            std::abort();
         }
     }
     controller->shutdown();

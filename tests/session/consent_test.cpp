@@ -68,6 +68,14 @@ TEST_F(ControllerTest, ClosingStopsThePoll) {
         {"shutdown", [](ControllerTest& t) { t.controller->shutdown(); }},
         {"decline", [](ControllerTest& t) { t.controller->decline(); }},
         {"lost connection", [](ControllerTest& t) { t.connectionFails(); }},
+        {"another offer",
+         [](ControllerTest& t) { t.serviceSends(R"({"type": "offer", "techName": "Cy"})"); }},
+        {"need-code", [](ControllerTest& t) { t.serviceSends(R"({"type": "need-code"})"); }},
+        {"error with retry",
+         [](ControllerTest& t) {
+             t.serviceSends(R"({"type": "error", "message": "Gone.", "retry": true})");
+         }},
+        {"error", [](ControllerTest& t) { t.serviceSends(R"({"type": "error"})"); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -107,6 +115,23 @@ TEST_F(ControllerTest, OpeningSettingsChangesNothing) {
     EXPECT_EQ(trust.settingsOpened, 1);
     EXPECT_TRUE(published.empty());
     EXPECT_TRUE(controller->isPollingPermission());
+}
+
+// The permission the user gave was for one technician; a later one asks anew.
+TEST_F(ControllerTest, AGrantAfterAnotherOfferNeverBindsWithoutItsOwnAllow) {
+    trust.trusted = false;
+    toOffer();
+    controller->allow();
+    scheduler.advance(0.5);
+    serviceSends(R"({"type": "offer", "techName": "Cy", "customer": "Bo", "code": "654321"})");
+    trust.trusted = true;
+    scheduler.advance(0.5);
+    scheduler.advance(3);
+    EXPECT_EQ(sentTypes(), std::vector<std::string>{"hello"});
+    EXPECT_EQ(controller->phase(), Phase{(phase::Offer{"Cy", "Bo", "654321"})});
+    EXPECT_FALSE(controller->isPollingPermission());
+    controller->allow();
+    EXPECT_EQ(sentTypes(), (std::vector<std::string>{"hello", "bind"}));
 }
 
 // A permission check queued just before the session closed must not bring it back.

@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "controller_fixture.h"
+#include "session/texts.h"
 
 namespace vornik {
 namespace {
@@ -10,6 +11,8 @@ using nlohmann::json;
 const Phase cantReach =
     phase::Failed{"Can't reach Vornik. Check your internet connection and try again."};
 const Phase connectionLost = phase::Ended{"The connection to Vornik was lost, so control stopped."};
+// The build's words for the person's computer.
+const std::string computer(text::thisComputer());
 
 TEST_F(ControllerTest, StartsConnectingAndSaysHelloFirst) {
     EXPECT_EQ(controller->phase(), Phase{phase::Connecting{}});
@@ -83,7 +86,7 @@ TEST_F(ControllerTest, ServiceMessagesByPhase) {
          phase::Offer{"Ann", "Bo", "123456"}},
         {"bound on the entry screen", needCode, R"({"type": "bound"})", phase::NeedCode{}},
         {"unbound", active, R"({"type": "unbound", "reason": "tech-stopped"})",
-         phase::Ended{"Ann stopped controlling this Mac."}},
+         phase::Ended{"Ann stopped controlling " + computer + "."}},
         {"unbound without reason", active, R"({"type": "unbound"})",
          phase::Ended{"Control ended."}},
         {"unbound before control", offer, R"({"type": "unbound", "reason": "expired"})",
@@ -110,7 +113,7 @@ TEST_F(ControllerTest, OfferNamesTheTechnicianAndComesToTheFront) {
     EXPECT_EQ(controller->phase(), Phase{(phase::Active{"A technician", "main display"})});
     serviceSends(R"({"type": "unbound", "reason": "tech-stopped"})");
     EXPECT_EQ(controller->phase(),
-              Phase{phase::Ended{"A technician stopped controlling this Mac."}});
+              Phase{phase::Ended{"A technician stopped controlling " + computer + "."}});
 }
 
 TEST_F(ControllerTest, ActiveControlFloatsAndReplaysInput) {
@@ -130,9 +133,8 @@ TEST_F(ControllerTest, InputOutsideActiveControlIsIgnored) {
     serviceSends(R"({"type": "need-code"})");
     serviceSends(R"({"type": "input", "e": {"t": "key", "code": "KeyA", "down": true}})");
     EXPECT_TRUE(sink.events.empty());
-    // Leaving control for the entry screen lowers nothing and releases nothing.
-    EXPECT_EQ(windows.level, WindowLevel::Floating);
-    EXPECT_TRUE(controller->isReportingPointer());
+    EXPECT_EQ(windows.level, WindowLevel::Normal);
+    EXPECT_FALSE(controller->isReportingPointer());
 }
 
 TEST_F(ControllerTest, UnboundReleasesLowersAndCloses) {
@@ -198,7 +200,6 @@ TEST_F(ControllerTest, ConnectionFailureByPhase) {
         trust.trusted = true;
         controller = Controller::create(platform(sink), settings());
         row.reach(*this);
-        windows.level = WindowLevel::Floating;
         connectionFails();
         EXPECT_EQ(controller->phase(), row.expected);
         EXPECT_EQ(windows.level, WindowLevel::Normal);
@@ -316,9 +317,9 @@ TEST(ReasonText, Sentences) {
     const std::string sharingEnded = "Screen sharing ended, so control stopped.";
     const std::string sessionEnded = "The Vornik session ended.";
     const Row rows[] = {
-        {"tech-stopped", "A technician", "A technician stopped controlling this Mac."},
-        {"tech-stopped", "", " stopped controlling this Mac."},
-        {"tech-stopped", "<b>Ann</b>", "<b>Ann</b> stopped controlling this Mac."},
+        {"tech-stopped", "A technician", "A technician stopped controlling " + computer + "."},
+        {"tech-stopped", "", " stopped controlling " + computer + "."},
+        {"tech-stopped", "<b>Ann</b>", "<b>Ann</b> stopped controlling " + computer + "."},
         {"customer-stopped", "Ann", "You stopped control."},
         {"tech-left", "Ann", sharingEnded},
         {"customer-offline", "Ann", sharingEnded},
@@ -334,8 +335,21 @@ TEST(ReasonText, Sentences) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.reason);
-        EXPECT_EQ(Controller::reasonText(row.reason, row.tech), row.sentence);
+        EXPECT_EQ(text::reasonText(row.reason, row.tech), row.sentence);
     }
+}
+
+TEST(Texts, NameTheComputerTheWayItsSystemDoes) {
+#ifdef __APPLE__
+    EXPECT_EQ(text::thisComputer(), "this Mac");
+#else
+    EXPECT_EQ(text::thisComputer(), "this computer");
+#endif
+    EXPECT_EQ(text::wantsToControl("Ann"), "Ann wants to control " + computer);
+    EXPECT_EQ(text::isControlling("Ann"), "Ann is controlling " + computer);
+    EXPECT_EQ(text::offerExplanation("Ann", "Bo", "123 456"),
+              "Ann will be able to move your mouse and type on " + computer +
+                  " until you stop it. Session for Bo, reference number 123 456.");
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(ControllerTest, ShutdownReleasesAndClosesWithoutAMessage) {
     EXPECT_EQ(connection().sent.size(), before);
     EXPECT_EQ(connection().cancelledWith, 1000);
     EXPECT_TRUE(published.empty());
-    EXPECT_EQ(windows.level, WindowLevel::Floating);
+    EXPECT_EQ(windows.level, WindowLevel::Normal);
 }
 
 }  // namespace

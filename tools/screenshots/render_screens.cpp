@@ -14,6 +14,7 @@
 #include "fakes/fake_event_sink.h"
 #include "fakes/fake_system.h"
 #include "session/controller.h"
+#include "session/texts.h"
 
 int main(int argc, char** argv) {
     using namespace vornik;
@@ -35,16 +36,15 @@ int main(int argc, char** argv) {
     const std::vector<std::pair<const char*, Phase>> screens{
         {"connecting", phase::Connecting{}},
         {"need-code", phase::NeedCode{}},
-        {"need-code-error", phase::NeedCode{"The reference number has 6 digits."}},
+        {"need-code-error", phase::NeedCode{std::string(text::needsSixDigits)}},
         {"offer", phase::Offer{"Ann Example", "Bo Customer", "123456"}},
         {"needs-permission", phase::NeedsPermission{}},
         {"starting", phase::Starting{}},
         {"active", phase::Active{"Ann Example",
                                  "display 2560\u00D7"
                                  "1440"}},
-        {"ended", phase::Ended{"Ann Example stopped controlling this Mac."}},
-        {"failed",
-         phase::Failed{"Can't reach Vornik. Check your internet connection and try again."}},
+        {"ended", phase::Ended{text::reasonText("tech-stopped", "Ann Example")}},
+        {"failed", phase::Failed{std::string(text::cantReach)}},
     };
     for (const auto& [name, phase] : screens) {
         window.content().render(phase);

@@ -1,0 +1,59 @@
+#include "session/texts.h"
+
+#include <array>
+#include <utility>
+
+#ifndef VORNIK_THIS_COMPUTER
+#error "the build must define VORNIK_THIS_COMPUTER"
+#endif
+
+namespace vornik::text {
+
+namespace {
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts) text += part;
+    return text;
+}
+
+}  // namespace
+
+std::string_view thisComputer() {
+    return VORNIK_THIS_COMPUTER;
+}
+
+std::string reasonText(std::string_view reason, std::string_view tech) {
+    if (reason == "tech-stopped")
+        return joined({tech, " stopped controlling ", thisComputer(), "."});
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> sentences{{
+        {"customer-stopped", stopped},
+        {"tech-left", "Screen sharing ended, so control stopped."},
+        {"customer-offline", "Screen sharing ended, so control stopped."},
+        {"customer-stopped-sharing", "Screen sharing ended, so control stopped."},
+        {"customer-reloaded", "Screen sharing ended, so control stopped."},
+        {"expired", "The Vornik session ended."},
+        {"ended", "The Vornik session ended."},
+        {"closed-by-tech", "The Vornik session ended."},
+    }};
+    for (const auto& [code, sentence] : sentences) {
+        if (reason == code) return std::string(sentence);
+    }
+    return "Control ended.";
+}
+
+std::string wantsToControl(std::string_view tech) {
+    return joined({tech, " wants to control ", thisComputer()});
+}
+
+std::string offerExplanation(std::string_view tech, std::string_view customer,
+                             std::string_view code) {
+    return joined({tech, " will be able to move your mouse and type on ", thisComputer(),
+                   " until you stop it. Session for ", customer, ", reference number ", code, "."});
+}
+
+std::string isControlling(std::string_view tech) {
+    return joined({tech, " is controlling ", thisComputer()});
+}
+
+}  // namespace vornik::text
