@@ -40,6 +40,8 @@ ContentView::ContentView(Controller& controller, std::function<void()> quit, QWi
 }
 
 void ContentView::render(const Phase& phase) {
+    // Held here while the old screen goes, so that the focus does not wander onto a button.
+    setFocus(Qt::OtherFocusReason);
     // The old screen may be the sender of the signal that led here, so it goes later.
     for (const QPointer<QWidget>& item : screenItems_) {
         if (!item) continue;
@@ -59,7 +61,7 @@ void ContentView::render(const Phase& phase) {
     }
     defaultButton_ = screen.defaultButton;
     if (defaultButton_) defaultButton_->setDefault(true);
-    if (screen.firstControl) screen.firstControl->setFocus(Qt::OtherFocusReason);
+    if (screen.focus) screen.focus->setFocus(Qt::OtherFocusReason);
     // The window's size follows the new screen at once, also while it is hidden.
     for (QWidget* widget = this; widget; widget = widget->parentWidget()) {
         if (widget->layout()) widget->layout()->activate();

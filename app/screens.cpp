@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "app/format_code.h"
+#include "session/texts.h"
 
 namespace vornik {
 
@@ -129,15 +130,16 @@ Row makeRow(QWidget& parent, const char* name, std::optional<int> spacing = std:
     return {widget, layout};
 }
 
-QWidget* statusRow(QWidget& parent, const QString& status) {
+Screen statusScreen(QWidget& parent, const QString& status) {
     const Row row = makeRow(parent, "progressRow", rowSpacing);
+    QLabel* message = makeLabel(*row.widget, "message", status, Tone::Primary);
     row.layout->addWidget(makeSpinner(*row.widget, status));
-    row.layout->addWidget(makeLabel(*row.widget, "message", status, Tone::Primary), 1);
-    return row.widget;
+    row.layout->addWidget(message, 1);
+    return {{row.widget}, nullptr, message};
 }
 
 Screen connectingScreen(QWidget& parent) {
-    return {{statusRow(parent, QStringLiteral("Connecting to Vornik…"))}};
+    return statusScreen(parent, QStringLiteral("Connecting to Vornik…"));
 }
 
 Screen needCodeScreen(const phase::NeedCode& p, QWidget& parent, const ScreenContext& context) {
@@ -172,24 +174,22 @@ Screen needCodeScreen(const phase::NeedCode& p, QWidget& parent, const ScreenCon
 
     if (p.error) {
         screen.items.push_back(makeLabel(parent, "error", fromUtf8(*p.error), Tone::Alert));
+        // The field takes the focus, so a screen reader reads the error with it.
+        field->setAccessibleDescription(fromUtf8(*p.error));
     }
     screen.defaultButton = next;
-    screen.firstControl = field;
+    screen.focus = field;
     return screen;
 }
 
 Screen offerScreen(const phase::Offer& p, QWidget& parent, const ScreenContext& context) {
     Screen screen;
-    screen.items.push_back(makeLabel(parent, "title",
-                                     fromUtf8(p.tech + " wants to control this Mac"), Tone::Primary,
-                                     Weight::Headline));
+    QLabel* title = makeLabel(parent, "title", fromUtf8(text::wantsToControl(p.tech)),
+                              Tone::Primary, Weight::Headline);
+    screen.items.push_back(title);
     screen.items.push_back(makeLabel(
         parent, "explanation",
-        fromUtf8(p.tech +
-                 " will be able to move your mouse and type on this Mac until you stop it. "
-                 "Session for " +
-                 p.customer + ", reference number " + formatCode(p.code) + "."),
-        Tone::Secondary));
+        fromUtf8(text::offerExplanation(p.tech, p.customer, formatCode(p.code))), Tone::Secondary));
 
     const Row row = makeRow(parent, "answerRow");
     QPushButton* allow =
@@ -203,14 +203,15 @@ Screen offerScreen(const phase::Offer& p, QWidget& parent, const ScreenContext& 
     row.layout->addStretch();
     screen.items.push_back(row.widget);
     screen.defaultButton = allow;
-    screen.firstControl = allow;
+    screen.focus = title;
     return screen;
 }
 
 Screen needsPermissionScreen(QWidget& parent, const ScreenContext& context) {
     Screen screen;
-    screen.items.push_back(makeLabel(parent, "title", QStringLiteral("One more step"),
-                                     Tone::Primary, Weight::Headline));
+    QLabel* title = makeLabel(parent, "title", QStringLiteral("One more step"), Tone::Primary,
+                              Weight::Headline);
+    screen.items.push_back(title);
     // The only rich text: a fixed literal with no outside value in it.
     QLabel* steps = makeLabel(parent, "explanation", {}, Tone::Primary);
     steps->setTextFormat(Qt::RichText);
@@ -229,12 +230,12 @@ Screen needsPermissionScreen(QWidget& parent, const ScreenContext& context) {
     row.layout->addWidget(makeSpinner(*row.widget, waiting));
     row.layout->addWidget(makeLabel(*row.widget, "waiting", waiting, Tone::Secondary), 1);
     screen.items.push_back(row.widget);
-    screen.firstControl = settings;
+    screen.focus = title;
     return screen;
 }
 
 Screen startingScreen(QWidget& parent) {
-    return {{statusRow(parent, QStringLiteral("Starting…"))}};
+    return statusScreen(parent, QStringLiteral("Starting…"));
 }
 
 Screen activeScreen(const phase::Active& p, QWidget& parent, const ScreenContext& context) {
@@ -247,10 +248,9 @@ Screen activeScreen(const phase::Active& p, QWidget& parent, const ScreenContext
                                  .arg(alertRed(parent.palette()).name())
                                  .arg(indicatorSize / 2));
     row.layout->addWidget(indicator);
-    row.layout->addWidget(
-        makeLabel(*row.widget, "title", fromUtf8(p.tech + " is controlling this Mac"),
-                  Tone::Primary, Weight::Headline),
-        1);
+    QLabel* title = makeLabel(*row.widget, "title", fromUtf8(text::isControlling(p.tech)),
+                              Tone::Primary, Weight::Headline);
+    row.layout->addWidget(title, 1);
     screen.items.push_back(row.widget);
 
     std::string explanation = "Click Stop control, or close this window, to stop at any time.";
@@ -270,7 +270,9 @@ Screen activeScreen(const phase::Active& p, QWidget& parent, const ScreenContext
                        "QPushButton:focus { border-color: palette(highlight); }")
             .arg(fill.name(), fill.darker(130).name()));
     screen.items.push_back(stop);
-    screen.firstControl = stop;
+    // The technician's keys arrive where the focus is, and right after "Allow" that is this
+    // window: no button may have it, and no key is bound here.
+    screen.focus = title;
     return screen;
 }
 
@@ -281,17 +283,19 @@ QPushButton* quitButton(QWidget& parent, const ScreenContext& context) {
 
 Screen endedScreen(const phase::Ended& p, QWidget& parent, const ScreenContext& context) {
     Screen screen;
-    screen.items.push_back(makeLabel(parent, "message", fromUtf8(p.text), Tone::Primary));
+    QLabel* message = makeLabel(parent, "message", fromUtf8(p.text), Tone::Primary);
+    screen.items.push_back(message);
     QPushButton* quit = quitButton(parent, context);
     screen.items.push_back(quit);
     screen.defaultButton = quit;
-    screen.firstControl = quit;
+    screen.focus = message;
     return screen;
 }
 
 Screen failedScreen(const phase::Failed& p, QWidget& parent, const ScreenContext& context) {
     Screen screen;
-    screen.items.push_back(makeLabel(parent, "message", fromUtf8(p.text), Tone::Alert));
+    QLabel* message = makeLabel(parent, "message", fromUtf8(p.text), Tone::Alert);
+    screen.items.push_back(message);
     const Row row = makeRow(parent, "buttonRow");
     QPushButton* again =
         makeButton(*row.widget, "tryAgainButton", QStringLiteral("Try again"), ButtonSize::Regular,
@@ -301,42 +305,27 @@ Screen failedScreen(const phase::Failed& p, QWidget& parent, const ScreenContext
     row.layout->addStretch();
     screen.items.push_back(row.widget);
     screen.defaultButton = again;
-    screen.firstControl = again;
+    screen.focus = message;
     return screen;
 }
 
 }  // namespace
 
 QWidget* buildHeader(QWidget& parent) {
-    auto* header = new QWidget(&parent);
+    // One label, so that a screen reader reads the product's name as one name, not in parts.
+    auto* header = new QLabel(&parent);
     header->setObjectName("header");
     header->setAccessibleName(QStringLiteral("Vornik Helper"));
-    auto* layout = new QHBoxLayout(header);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    const QFont regular = title3Font(parent.font());
-    const QFont bold = boldFont(regular);
+    header->setFont(title3Font(parent.font()));
     const QPalette& palette = parent.palette();
-    struct Part {
-        const char* text;
-        const QFont& font;
-        QColor color;
-    };
-    const Part parts[] = {
-        {"Vor", bold, palette.color(QPalette::WindowText)},
-        {"ni", bold, palette.color(QPalette::Highlight)},
-        {"k", bold, palette.color(QPalette::WindowText)},
-        {" Helper", regular, palette.color(QPalette::PlaceholderText)},
-    };
-    for (const Part& part : parts) {
-        auto* label = new QLabel(header);
-        label->setTextFormat(Qt::PlainText);
-        label->setText(QString::fromUtf8(part.text));
-        label->setFont(part.font);
-        setTextColor(*label, part.color);
-        layout->addWidget(label);
-    }
-    layout->addStretch();
+    // The only other rich text: a fixed literal with no outside value in it.
+    header->setTextFormat(Qt::RichText);
+    header->setText(
+        QStringLiteral("<span style=\"color: %1\"><b>Vor<span style=\"color: %2\">ni</span>k</b>"
+                       "</span><span style=\"color: %3\"> Helper</span>")
+            .arg(palette.color(QPalette::WindowText).name(QColor::HexArgb),
+                 palette.color(QPalette::Highlight).name(QColor::HexArgb),
+                 palette.color(QPalette::PlaceholderText).name(QColor::HexArgb)));
     return header;
 }
 

@@ -25,8 +25,10 @@ struct Screen {
     std::vector<QWidget*> items;
     // Activated by Return unless a button has the keyboard focus.
     QPushButton* defaultButton = nullptr;
-    // Takes the keyboard focus when the screen appears.
-    QWidget* firstControl = nullptr;
+    // Takes the keyboard focus when the screen appears, so that a screen reader reads it at
+    // once: the screen's first text, or the field the user types into. Never a button, so no
+    // key meant for somewhere else presses one.
+    QWidget* focus = nullptr;
 };
 
 // The header line shown above every screen.

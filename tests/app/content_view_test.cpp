@@ -1,4 +1,7 @@
+#include <set>
+
 #include <QBoxLayout>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -6,10 +9,14 @@
 #include <QTextFragment>
 
 #include "qt/param_name.h"
+#include "session/texts.h"
 #include "widget_fixture.h"
 
 namespace vornik {
 namespace {
+
+// The build's words for the person's computer.
+const std::string computer(text::thisComputer());
 
 // A widget as "name=text" and a row as "name[children]"; the header by its name alone.
 std::string describe(QWidget& widget) {
@@ -56,8 +63,9 @@ TEST_P(ScreenTest, ShowsEveryTextAsPlainTextButTheFixedPermissionSentence) {
     settle();
     for (QLabel* label : content().findChildren<QLabel*>()) {
         const bool fixedRichText =
-            std::holds_alternative<phase::NeedsPermission>(GetParam().phase) &&
-            label->objectName() == "explanation";
+            label->objectName() == "header" ||
+            (std::holds_alternative<phase::NeedsPermission>(GetParam().phase) &&
+             label->objectName() == "explanation");
         EXPECT_EQ(label->textFormat(), fixedRichText ? Qt::RichText : Qt::PlainText)
             << label->objectName().toStdString() << ": " << label->text().toStdString();
     }
@@ -76,7 +84,6 @@ TEST_P(ScreenTest, LaysTheColumnOutSixteenApartInsideTwentyFourPixelMargins) {
             EXPECT_EQ(row->layout()->spacing(), 10) << tight;
         }
     }
-    EXPECT_EQ(find("header")->layout()->spacing(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,21 +110,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "error=That reference number is not in use."}},
         ScreenCase{"offer",
                    phase::Offer{"Ann", "Bo", "123456"},
-                   {"title=Ann wants to control this Mac",
-                    "explanation=Ann will be able to move your mouse and type on this Mac until "
-                    "you stop it. Session for Bo, reference number 123 456.",
+                   {"title=Ann wants to control " + computer,
+                    "explanation=Ann will be able to move your mouse and type on " + computer +
+                        " until "
+                        "you stop it. Session for Bo, reference number 123 456.",
                     "answerRow[allowButton=Allow, declineButton=Don't Allow]"}},
         ScreenCase{"offerWithFiveCharacterCode",
                    phase::Offer{"Ann", "Bo", "12345"},
-                   {"title=Ann wants to control this Mac",
-                    "explanation=Ann will be able to move your mouse and type on this Mac until "
-                    "you stop it. Session for Bo, reference number 12345.",
+                   {"title=Ann wants to control " + computer,
+                    "explanation=Ann will be able to move your mouse and type on " + computer +
+                        " until "
+                        "you stop it. Session for Bo, reference number 12345.",
                     "answerRow[allowButton=Allow, declineButton=Don't Allow]"}},
         ScreenCase{"offerWithSevenCharacterCode",
                    phase::Offer{"Ann", "Bo", "1234567"},
-                   {"title=Ann wants to control this Mac",
-                    "explanation=Ann will be able to move your mouse and type on this Mac until "
-                    "you stop it. Session for Bo, reference number 1234567.",
+                   {"title=Ann wants to control " + computer,
+                    "explanation=Ann will be able to move your mouse and type on " + computer +
+                        " until "
+                        "you stop it. Session for Bo, reference number 1234567.",
                     "answerRow[allowButton=Allow, declineButton=Don't Allow]"}},
         ScreenCase{"needsPermission",
                    phase::NeedsPermission{},
@@ -129,12 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"starting", phase::Starting{}, {"progressRow[spinner, message=Starting…]"}},
         ScreenCase{"activeWithoutNote",
                    phase::Active{"Ann", ""},
-                   {"titleRow[indicator, title=Ann is controlling this Mac]",
+                   {"titleRow[indicator, title=Ann is controlling " + computer + "]",
                     "explanation=Click Stop control, or close this window, to stop at any time.",
                     "stopButton=Stop control"}},
         ScreenCase{"activeWithNote",
                    phase::Active{"Ann", "left display"},
-                   {"titleRow[indicator, title=Ann is controlling this Mac]",
+                   {"titleRow[indicator, title=Ann is controlling " + computer + "]",
                     "explanation=Click Stop control, or close this window, to stop at any time. "
                     "Controlling the left display.",
                     "stopButton=Stop control"}},
@@ -181,20 +191,36 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"failed", phase::Failed{"<a href=x>y</a>"}, "message", "<a href=x>y</a>"}),
     paramName<MarkupCase>);
 
-TEST_F(WidgetTest, HeaderReadsAsOneWordInTheLargerSize) {
-    auto* header = find("header");
+TEST_F(WidgetTest, HeaderReadsAsOneNameInTheLargerSize) {
+    auto* header = find<QLabel>("header");
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->accessibleName(), "Vornik Helper");
-    QString text;
-    std::vector<bool> bold;
-    for (QLabel* part : header->findChildren<QLabel*>()) {
-        text += part->text();
-        bold.push_back(part->font().bold());
-        EXPECT_NEAR(QFontInfo(part->font()).pointSizeF(),
-                    QFontInfo(content().font()).pointSizeF() * 1.25, 0.5);
+    EXPECT_TRUE(header->findChildren<QWidget*>().isEmpty());
+    EXPECT_NEAR(header->font().pointSizeF(), content().font().pointSizeF() * 1.25, 0.01);
+    QTextDocument document;
+    document.setHtml(header->text());
+    EXPECT_EQ(document.toPlainText(), "Vornik Helper");
+    // "Vornik" in bold with its middle in the accent colour, " Helper" regular and dimmed.
+    struct Run {
+        std::string text;
+        bool bold;
+        QColor colour;
+        bool operator==(const Run&) const = default;
+    };
+    std::vector<Run> runs;
+    for (auto it = document.begin().begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        runs.push_back({fragment.text().toStdString(),
+                        fragment.charFormat().fontWeight() >= QFont::Bold,
+                        fragment.charFormat().foreground().color()});
     }
-    EXPECT_EQ(text, "Vornik Helper");
-    EXPECT_EQ(bold, (std::vector<bool>{true, true, true, false}));
+    const QPalette& palette = content().palette();
+    const QColor primary = palette.color(QPalette::WindowText);
+    EXPECT_EQ(runs,
+              (std::vector<Run>{{"Vor", true, primary},
+                                {"ni", true, palette.color(QPalette::Highlight)},
+                                {"k", true, primary},
+                                {" Helper", false, palette.color(QPalette::PlaceholderText)}}));
 }
 
 TEST_F(WidgetTest, PermissionSentenceBoldsThePathAndTheAppName) {
@@ -225,8 +251,50 @@ TEST_F(WidgetTest, ReferenceFieldIsAFixedWidthMonospacedEntry) {
     EXPECT_EQ(field->accessibleName(), "Reference number");
     EXPECT_EQ(field->minimumWidth(), 140);
     EXPECT_EQ(field->maximumWidth(), 140);
-    EXPECT_TRUE(QFontInfo(field->font()).fixedPitch());
+    // What the field asks for; which family the machine's fonts then give is theirs.
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    EXPECT_EQ(field->font().family(), fixed.family());
+    EXPECT_EQ(field->font().styleHint(), fixed.styleHint());
     EXPECT_TRUE(field->isEnabled());
+}
+
+TEST_F(WidgetTest, AnErrorIsReadWithTheFieldThatHasTheFocus) {
+    toNeedCode();
+    EXPECT_TRUE(find<QLineEdit>("codeField")->accessibleDescription().isEmpty());
+    controller->submitCode("12");
+    auto* field = find<QLineEdit>("codeField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(focusedName(), "codeField");
+    EXPECT_EQ(field->accessibleDescription(), QString::fromUtf8(text::needsSixDigits.data()));
+}
+
+// The permission screen is left out: its text belongs to each desktop's own permission step.
+TEST_F(WidgetTest, NamesTheComputerTheWayThisBuildsSystemDoes) {
+#ifdef __APPLE__
+    GTEST_SKIP() << "the macOS build says \"this Mac\"";
+#endif
+    const Phase phases[] = {
+        phase::Connecting{},
+        phase::NeedCode{std::string(text::needsSixDigits)},
+        phase::Offer{"Ann", "Bo", "123456"},
+        phase::Starting{},
+        phase::Active{"Ann", "main display"},
+        phase::Ended{text::reasonText("tech-stopped", "Ann")},
+        phase::Ended{std::string(text::connectionLost)},
+        phase::Failed{std::string(text::cantReach)},
+    };
+    for (const Phase& phase : phases) {
+        content().render(phase);
+        settle();
+        for (QWidget* w : content().findChildren<QWidget*>()) {
+            QString shown;
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                shown = QString::fromStdString(shownText(*label));
+            }
+            if (auto* button = qobject_cast<QAbstractButton*>(w)) shown = button->text();
+            EXPECT_FALSE(shown.contains(QStringLiteral("Mac"))) << shown.toStdString();
+        }
+    }
 }
 
 TEST_F(WidgetTest, TypedCodeSurvivesAChangeOfScreen) {

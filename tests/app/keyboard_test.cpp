@@ -66,6 +66,11 @@ void triedAgain(WidgetTest& f) {
     EXPECT_EQ(f.quits, 0);
 }
 
+void stillActive(WidgetTest& f) {
+    EXPECT_EQ(f.count("stop"), 0);
+    EXPECT_TRUE(std::holds_alternative<phase::Active>(f.controller->phase()));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyTest,
     testing::Values(
@@ -104,7 +109,22 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"returnOnPermissionDoesNotOpenSettingsUnasked",
                 [](WidgetTest& f) { f.toNeedsPermission(); }, "-", Qt::Key_Return,
                 [](WidgetTest& f) { EXPECT_EQ(f.trust.settingsOpened, 0); }},
-        KeyCase{"spaceOnStopStops", [](WidgetTest& f) { f.toActive(); }, "", Qt::Key_Space,
+        // The technician's keys reach this window right after "Allow": none may stop control.
+        KeyCase{"returnOnActiveDoesNotStop", [](WidgetTest& f) { f.toActive(); }, "",
+                Qt::Key_Return, stillActive},
+        KeyCase{"enterOnActiveDoesNotStop", [](WidgetTest& f) { f.toActive(); }, "", Qt::Key_Enter,
+                stillActive},
+        KeyCase{"spaceOnActiveDoesNotStop", [](WidgetTest& f) { f.toActive(); }, "", Qt::Key_Space,
+                stillActive},
+        KeyCase{"returnWithoutFocusOnActiveDoesNotStop", [](WidgetTest& f) { f.toActive(); }, "-",
+                Qt::Key_Return, stillActive},
+        KeyCase{"spaceOnStopReachedByTabStops",
+                [](WidgetTest& f) {
+                    f.toActive();
+                    f.press(Qt::Key_Tab);
+                    ASSERT_EQ(f.focusedName(), "stopButton");
+                },
+                "", Qt::Key_Space,
                 [](WidgetTest& f) {
                     EXPECT_EQ(f.count("stop"), 1);
                     EXPECT_EQ(f.controller->phase(), Phase{phase::Ended{"You stopped control."}});
@@ -139,14 +159,12 @@ TEST_P(JourneyTest, TabReachesEveryControlAndEachHasAnAccessibleName) {
         EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     }
-    // The focus starts on the screen's first control; Tab then goes round all of them.
+    // The focus starts where the screen puts it; Tab then goes round all the controls.
+    EXPECT_EQ(focusedName(), GetParam().focus);
     std::set<std::string> reached;
-    if (!controls.empty()) {
-        EXPECT_EQ(focusedName(), GetParam().firstControl);
-        for (std::size_t i = 0; i < 2 * controls.size(); ++i) {
-            reached.insert(focusedName());
-            press(Qt::Key_Tab);
-        }
+    for (std::size_t i = 0; i < 2 * controls.size(); ++i) {
+        press(Qt::Key_Tab);
+        reached.insert(focusedName());
     }
     EXPECT_EQ(reached, controls);
 }

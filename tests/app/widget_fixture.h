@@ -107,20 +107,20 @@ class WidgetTest : public ControllerTest {
 struct Journey {
     std::string name;
     void (*reach)(WidgetTest&);
-    std::string firstControl;  // where the keyboard focus lands; empty without controls
+    std::string focus;  // where the keyboard focus lands: a text or the field, never a button
     friend void PrintTo(const Journey& c, std::ostream* os) { *os << c.name; }
 };
 
 inline const std::vector<Journey>& journeys() {
     static const std::vector<Journey> all = {
-        {"connecting", [](WidgetTest& t) { t.controller->start(); }, ""},
+        {"connecting", [](WidgetTest& t) { t.controller->start(); }, "message"},
         {"needCode", [](WidgetTest& t) { t.toNeedCode(); }, "codeField"},
-        {"offer", [](WidgetTest& t) { t.toOffer(); }, "allowButton"},
-        {"needsPermission", [](WidgetTest& t) { t.toNeedsPermission(); }, "settingsButton"},
-        {"starting", [](WidgetTest& t) { t.toStarting(); }, ""},
-        {"active", [](WidgetTest& t) { t.toActive(); }, "stopButton"},
-        {"ended", [](WidgetTest& t) { t.toEnded(); }, "quitButton"},
-        {"failed", [](WidgetTest& t) { t.toFailed(); }, "tryAgainButton"},
+        {"offer", [](WidgetTest& t) { t.toOffer(); }, "title"},
+        {"needsPermission", [](WidgetTest& t) { t.toNeedsPermission(); }, "title"},
+        {"starting", [](WidgetTest& t) { t.toStarting(); }, "message"},
+        {"active", [](WidgetTest& t) { t.toActive(); }, "title"},
+        {"ended", [](WidgetTest& t) { t.toEnded(); }, "message"},
+        {"failed", [](WidgetTest& t) { t.toFailed(); }, "message"},
     };
     return all;
 }
