@@ -34,9 +34,12 @@ std::optional<PixelSize> pixelsOf(CGDirectDisplayID display) {
 
 std::vector<DisplayInfo> MacDisplays::activeDisplays() {
     std::array<CGDirectDisplayID, maxDisplays> ids{};
-    // A failed query leaves the count alone, and so lists nothing.
     std::uint32_t count = 0;
-    CGGetActiveDisplayList(static_cast<std::uint32_t>(ids.size()), ids.data(), &count);
+    // After a failure neither the list nor the count can be trusted.
+    if (CGGetActiveDisplayList(static_cast<std::uint32_t>(ids.size()), ids.data(), &count) !=
+        kCGErrorSuccess) {
+        return {};
+    }
     const auto listed = std::span(ids).first(std::min<std::size_t>(count, ids.size()));
     std::vector<DisplayInfo> displays;
     displays.reserve(listed.size());

@@ -1,6 +1,10 @@
 #include "platform/mac/mac_event_sink.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
+
+#include "input/key_codes.h"
 
 namespace vornik {
 namespace {
@@ -26,6 +30,30 @@ static_assert(sameNumber(EventType::OtherMouseDragged, kCGEventOtherMouseDragged
 static_assert(static_cast<std::uint32_t>(MouseButton::Left) == kCGMouseButtonLeft);
 static_assert(static_cast<std::uint32_t>(MouseButton::Right) == kCGMouseButtonRight);
 static_assert(static_cast<std::uint32_t>(MouseButton::Center) == kCGMouseButtonCenter);
+static_assert(flagMaskShift == kCGEventFlagMaskShift);
+static_assert(flagMaskControl == kCGEventFlagMaskControl);
+static_assert(flagMaskAlternate == kCGEventFlagMaskAlternate);
+static_assert(flagMaskCommand == kCGEventFlagMaskCommand);
+
+// The browser numbers the middle button 1, back 3 and forward 4; CoreGraphics numbers the
+// middle one 2 (1 is the right button) and takes back and forward as they are. Other numbers
+// have no button here.
+std::optional<std::int64_t> cgButtonNumber(std::int64_t browserNumber) {
+    switch (browserNumber) {
+        case 1:
+            return kCGMouseButtonCenter;
+        case 3:
+        case 4:
+            return browserNumber;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool isOtherButtonEvent(EventType type) {
+    return type == EventType::OtherMouseDown || type == EventType::OtherMouseUp ||
+           type == EventType::OtherMouseDragged;
+}
 
 // Vertical then horizontal, the order CoreGraphics gives the wheels.
 constexpr std::uint32_t scrollWheels = 2;
@@ -42,7 +70,24 @@ bool MacEventSink::post(const SyntheticEvent& event) {
     return true;
 }
 
-CFOwner<CGEventRef> MacEventSink::create(const SyntheticEvent& event) const {
+std::optional<std::int64_t> MacEventSink::otherButtonNumber(const SyntheticEvent& event) const {
+    if (event.buttonNumber) return cgButtonNumber(*event.buttonNumber);
+    if (event.type == EventType::OtherMouseDragged && !heldOtherButtons_.empty()) {
+        return heldOtherButtons_.front();
+    }
+    return kCGMouseButtonCenter;
+}
+
+void MacEventSink::noteOtherButton(EventType type, std::int64_t number) {
+    const auto held = std::ranges::find(heldOtherButtons_, number);
+    if (type == EventType::OtherMouseDown && held == heldOtherButtons_.end()) {
+        heldOtherButtons_.push_back(number);
+    } else if (type == EventType::OtherMouseUp && held != heldOtherButtons_.end()) {
+        heldOtherButtons_.erase(held);
+    }
+}
+
+CFOwner<CGEventRef> MacEventSink::create(const SyntheticEvent& event) {
     switch (event.type) {
         case EventType::LeftMouseDown:
         case EventType::LeftMouseUp:
@@ -74,16 +119,25 @@ CFOwner<CGEventRef> MacEventSink::create(const SyntheticEvent& event) const {
     return nullptr;
 }
 
-CFOwner<CGEventRef> MacEventSink::createMouse(const SyntheticEvent& event) const {
-    CFOwner<CGEventRef> created(CGEventCreateMouseEvent(
-        source_.get(), static_cast<CGEventType>(event.type),
-        CGPoint{event.position.x, event.position.y}, static_cast<CGMouseButton>(event.button)));
+CFOwner<CGEventRef> MacEventSink::createMouse(const SyntheticEvent& event) {
+    std::optional<std::int64_t> number;
+    if (isOtherButtonEvent(event.type)) {
+        number = otherButtonNumber(event);
+        if (!number) return nullptr;
+    }
+    const auto button =
+        number ? static_cast<CGMouseButton>(*number) : static_cast<CGMouseButton>(event.button);
+    CFOwner<CGEventRef> created(
+        CGEventCreateMouseEvent(source_.get(), static_cast<CGEventType>(event.type),
+                                CGPoint{event.position.x, event.position.y}, button));
     if (!created) return created;
     if (event.clickState) {
         CGEventSetIntegerValueField(created.get(), kCGMouseEventClickState, *event.clickState);
     }
-    if (event.buttonNumber) {
-        CGEventSetIntegerValueField(created.get(), kCGMouseEventButtonNumber, *event.buttonNumber);
+    if (number) {
+        // Set as well as passed: back, forward and their drags are told apart by this field.
+        CGEventSetIntegerValueField(created.get(), kCGMouseEventButtonNumber, *number);
+        noteOtherButton(event.type, *number);
     }
     return created;
 }

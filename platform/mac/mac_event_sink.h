@@ -2,13 +2,19 @@
 
 #include <CoreGraphics/CoreGraphics.h>
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "platform/event_sink.h"
 #include "platform/mac/cf_owner.h"
 
 namespace vornik {
 
 // Posts events at the HID tap, from one source with the HID system's state, so that they look
-// like the hardware's. Without a source the events still go out, with none.
+// like the hardware's. Without a source the events still go out, with none. The middle, back
+// and forward buttons get CoreGraphics' numbers; a drag without a number of its own carries the
+// number of the first such button still held.
 class MacEventSink final : public EventSink {
   public:
     MacEventSink();
@@ -16,10 +22,15 @@ class MacEventSink final : public EventSink {
     bool post(const SyntheticEvent& event) override;
 
   private:
-    CFOwner<CGEventRef> create(const SyntheticEvent& event) const;
-    CFOwner<CGEventRef> createMouse(const SyntheticEvent& event) const;
+    CFOwner<CGEventRef> create(const SyntheticEvent& event);
+    CFOwner<CGEventRef> createMouse(const SyntheticEvent& event);
+    // CoreGraphics' number for a middle, back or forward event; nothing for one it has no
+    // button for.
+    std::optional<std::int64_t> otherButtonNumber(const SyntheticEvent& event) const;
+    void noteOtherButton(EventType type, std::int64_t number);
 
     CFOwner<CGEventSourceRef> source_;
+    std::vector<std::int64_t> heldOtherButtons_;  // in the order they went down
 };
 
 }  // namespace vornik

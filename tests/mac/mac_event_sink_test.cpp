@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,19 +75,20 @@ TEST(MacEventSink, TurnsEachEventIntoItsCallsAndReleasesWhatItCreated) {
          postAndRelease({"CGEventCreateMouseEvent(source1, 4, (7, 8), 1) -> event1",
                          "CGEventSetIntegerValueField(event1, 1, 1)"},
                         "0x0")},
-        {"middle down", mouse(EventType::OtherMouseDown, {9, 10}, MouseButton::Center, 1, 2),
+        {"middle down: the browser's 1 is CoreGraphics' 2",
+         mouse(EventType::OtherMouseDown, {9, 10}, MouseButton::Center, 1, 1),
          postAndRelease({"CGEventCreateMouseEvent(source1, 25, (9, 10), 2) -> event1",
                          "CGEventSetIntegerValueField(event1, 1, 1)",
                          "CGEventSetIntegerValueField(event1, 3, 2)"},
                         "0x0")},
         {"back up", mouse(EventType::OtherMouseUp, {9, 10}, MouseButton::Center, 1, 3),
-         postAndRelease({"CGEventCreateMouseEvent(source1, 26, (9, 10), 2) -> event1",
+         postAndRelease({"CGEventCreateMouseEvent(source1, 26, (9, 10), 3) -> event1",
                          "CGEventSetIntegerValueField(event1, 1, 1)",
                          "CGEventSetIntegerValueField(event1, 3, 3)"},
                         "0x0")},
         {"forward drag: a button number, no click state",
          mouse(EventType::OtherMouseDragged, {11, 12}, MouseButton::Center, {}, 4),
-         postAndRelease({"CGEventCreateMouseEvent(source1, 27, (11, 12), 2) -> event1",
+         postAndRelease({"CGEventCreateMouseEvent(source1, 27, (11, 12), 4) -> event1",
                          "CGEventSetIntegerValueField(event1, 3, 4)"},
                         "0x0")},
         {"scroll: pixels, vertical then horizontal", scroll(-120, 30),
@@ -119,6 +121,95 @@ TEST(MacEventSink, TurnsEachEventIntoItsCallsAndReleasesWhatItCreated) {
         EXPECT_EQ(recording.calls(), Calls{"CFRelease(source1)"});
         EXPECT_EQ(recording.creations("event"), 1);
         EXPECT_EQ(recording.creations("source"), 1);
+        EXPECT_EQ(recording.faults(), Calls{});
+    }
+}
+
+TEST(MacEventSink, GivesTheBrowsersMiddleBackAndForwardTheirNumbersAndDropsTheRest) {
+    struct Case {
+        std::string name;
+        std::int64_t browserNumber;
+        std::optional<std::int64_t> cgNumber;  // absent: dropped
+    };
+    const std::vector<Case> cases = {
+        {"middle", 1, 2},
+        {"back", 3, 3},
+        {"forward", 4, 4},
+        {"left's own number", 0, std::nullopt},
+        {"right's own number", 2, std::nullopt},
+        {"fifth", 5, std::nullopt},
+        {"negative", -1, std::nullopt},
+        {"one past 32 bits: not cut to the right button", (std::int64_t{1} << 32) + 1,
+         std::nullopt},
+        {"largest", std::numeric_limits<std::int64_t>::max(), std::nullopt},
+        {"smallest", std::numeric_limits<std::int64_t>::min(), std::nullopt},
+    };
+    for (const EventType type :
+         {EventType::OtherMouseDown, EventType::OtherMouseUp, EventType::OtherMouseDragged}) {
+        for (const Case& c : cases) {
+            const std::string typeNumber = std::to_string(static_cast<std::uint32_t>(type));
+            SCOPED_TRACE("type " + typeNumber + ", " + c.name);
+            Recording recording;
+            MacEventSink sink;
+            recording.clearCalls();
+            const bool posted =
+                sink.post(mouse(type, {9, 10}, MouseButton::Center, std::nullopt, c.browserNumber));
+            EXPECT_EQ(posted, c.cgNumber.has_value());
+            if (c.cgNumber) {
+                const std::string n = std::to_string(*c.cgNumber);
+                EXPECT_EQ(recording.calls(),
+                          postAndRelease({"CGEventCreateMouseEvent(source1, " + typeNumber +
+                                              ", (9, 10), " + n + ") -> event1",
+                                          "CGEventSetIntegerValueField(event1, 3, " + n + ")"},
+                                         "0x0"));
+            } else {
+                EXPECT_EQ(recording.calls(), Calls{});
+            }
+        }
+    }
+}
+
+TEST(MacEventSink, AnOtherButtonDragCarriesTheNumberOfTheButtonHeld) {
+    struct Case {
+        std::string name;
+        std::vector<SyntheticEvent> before;
+        std::optional<std::int64_t> dragNumber;  // the drag's own, as the browser numbers it
+        std::int64_t expected;                   // CoreGraphics' number on the drag
+    };
+    const auto press = [](std::int64_t number) {
+        return mouse(EventType::OtherMouseDown, {0, 0}, MouseButton::Center, 1, number);
+    };
+    const auto release = [](std::int64_t number) {
+        return mouse(EventType::OtherMouseUp, {0, 0}, MouseButton::Center, 1, number);
+    };
+    const std::vector<Case> cases = {
+        {"middle held", {press(1)}, std::nullopt, 2},
+        {"back held", {press(3)}, std::nullopt, 3},
+        {"forward held", {press(4)}, std::nullopt, 4},
+        {"none held: the middle one", {}, std::nullopt, 2},
+        {"held and released", {press(3), release(3)}, std::nullopt, 2},
+        {"two held: the first", {press(4), press(3)}, std::nullopt, 4},
+        {"the first released: the other", {press(4), press(3), release(4)}, std::nullopt, 3},
+        {"a press that was dropped is not held", {press(7)}, std::nullopt, 2},
+        {"the drag's own number goes first", {press(3)}, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recording recording;
+        {
+            MacEventSink sink;
+            for (const SyntheticEvent& e : c.before) sink.post(e);
+            recording.clearCalls();
+            EXPECT_TRUE(sink.post(mouse(EventType::OtherMouseDragged, {5, 6}, MouseButton::Center,
+                                        std::nullopt, c.dragNumber)));
+        }
+        const std::string event = "event" + std::to_string(recording.creations("event"));
+        const std::string n = std::to_string(c.expected);
+        EXPECT_EQ(recording.calls(),
+                  (Calls{"CGEventCreateMouseEvent(source1, 27, (5, 6), " + n + ") -> " + event,
+                         "CGEventSetIntegerValueField(" + event + ", 3, " + n + ")",
+                         "CGEventSetFlags(" + event + ", 0x0)", "CGEventPost(0, " + event + ")",
+                         "CFRelease(" + event + ")", "CFRelease(source1)"}));
         EXPECT_EQ(recording.faults(), Calls{});
     }
 }

@@ -412,6 +412,8 @@ CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID* activeDi
     const Recording& recording = Recording::active();
     const std::string call = "CGGetActiveDisplayList(" + std::to_string(maxDisplays) + ")";
     if (recording.displayListFails) {
+        // Nothing promises what a failed call leaves in the count: here, a count that lies.
+        *displayCount = maxDisplays;
         record(call + " -> failure");
         return kCGErrorFailure;
     }

@@ -32,6 +32,15 @@ typedef uint32_t CGDirectDisplayID;
 typedef uint16_t CGKeyCode;
 typedef uint64_t CGEventFlags;
 
+// The device-independent modifier masks, NX_SHIFTMASK and its siblings in IOKit's IOLLEvent.h.
+enum : CGEventFlags {
+    kCGEventFlagMaskAlphaShift = 0x00010000,
+    kCGEventFlagMaskShift = 0x00020000,
+    kCGEventFlagMaskControl = 0x00040000,
+    kCGEventFlagMaskAlternate = 0x00080000,
+    kCGEventFlagMaskCommand = 0x00100000,
+};
+
 enum CGError : int32_t { kCGErrorSuccess = 0, kCGErrorFailure = 1000 };
 
 typedef struct StandinCGEvent* CGEventRef;
