@@ -14,6 +14,11 @@ namespace {
 
 constexpr int terminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
+// Without a watcher the ignored signals would be lost: they end the process again instead.
+void restoreDefaultActions() {
+    for (int signal : terminationSignals) ::signal(signal, SIG_DFL);
+}
+
 }  // namespace
 
 // The main run loop watches the kqueue through a CFFileDescriptor, the run loop's way of
@@ -72,11 +77,17 @@ void TerminationSignals::watch(QObject* context, std::function<void()> onSignal)
     CFFileDescriptorContext info = {0, watcher_.get(), nullptr, nullptr, nullptr};
     watcher_->descriptor =
         CFFileDescriptorCreate(kCFAllocatorDefault, fd_, false, &Watcher::readable, &info);
-    if (watcher_->descriptor == nullptr) return;
-    CFFileDescriptorEnableCallBacks(watcher_->descriptor, kCFFileDescriptorReadCallBack);
-    watcher_->source =
-        CFFileDescriptorCreateRunLoopSource(kCFAllocatorDefault, watcher_->descriptor, 0);
+    if (watcher_->descriptor != nullptr) {
+        watcher_->source =
+            CFFileDescriptorCreateRunLoopSource(kCFAllocatorDefault, watcher_->descriptor, 0);
+    }
+    if (watcher_->source == nullptr) {
+        watcher_.reset();
+        restoreDefaultActions();
+        return;
+    }
     CFRunLoopAddSource(CFRunLoopGetMain(), watcher_->source, kCFRunLoopCommonModes);
+    CFFileDescriptorEnableCallBacks(watcher_->descriptor, kCFFileDescriptorReadCallBack);
 }
 
 }  // namespace vornik

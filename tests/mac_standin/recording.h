@@ -57,6 +57,7 @@ class Recording {
     bool eventCreationFails = false;
     BundleVersion bundleVersion = BundleVersion::Absent;
     std::string versionText;
+    bool applicationActive = true;
 
     // One line per call, e.g. "CGEventPost(0, event1)"; created objects are named by kind and
     // creation order, NULL as "NULL".
