@@ -33,7 +33,10 @@ class QtConnection final : public Connection {
         // Refuses an oversized frame from its header rather than after reading it in.
         socket_.setMaxAllowedIncomingFrameSize(std::min(limit, QWebSocket::maxIncomingFrameSize()));
 
-        QObject::connect(&socket_, &QWebSocket::connected, &context_, [this] { flushUnsent(); });
+        QObject::connect(&socket_, &QWebSocket::connected, &context_, [this] {
+            sendWithoutDelay();
+            flushUnsent();
+        });
         QObject::connect(&socket_, &QWebSocket::textMessageReceived, &context_,
                          [this](const QString& text) {
                              arrived({Answer::Kind::Text, text.toStdString()});
@@ -87,6 +90,15 @@ class QtConnection final : public Connection {
     }
 
   private:
+    // Input and pointer reports are small frames that must not wait for the acknowledgement of
+    // the one before. Qt 6.4 turns Nagle off on its client sockets itself but promises nothing;
+    // QWebSocket has no socket options, the TCP or TLS socket it runs on is its child.
+    void sendWithoutDelay() {
+        if (auto* transport = socket_.findChild<QAbstractSocket*>()) {
+            transport->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        }
+    }
+
     void flushUnsent() {
         while (!unsent_.empty() && !ended_) {
             socket_.sendTextMessage(unsent_.front());

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QHostAddress>
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/socket_options.h"
 #include "tests/qt/param_name.h"
 
 namespace vornik {
@@ -47,6 +50,7 @@ class Server {
     void setSslConfiguration(const QSslConfiguration& config) {
         server_.setSslConfiguration(config);
     }
+    quint16 port() const { return server_.serverPort(); }
     std::string url(const char* scheme = "ws") const {
         return urlFor(scheme, server_.serverPort());
     }
@@ -141,6 +145,22 @@ TEST(QtConnection, TextSentBeforeAndAfterTheHandshakeArrivesInOrder) {
     const std::vector<std::string> expected{"one", "two", "three", "four"};
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.texts.size() >= expected.size(); }, timeoutMs));
     EXPECT_EQ(server.texts, expected);
+}
+
+// Input and pointer reports are small frames: none may wait for the one before to be
+// acknowledged.
+TEST(QtConnection, SendsFramesWithoutDelay) {
+    Server server;
+    ASSERT_TRUE(server.listen());
+    QtConnector connector;
+    const auto connection = connector.open(server.url(), limit);
+    ASSERT_NE(server.waitForClient(), nullptr);
+    connection->send("one");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.texts.empty(); }, timeoutMs));
+    // This process holds one socket towards the server's port: the connection's.
+    const std::optional<bool> noDelay = test::noDelayTowards(::getpid(), server.port());
+    ASSERT_TRUE(noDelay.has_value());
+    EXPECT_TRUE(*noDelay);
 }
 
 TEST(QtConnection, MessagesArriveInOrderOneAnswerPerReceive) {

@@ -55,6 +55,7 @@ class ServiceProcess {
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
     bool running() const { return base_.isValid() && base_.port() > 0; }
+    qint64 pid() const { return process_.processId(); }
     int port() const { return base_.port(); }
     QUrl http(const QString& path) const { return base_.resolved(QUrl(path)); }
     QUrl ws(const QString& path) const {
@@ -98,6 +99,7 @@ class Client {
     void send(const QJsonObject& message) { socket_.sendTextMessage(text(message)); }
     void sendText(const QString& frame) { socket_.sendTextMessage(frame); }
     void close() { socket_.close(); }
+    quint16 localPort() const { return socket_.localPort(); }
 
     // The first message after those taken that `wanted` accepts; empty when none comes.
     QJsonObject next(const std::function<bool(const QJsonObject&)>& wanted) {

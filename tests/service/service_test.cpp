@@ -1,6 +1,7 @@
 // The service binary driven over real loopback sockets by clients playing the customer page,
 // the technician console and the helper.
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 
+#include "support/socket_options.h"
 #include "tests/service/service_fixture.h"
 
 namespace vornik::service {
@@ -430,6 +432,27 @@ TEST_F(ServiceTest, ChecksTheOriginOfEverySocket) {
             EXPECT_TRUE(client.waitClosed());
             EXPECT_EQ(client.unread(), 0u);
         }
+    }
+}
+
+// Input and pointer reports are small frames: none may wait for the one before to be
+// acknowledged.
+TEST_F(ServiceTest, SendsEverySocketsFramesWithoutDelay) {
+    const std::unique_ptr<Client> customer = page("/ws/customer");
+    ASSERT_FALSE(customer->next().isEmpty());
+    const std::unique_ptr<Client> console = page("/ws/tech");
+    ASSERT_FALSE(console->next().isEmpty());
+    const std::unique_ptr<Client> helper = greetedHelper();
+    const struct {
+        const char* name;
+        const Client& client;
+    } rows[] = {{"customer", *customer}, {"console", *console}, {"helper", *helper}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::optional<bool> noDelay =
+            test::noDelayTowards(static_cast<pid_t>(service_.pid()), row.client.localPort());
+        ASSERT_TRUE(noDelay.has_value()) << "the service holds no socket to this client";
+        EXPECT_TRUE(*noDelay);
     }
 }
 

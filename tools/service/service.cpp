@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "tools/service/incoming.h"
+#include "tools/service/listener.h"
 
 namespace vornik::service {
 
@@ -102,7 +103,7 @@ Service::Service(std::chrono::milliseconds expiry) : expiry_(expiry) {
 }
 
 quint16 Service::listen(const QHostAddress& address, quint16 port) {
-    return http_.listen(address, port);
+    return listenWithoutDelay(http_, address, port);
 }
 
 void Service::route() {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QHttpServer>
+
+namespace vornik::service {
+
+// Listens for `http` on the address; every connection it accepts, the WebSockets upgraded from
+// them included, sends each small frame at once instead of waiting for the previous one's
+// acknowledgement. The port listened on, or 0 when the address cannot be had.
+quint16 listenWithoutDelay(QAbstractHttpServer& http, const QHostAddress& address, quint16 port);
+
+}  // namespace vornik::service
