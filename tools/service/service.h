@@ -2,16 +2,15 @@
 
 #include <chrono>
 #include <map>
-#include <optional>
 
-#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QHttpServer>
-#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <QWebSocket>
+
+#include "tools/service/visits.h"
 
 namespace vornik::service {
 
@@ -27,74 +26,20 @@ class Service {
     quint16 listen(const QHostAddress& address, quint16 port);
 
   private:
-    enum class State { Waiting, Helper, Asking, Control };
-    enum class End {
-        TechStopped,
-        TechLeft,
-        HelperStopped,
-        Declined,
-        HelperLeft,
-        CustomerLeft,
-        Expired,
-    };
-
-    struct Visit {
-        QWebSocket* customer = nullptr;
-        QWebSocket* helper = nullptr;
-        QWebSocket* console = nullptr;
-        QString customerName;
-        QString techName;
-        int width = 0;
-        int height = 0;
-        State state = State::Waiting;
-        QDeadlineTimer deadline;
-    };
-
-    struct Helper {
-        bool greeted = false;
-        int wrongCodes = 0;
-        QString visit;
-    };
-
-    static QString stateName(State state);
-    // What the helper is told when the visit ends without its asking, if anything.
-    static std::optional<QString> helperReason(End why);
-    static QString pageReason(End why);
-
-    void route();
     void acceptSockets();
+    void accept(QWebSocket* socket);
     void dropped(QWebSocket* socket);
+    void apply(const Outcome& outcome);
 
-    void acceptCustomer(QWebSocket* socket);
-    void acceptHelper(QWebSocket* socket);
-    void acceptConsole(QWebSocket* socket);
-    void customerMessage(QWebSocket* socket, const QString& text);
-    void helperMessage(QWebSocket* socket, const QString& text);
-    void consoleMessage(QWebSocket* socket, const QString& text);
-
-    void helperCode(QWebSocket* socket, Helper& helper, const QJsonValue& typed);
-    void request(QWebSocket* console, const QJsonObject& message);
-    void bind(const QString& code, Visit& visit);
-
-    void end(const QString& code, End why);
-    void expire();
-    void touch(Visit& visit) const;
-    QString freshCode() const;
-    void tellCustomer(const Visit& visit) const;
-    void publishVisits() const;
-    QJsonObject visitList() const;
-
-    std::chrono::milliseconds expiry_;
+    Visits visits_;
     QHttpServer http_;
-    std::map<QString, Visit> visits_;
-    std::map<QWebSocket*, QString> customers_;
-    std::map<QWebSocket*, Helper> helpers_;
-    // Each console with the visit it asked for, empty while it has none.
-    std::map<QWebSocket*, QString> consoles_;
+    PeerId lastPeer_ = 0;
+    std::map<QWebSocket*, PeerId> peers_;
+    std::map<PeerId, QWebSocket*> sockets_;
     QTimer sweep_;
     // Parent and signal context of every socket; declared last so that it goes first and
     // no socket signal reaches the maps while they are destroyed.
-    QObject sockets_;
+    QObject context_;
 };
 
 }  // namespace vornik::service

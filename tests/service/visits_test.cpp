@@ -1,0 +1,357 @@
+// The visits without sockets: each script is a run of events, each event with exactly what goes
+// to whom and who is closed afterwards.
+#include "tools/service/visits.h"
+
+#include <cctype>
+#include <chrono>
+#include <deque>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace vornik::service {
+
+void PrintTo(const Delivery& delivery, std::ostream* out) {
+    *out << delivery.to << " <- "
+         << QJsonDocument(delivery.message).toJson(QJsonDocument::Compact).toStdString();
+}
+
+namespace {
+
+constexpr PeerId customer = 1;
+constexpr PeerId console = 2;
+constexpr PeerId helper = 3;
+constexpr PeerId otherHelper = 4;
+constexpr PeerId otherConsole = 5;
+constexpr auto expiry = std::chrono::seconds(60);
+
+enum class Event { CustomerJoins, ConsoleJoins, HelperJoins, Sends, Leaves, Waits };
+
+struct Step {
+    Event event;
+    PeerId peer = 0;
+    // The message sent; for Waits, the seconds waited.
+    const char* message = "";
+    std::vector<std::pair<PeerId, const char*>> expected = {};
+    std::vector<PeerId> closes = {};
+};
+
+struct Script {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const Script& script, std::ostream* out) {
+    *out << script.name;
+}
+
+QJsonObject object(const char* json) {
+    return QJsonDocument::fromJson(json).object();
+}
+
+// Steps shared by the scripts: a customer called Ann with her screen, a console watching, a
+// greeted helper attached by the number, a request by Tom, and control.
+std::vector<Step> opened() {
+    return {
+        {Event::CustomerJoins,
+         customer,
+         "",
+         {{customer, R"({"type":"visit","code":"000042"})"},
+          {customer, R"({"type":"state","state":"waiting"})"}}},
+        {Event::ConsoleJoins,
+         console,
+         "",
+         {{console,
+           R"({"type":"visits","visits":[{"code":"000042","customer":"Customer","state":"waiting"}]})"}}},
+        {Event::Sends, customer, R"({"type":"screen","width":1600,"height":1000})"},
+        {Event::Sends,
+         customer,
+         R"({"type":"name","name":" Ann "})",
+         {{console,
+           R"({"type":"visits","visits":[{"code":"000042","customer":"Ann","state":"waiting"}]})"}}},
+        {Event::HelperJoins, helper},
+        {Event::Sends, helper, R"({"type":"code","code":"000042"})"},
+        {Event::Sends,
+         helper,
+         R"({"type":"hello","platform":"linux","version":"0.1.0"})",
+         {{helper, R"({"type":"need-code"})"}}},
+    };
+}
+
+std::vector<Step> attached() {
+    std::vector<Step> steps = opened();
+    steps.push_back(
+        {Event::Sends,
+         helper,
+         R"({"type":"code","code":"000042"})",
+         {{customer, R"({"type":"state","state":"helper"})"},
+          {console,
+           R"({"type":"visits","visits":[{"code":"000042","customer":"Ann","state":"helper"}]})"}}});
+    return steps;
+}
+
+std::vector<Step> asking() {
+    std::vector<Step> steps = attached();
+    steps.push_back(
+        {Event::Sends,
+         console,
+         R"({"type":"request","code":"000042","techName":"Tom"})",
+         {{helper, R"({"type":"offer","techName":"Tom","customer":"Ann","code":"000042"})"},
+          {console, R"({"type":"session","code":"000042","state":"asking","customer":"Ann"})"},
+          {customer, R"({"type":"state","state":"asking","techName":"Tom"})"},
+          {console,
+           R"({"type":"visits","visits":[{"code":"000042","customer":"Ann","state":"asking"}]})"}}});
+    return steps;
+}
+
+std::vector<Step> inControl() {
+    std::vector<Step> steps = asking();
+    steps.push_back(
+        {Event::Sends,
+         helper,
+         R"({"type":"bind"})",
+         {{helper, R"({"type":"bound","screen":{"width":1600,"height":1000}})"},
+          {console,
+           R"({"type":"session","code":"000042","state":"control","customer":"Ann","screen":{"width":1600,"height":1000}})"},
+          {customer, R"({"type":"state","state":"control","techName":"Tom"})"},
+          {console,
+           R"({"type":"visits","visits":[{"code":"000042","customer":"Ann","state":"control"}]})"}}});
+    return steps;
+}
+
+Script with(const char* name, std::vector<Step> start, std::vector<Step> more) {
+    start.insert(start.end(), more.begin(), more.end());
+    return {name, start};
+}
+
+const char* const emptyList = R"({"type":"visits","visits":[]})";
+
+std::vector<Script> scripts() {
+    return {
+        with(
+            "input and pointer reports flow only under control", asking(),
+            {
+                {Event::Sends, console, R"({"type":"input","e":{"t":"move","x":0.5,"y":0.5}})"},
+                {Event::Sends, helper, R"({"type":"pointer","x":0.5,"y":0.5,"v":true})"},
+                {Event::Sends,
+                 helper,
+                 R"({"type":"bind"})",
+                 {{helper, R"({"type":"bound","screen":{"width":1600,"height":1000}})"},
+                  {console,
+                   R"({"type":"session","code":"000042","state":"control","customer":"Ann","screen":{"width":1600,"height":1000}})"},
+                  {customer, R"({"type":"state","state":"control","techName":"Tom"})"},
+                  {console,
+                   R"({"type":"visits","visits":[{"code":"000042","customer":"Ann","state":"control"}]})"}}},
+                {Event::Sends,
+                 console,
+                 R"({"type":"input","e":{"t":"move","x":0.25,"y":0.5,"extra":1}})",
+                 {{helper, R"({"type":"input","e":{"t":"move","x":0.25,"y":0.5}})"}}},
+                {Event::Sends, console, R"({"type":"input","e":{"t":"move","x":2,"y":0.5}})"},
+                {Event::Sends,
+                 helper,
+                 R"({"type":"pointer","x":0.125,"y":0.75,"v":true})",
+                 {{console, R"({"type":"pointer","x":0.125,"y":0.75,"v":true})"}}},
+                {Event::Sends,
+                 console,
+                 R"({"type":"stop"})",
+                 {{helper, R"({"type":"unbound","reason":"tech-stopped"})"},
+                  {customer, R"({"type":"state","state":"ended","reason":"tech-stopped"})"},
+                  {console,
+                   R"({"type":"session","code":"000042","state":"ended","reason":"tech-stopped"})"},
+                  {console, emptyList}},
+                 {helper, customer}},
+            }),
+        with("the helper declines", asking(),
+             {{Event::Sends,
+               helper,
+               R"({"type":"decline"})",
+               {{customer, R"({"type":"state","state":"ended","reason":"declined"})"},
+                {console,
+                 R"({"type":"session","code":"000042","state":"ended","reason":"declined"})"},
+                {console, emptyList}},
+               {helper, customer}}}),
+        with("the helper stops", inControl(),
+             {{Event::Sends,
+               helper,
+               R"({"type":"stop"})",
+               {{customer, R"({"type":"state","state":"ended","reason":"helper-stopped"})"},
+                {console,
+                 R"({"type":"session","code":"000042","state":"ended","reason":"helper-stopped"})"},
+                {console, emptyList}},
+               {helper, customer}}}),
+        with("the helper leaves", inControl(),
+             {{Event::Leaves,
+               helper,
+               "",
+               {{customer, R"({"type":"state","state":"ended","reason":"helper-left"})"},
+                {console,
+                 R"({"type":"session","code":"000042","state":"ended","reason":"helper-left"})"},
+                {console, emptyList}},
+               {customer}}}),
+        with("the console leaves", inControl(),
+             {{Event::Leaves,
+               console,
+               "",
+               {{helper, R"({"type":"unbound","reason":"tech-left"})"},
+                {customer, R"({"type":"state","state":"ended","reason":"tech-left"})"}},
+               {helper, customer}}}),
+        with("the customer leaves", inControl(),
+             {{Event::Leaves,
+               customer,
+               "",
+               {{helper, R"({"type":"unbound","reason":"customer-offline"})"},
+                {console,
+                 R"({"type":"session","code":"000042","state":"ended","reason":"customer-left"})"},
+                {console, emptyList}},
+               {helper}}}),
+        with("a visit without activity expires, activity keeps it", inControl(),
+             {{Event::Waits, 0, "59"},
+              {Event::Sends,
+               helper,
+               R"({"type":"pointer","x":0,"y":1,"v":false})",
+               {{console, R"({"type":"pointer","x":0,"y":1,"v":false})"}}},
+              {Event::Waits, 0, "59"},
+              {Event::Waits,
+               0,
+               "1",
+               {{helper, R"({"type":"unbound","reason":"expired"})"},
+                {customer, R"({"type":"state","state":"ended","reason":"expired"})"},
+                {console,
+                 R"({"type":"session","code":"000042","state":"ended","reason":"expired"})"},
+                {console, emptyList}},
+               {helper, customer}}}),
+        with(
+            "five wrong numbers end the helper's attempt", opened(),
+            {{Event::Sends,
+              helper,
+              R"({"type":"code","code":"000041"})",
+              {{helper,
+                R"({"type":"error","message":"That reference number isn't open. Check the number on the Vornik page and try again.","retry":true})"}}},
+             {Event::Sends,
+              helper,
+              R"({"type":"code","code":"12345"})",
+              {{helper,
+                R"({"type":"error","message":"That reference number isn't open. Check the number on the Vornik page and try again.","retry":true})"}}},
+             {Event::Sends, helper, R"({"type":"code","code":42})"},
+             {Event::Sends,
+              helper,
+              R"({"type":"code","code":"000043"})",
+              {{helper,
+                R"({"type":"error","message":"That reference number isn't open. Check the number on the Vornik page and try again.","retry":true})"}}},
+             {Event::Sends,
+              helper,
+              R"({"type":"code","code":"000044"})",
+              {{helper,
+                R"({"type":"error","message":"That reference number isn't open. Check the number on the Vornik page and try again.","retry":true})"}}},
+             {Event::Sends,
+              helper,
+              R"({"type":"code","code":"000045"})",
+              {{helper,
+                R"({"type":"error","message":"Too many wrong reference numbers. Reload the Vornik page and start again.","retry":false})"}},
+              {helper}},
+             {Event::Sends, helper, R"({"type":"code","code":"000042"})"}}),
+        with(
+            "a number already attached is refused to a second helper", attached(),
+            {{Event::HelperJoins, otherHelper},
+             {Event::Sends,
+              otherHelper,
+              R"({"type":"hello","platform":"linux","version":"0.1.0"})",
+              {{otherHelper, R"({"type":"need-code"})"}}},
+             {Event::Sends,
+              otherHelper,
+              R"({"type":"code","code":"000042"})",
+              {{otherHelper,
+                R"({"type":"error","message":"That reference number isn't open. Check the number on the Vornik page and try again.","retry":true})"}}}}),
+        with(
+            "a second console cannot take a visit that is asked for", asking(),
+            {{Event::ConsoleJoins,
+              otherConsole,
+              "",
+              {{otherConsole,
+                R"({"type":"visits","visits":[{"code":"000042","customer":"Ann","state":"asking"}]})"}}},
+             {Event::Sends, otherConsole, R"({"type":"request","code":"000042","techName":"Eve"})"},
+             {Event::Sends, otherConsole, R"({"type":"stop"})"},
+             {Event::Leaves, otherConsole}}),
+    };
+}
+
+class VisitsTest : public ::testing::TestWithParam<Script> {
+  protected:
+    Visits visits_{expiry, [this] { return now_; },
+                   [this](std::uint32_t) {
+                       const std::uint32_t number = numbers_.front();
+                       numbers_.pop_front();
+                       return number;
+                   }};
+    std::chrono::steady_clock::time_point now_;
+    std::deque<std::uint32_t> numbers_{42, 42, 7};
+};
+
+TEST_P(VisitsTest, DeliversWhatEachEventAsks) {
+    int index = 0;
+    for (const Step& step : GetParam().steps) {
+        SCOPED_TRACE("step " + std::to_string(index++) + ": " + step.message);
+        Outcome out;
+        switch (step.event) {
+            case Event::CustomerJoins: {
+                std::optional<Outcome> joined = visits_.customerJoined(step.peer);
+                ASSERT_TRUE(joined.has_value());
+                out = *joined;
+                break;
+            }
+            case Event::ConsoleJoins:
+                out = visits_.consoleJoined(step.peer);
+                break;
+            case Event::HelperJoins:
+                visits_.helperJoined(step.peer);
+                break;
+            case Event::Sends:
+                out = visits_.received(step.peer, object(step.message));
+                break;
+            case Event::Leaves:
+                out = visits_.left(step.peer);
+                break;
+            case Event::Waits:
+                now_ += std::chrono::seconds(std::stoi(step.message));
+                out = visits_.expire();
+                break;
+        }
+        std::vector<Delivery> expected;
+        for (const auto& [to, message] : step.expected) expected.push_back({to, object(message)});
+        EXPECT_EQ(out.deliveries, expected);
+        EXPECT_EQ(out.closes, step.closes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, VisitsTest, ::testing::ValuesIn(scripts()),
+                         [](const ::testing::TestParamInfo<Script>& param) {
+                             std::string name;
+                             for (const char* c = param.param.name; *c != '\0'; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             }
+                             return name;
+                         });
+
+TEST(Visits, GivesEachOpenVisitItsOwnNumber) {
+    std::deque<std::uint32_t> numbers{42, 42, 42, 999999};
+    Visits visits(
+        expiry, [] { return std::chrono::steady_clock::time_point(); },
+        [&](std::uint32_t count) {
+            EXPECT_EQ(count, 1000000u);
+            const std::uint32_t number = numbers.front();
+            numbers.pop_front();
+            return number;
+        });
+    const std::optional<Outcome> first = visits.customerJoined(customer);
+    const std::optional<Outcome> second = visits.customerJoined(otherConsole);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->deliveries.front().message, object(R"({"type":"visit","code":"000042"})"));
+    EXPECT_EQ(second->deliveries.front().message, object(R"({"type":"visit","code":"999999"})"));
+}
+
+}  // namespace
+}  // namespace vornik::service

@@ -1,0 +1,89 @@
+#include "tools/service/outgoing.h"
+
+#include <QJsonArray>
+
+namespace vornik::service {
+
+namespace {
+
+QJsonObject screenObject(ScreenSize screen) {
+    return QJsonObject{{"width", screen.width}, {"height", screen.height}};
+}
+
+}  // namespace
+
+QJsonObject visitNumber(const QString& code) {
+    return QJsonObject{{"type", "visit"}, {"code", code}};
+}
+
+QJsonObject customerState(const QString& state, const QString& techName) {
+    QJsonObject message{{"type", "state"}, {"state", state}};
+    if (!techName.isEmpty()) message.insert("techName", techName);
+    return message;
+}
+
+QJsonObject customerEnded(const QString& reason) {
+    return QJsonObject{{"type", "state"}, {"state", "ended"}, {"reason", reason}};
+}
+
+QJsonObject needCode() {
+    return QJsonObject{{"type", "need-code"}};
+}
+
+QJsonObject codeRefused(bool retry) {
+    const char* sentence =
+        retry ? "That reference number isn't open. Check the number on the Vornik page and try "
+                "again."
+              : "Too many wrong reference numbers. Reload the Vornik page and start again.";
+    return QJsonObject{{"type", "error"}, {"message", sentence}, {"retry", retry}};
+}
+
+QJsonObject offer(const QString& techName, const QString& customerName, const QString& code) {
+    return QJsonObject{
+        {"type", "offer"}, {"techName", techName}, {"customer", customerName}, {"code", code}};
+}
+
+QJsonObject bound(ScreenSize screen) {
+    return QJsonObject{{"type", "bound"}, {"screen", screenObject(screen)}};
+}
+
+QJsonObject unbound(const QString& reason) {
+    return QJsonObject{{"type", "unbound"}, {"reason", reason}};
+}
+
+QJsonObject input(const QJsonObject& event) {
+    return QJsonObject{{"type", "input"}, {"e", event}};
+}
+
+QJsonObject visitList(const std::vector<ListedVisit>& visits) {
+    QJsonArray list;
+    for (const ListedVisit& visit : visits) {
+        list.append(QJsonObject{
+            {"code", visit.code}, {"customer", visit.customerName}, {"state", visit.state}});
+    }
+    return QJsonObject{{"type", "visits"}, {"visits", list}};
+}
+
+QJsonObject sessionAsking(const QString& code, const QString& customerName) {
+    return QJsonObject{
+        {"type", "session"}, {"code", code}, {"state", "asking"}, {"customer", customerName}};
+}
+
+QJsonObject sessionControl(const QString& code, const QString& customerName, ScreenSize screen) {
+    return QJsonObject{{"type", "session"},
+                       {"code", code},
+                       {"state", "control"},
+                       {"customer", customerName},
+                       {"screen", screenObject(screen)}};
+}
+
+QJsonObject sessionEnded(const QString& code, const QString& reason) {
+    return QJsonObject{{"type", "session"}, {"code", code}, {"state", "ended"}, {"reason", reason}};
+}
+
+QJsonObject pointer(const PointerReport& report) {
+    return QJsonObject{
+        {"type", "pointer"}, {"x", report.x}, {"y", report.y}, {"v", report.visible}};
+}
+
+}  // namespace vornik::service

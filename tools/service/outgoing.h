@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include <QJsonObject>
+#include <QString>
+
+#include "tools/service/incoming.h"
+
+namespace vornik::service {
+
+// Builders of the messages the service sends to the pages and the helper.
+
+// To the customer page.
+QJsonObject visitNumber(const QString& code);
+// "waiting", "helper", "asking" or "control"; the technician's name with the last two.
+QJsonObject customerState(const QString& state, const QString& techName = QString());
+QJsonObject customerEnded(const QString& reason);
+
+// To the helper.
+QJsonObject needCode();
+// A refused reference number: with `retry` the helper may try another one.
+QJsonObject codeRefused(bool retry);
+QJsonObject offer(const QString& techName, const QString& customerName, const QString& code);
+QJsonObject bound(ScreenSize screen);
+QJsonObject unbound(const QString& reason);
+QJsonObject input(const QJsonObject& event);
+
+// To a console.
+struct ListedVisit {
+    QString code;
+    QString customerName;
+    QString state;
+};
+QJsonObject visitList(const std::vector<ListedVisit>& visits);
+QJsonObject sessionAsking(const QString& code, const QString& customerName);
+QJsonObject sessionControl(const QString& code, const QString& customerName, ScreenSize screen);
+QJsonObject sessionEnded(const QString& code, const QString& reason);
+QJsonObject pointer(const PointerReport& report);
+
+}  // namespace vornik::service

@@ -1,0 +1,329 @@
+#include "tools/service/visits.h"
+
+#include <utility>
+
+#include "tools/service/outgoing.h"
+
+namespace vornik::service {
+
+namespace {
+
+constexpr int maxWrongCodes = 5;
+// A small share of the reference numbers, so that a fresh one is found at once.
+constexpr std::size_t maxVisits = 10000;
+constexpr std::uint32_t codeCount = 1000000;
+
+QString defaultCustomerName() {
+    return QStringLiteral("Customer");
+}
+QString defaultTechName() {
+    return QStringLiteral("Technician");
+}
+
+void deliver(Outcome& out, std::optional<PeerId> to, QJsonObject message) {
+    if (to) out.deliveries.push_back({*to, std::move(message)});
+}
+
+}  // namespace
+
+Visits::Visits(std::chrono::milliseconds expiry, Clock clock, RandomNumber random)
+    : expiry_(expiry), clock_(std::move(clock)), random_(std::move(random)) {}
+
+std::optional<Outcome> Visits::customerJoined(PeerId customer) {
+    if (visits_.size() >= maxVisits) return std::nullopt;
+    Outcome out;
+    const QString code = freshCode();
+    Visit& visit = visits_[code];
+    visit.customer = customer;
+    visit.customerName = defaultCustomerName();
+    touch(visit);
+    customers_[customer] = code;
+    deliver(out, customer, visitNumber(code));
+    tellCustomer(out, visit);
+    publishVisits(out);
+    return out;
+}
+
+void Visits::helperJoined(PeerId helper) {
+    helpers_[helper] = Helper{};
+}
+
+Outcome Visits::consoleJoined(PeerId console) {
+    consoles_[console] = QString();
+    Outcome out;
+    deliver(out, console, visitList());
+    return out;
+}
+
+Outcome Visits::received(PeerId from, const QJsonObject& message) {
+    Outcome out;
+    if (const auto customer = customers_.find(from); customer != customers_.end()) {
+        customerMessage(out, customer->second, message);
+    } else if (const auto helper = helpers_.find(from); helper != helpers_.end()) {
+        helperMessage(out, from, helper->second, message);
+    } else if (consoles_.contains(from)) {
+        consoleMessage(out, from, message);
+    }
+    return out;
+}
+
+Outcome Visits::left(PeerId peer) {
+    Outcome out;
+    if (const auto customer = customers_.find(peer); customer != customers_.end()) {
+        const QString code = customer->second;
+        customers_.erase(customer);
+        visits_.at(code).customer.reset();
+        end(out, code, End::CustomerLeft);
+    } else if (const auto helper = helpers_.find(peer); helper != helpers_.end()) {
+        const QString code = helper->second.visit;
+        helpers_.erase(helper);
+        if (code.isEmpty()) return out;
+        visits_.at(code).helper.reset();
+        end(out, code, End::HelperLeft);
+    } else if (const auto console = consoles_.find(peer); console != consoles_.end()) {
+        const QString code = console->second;
+        consoles_.erase(console);
+        if (code.isEmpty()) return out;
+        visits_.at(code).console.reset();
+        end(out, code, End::TechLeft);
+    }
+    return out;
+}
+
+Outcome Visits::expire() {
+    Outcome out;
+    std::vector<QString> expired;
+    const auto now = clock_();
+    for (const auto& [code, visit] : visits_) {
+        if (visit.deadline <= now) expired.push_back(code);
+    }
+    for (const QString& code : expired) end(out, code, End::Expired);
+    return out;
+}
+
+void Visits::customerMessage(Outcome& out, const QString& code, const QJsonObject& message) {
+    Visit& visit = visits_.at(code);
+    const QString type = message.value(u"type").toString();
+    if (type == u"name") {
+        const std::optional<QString> name = readName(message.value(u"name"));
+        if (!name) return;
+        visit.customerName = name->isEmpty() ? defaultCustomerName() : *name;
+        touch(visit);
+        publishVisits(out);
+    } else if (type == u"screen") {
+        const std::optional<ScreenSize> size = readScreenSize(message);
+        if (!size) return;
+        visit.screen = *size;
+        touch(visit);
+    }
+}
+
+void Visits::helperMessage(Outcome& out, PeerId peer, Helper& helper, const QJsonObject& message) {
+    const QString type = message.value(u"type").toString();
+    if (!helper.greeted) {
+        if (type == u"hello" && readLabel(message.value(u"platform")) &&
+            readLabel(message.value(u"version"))) {
+            helper.greeted = true;
+            deliver(out, peer, needCode());
+        }
+        return;
+    }
+    if (helper.visit.isEmpty()) {
+        if (type == u"code") helperCode(out, peer, helper, message.value(u"code"));
+        return;
+    }
+    // Ending the visit forgets the helper, so the visit is held by its number.
+    const QString code = helper.visit;
+    Visit& visit = visits_.at(code);
+    if (type == u"bind" && visit.state == State::Asking) {
+        bind(out, code, visit);
+    } else if (type == u"decline" && visit.state == State::Asking) {
+        end(out, code, End::Declined);
+    } else if (type == u"stop" && visit.state == State::Control) {
+        end(out, code, End::HelperStopped);
+    } else if (type == u"pointer" && visit.state == State::Control) {
+        const std::optional<PointerReport> report = readPointerReport(message);
+        if (!report) return;
+        touch(visit);
+        deliver(out, visit.console, pointer(*report));
+    }
+}
+
+void Visits::helperCode(Outcome& out, PeerId peer, Helper& helper, const QJsonValue& typed) {
+    if (!typed.isString()) return;
+    const std::optional<QString> code = readCode(typed);
+    const auto visit = code ? visits_.find(*code) : visits_.end();
+    if (visit != visits_.end() && !visit->second.helper) {
+        helper.visit = *code;
+        visit->second.helper = peer;
+        visit->second.state = State::Helper;
+        touch(visit->second);
+        tellCustomer(out, visit->second);
+        publishVisits(out);
+        return;
+    }
+    if (++helper.wrongCodes < maxWrongCodes) {
+        deliver(out, peer, codeRefused(true));
+        return;
+    }
+    deliver(out, peer, codeRefused(false));
+    helpers_.erase(peer);
+    out.closes.push_back(peer);
+}
+
+void Visits::consoleMessage(Outcome& out, PeerId peer, const QJsonObject& message) {
+    const QString type = message.value(u"type").toString();
+    if (type == u"request") {
+        request(out, peer, message);
+        return;
+    }
+    const QString code = consoles_.at(peer);
+    if (code.isEmpty()) return;
+    Visit& visit = visits_.at(code);
+    if (type == u"input" && visit.state == State::Control) {
+        const std::optional<QJsonObject> event = readInputEvent(message.value(u"e"));
+        if (!event) return;
+        touch(visit);
+        deliver(out, visit.helper, input(*event));
+    } else if (type == u"stop") {
+        end(out, code, End::TechStopped);
+    }
+}
+
+void Visits::request(Outcome& out, PeerId console, const QJsonObject& message) {
+    QString& owned = consoles_.at(console);
+    const QJsonValue code = message.value(u"code");
+    const std::optional<QString> techName = readName(message.value(u"techName"));
+    if (!owned.isEmpty() || !code.isString() || !techName) return;
+    const auto found = visits_.find(code.toString());
+    if (found == visits_.end() || found->second.state != State::Helper) return;
+    Visit& visit = found->second;
+    owned = found->first;
+    visit.console = console;
+    visit.techName = techName->isEmpty() ? defaultTechName() : *techName;
+    visit.state = State::Asking;
+    touch(visit);
+    deliver(out, visit.helper, offer(visit.techName, visit.customerName, found->first));
+    deliver(out, console, sessionAsking(found->first, visit.customerName));
+    tellCustomer(out, visit);
+    publishVisits(out);
+}
+
+void Visits::bind(Outcome& out, const QString& code, Visit& visit) {
+    visit.state = State::Control;
+    touch(visit);
+    deliver(out, visit.helper, bound(visit.screen));
+    deliver(out, visit.console, sessionControl(code, visit.customerName, visit.screen));
+    tellCustomer(out, visit);
+    publishVisits(out);
+}
+
+void Visits::end(Outcome& out, const QString& code, End why) {
+    const auto found = visits_.find(code);
+    if (found == visits_.end()) return;
+    const Visit visit = found->second;
+    visits_.erase(found);
+    if (visit.helper) {
+        helpers_.erase(*visit.helper);
+        if (const std::optional<QString> reason = helperReason(why)) {
+            deliver(out, visit.helper, unbound(*reason));
+        }
+        out.closes.push_back(*visit.helper);
+    }
+    const QString reason = pageReason(why);
+    if (visit.customer) {
+        customers_.erase(*visit.customer);
+        deliver(out, visit.customer, customerEnded(reason));
+        out.closes.push_back(*visit.customer);
+    }
+    if (visit.console) {
+        consoles_.at(*visit.console).clear();
+        deliver(out, visit.console, sessionEnded(code, reason));
+    }
+    publishVisits(out);
+}
+
+void Visits::touch(Visit& visit) const {
+    visit.deadline = clock_() + expiry_;
+}
+
+QString Visits::freshCode() const {
+    for (;;) {
+        QString code = QString::number(random_(codeCount)).rightJustified(6, u'0');
+        if (!visits_.contains(code)) return code;
+    }
+}
+
+QString Visits::stateName(State state) {
+    switch (state) {
+        case State::Waiting:
+            return QStringLiteral("waiting");
+        case State::Helper:
+            return QStringLiteral("helper");
+        case State::Asking:
+            return QStringLiteral("asking");
+        case State::Control:
+            return QStringLiteral("control");
+    }
+    return QStringLiteral("waiting");
+}
+
+std::optional<QString> Visits::helperReason(End why) {
+    switch (why) {
+        case End::TechStopped:
+            return QStringLiteral("tech-stopped");
+        case End::TechLeft:
+            return QStringLiteral("tech-left");
+        case End::CustomerLeft:
+            return QStringLiteral("customer-offline");
+        case End::Expired:
+            return QStringLiteral("expired");
+        case End::HelperStopped:
+        case End::Declined:
+        case End::HelperLeft:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QString Visits::pageReason(End why) {
+    switch (why) {
+        case End::TechStopped:
+            return QStringLiteral("tech-stopped");
+        case End::TechLeft:
+            return QStringLiteral("tech-left");
+        case End::HelperStopped:
+            return QStringLiteral("helper-stopped");
+        case End::Declined:
+            return QStringLiteral("declined");
+        case End::HelperLeft:
+            return QStringLiteral("helper-left");
+        case End::CustomerLeft:
+            return QStringLiteral("customer-left");
+        case End::Expired:
+            return QStringLiteral("expired");
+    }
+    return QStringLiteral("ended");
+}
+
+void Visits::tellCustomer(Outcome& out, const Visit& visit) const {
+    const bool named = visit.state == State::Asking || visit.state == State::Control;
+    deliver(out, visit.customer,
+            customerState(stateName(visit.state), named ? visit.techName : QString()));
+}
+
+QJsonObject Visits::visitList() const {
+    std::vector<ListedVisit> list;
+    list.reserve(visits_.size());
+    for (const auto& [code, visit] : visits_) {
+        list.push_back({code, visit.customerName, stateName(visit.state)});
+    }
+    return service::visitList(list);
+}
+
+void Visits::publishVisits(Outcome& out) const {
+    const QJsonObject list = visitList();
+    for (const auto& [console, owned] : consoles_) deliver(out, console, list);
+}
+
+}  // namespace vornik::service
