@@ -6,15 +6,20 @@ import { execFile } from "node:child_process";
 import { existsSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
-import { pathToFileURL } from "node:url";
 
-const screen = { width: 1920, height: 1080 };
-// Clear of the helper's window, which Qt places at the top left without a window manager.
-const targetArea = { x: 1200, y: 640, width: 480, height: 270 };
-const padTarget = {
-    x: (targetArea.x + targetArea.width / 2) / (screen.width - 1),
-    y: (targetArea.y + targetArea.height / 2) / (screen.height - 1),
-};
+const visitFolder = new URL("../../tools/visit/", import.meta.url);
+
+// The driver's packages come from npm ci; a missing one is named rather than left to the
+// module loader's message.
+async function importVisit() {
+    for (const name of ["playwright-core", "ws", "pngjs"]) {
+        assert.ok(
+            existsSync(new URL(`node_modules/${name}`, visitFolder)),
+            `${name} is missing: run npm ci --prefix tools/visit`,
+        );
+    }
+    return import(new URL("visit.mjs", visitFolder).href);
+}
 
 function setting(name) {
     const value = process.env[name];
@@ -39,14 +44,7 @@ function runProbe(probe, display) {
 }
 
 test("a technician controls the visit from the console and stops it", async (t) => {
-    const nodeModules = setting("VORNIK_NODE_MODULES");
-    assert.ok(
-        existsSync(path.join(nodeModules, "playwright-core")),
-        `playwright-core is missing from ${nodeModules}: run npm ci --prefix tools/visit`,
-    );
-    const { EventWindow, Visit, ofType } = await import(
-        pathToFileURL(path.join(nodeModules, "..", "visit.mjs")).href
-    );
+    const { EventWindow, Visit, ofType, padTarget, screen, targetArea } = await importVisit();
     const updatePages = process.env.VORNIK_UPDATE_PAGE_SCREENSHOTS === "1";
     const pagesDir = setting("VORNIK_PAGES_DIR");
     const probe = setting("VORNIK_HELD_PROBE");

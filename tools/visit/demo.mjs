@@ -3,21 +3,13 @@
 import { mkdir } from "node:fs/promises";
 import path from "node:path";
 
-import { EventWindow, Visit, describeExit } from "./visit.mjs";
+import { EventWindow, Visit, describeExit, padTarget, screen, targetArea } from "./visit.mjs";
 
 const [servicePath, helperPath, shots] = process.argv.slice(2);
 if (!servicePath || !helperPath || !shots) {
     console.error("usage: node demo.mjs SERVICE HELPER SCREENSHOT_FOLDER");
     process.exit(2);
 }
-
-const screen = { width: 1920, height: 1080 };
-// A window for the technician's pointer and keys, away from the helper's at the top left.
-const targetArea = { x: 1200, y: 640, width: 480, height: 270 };
-const padTarget = {
-    x: (targetArea.x + targetArea.width / 2) / (screen.width - 1),
-    y: (targetArea.y + targetArea.height / 2) / (screen.height - 1),
-};
 
 await mkdir(shots, { recursive: true });
 const visit = await Visit.start({ servicePath, helperPath, screen });
