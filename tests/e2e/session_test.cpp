@@ -192,6 +192,37 @@ class HelperSession : public ::testing::Test {
         EXPECT_TRUE(report) << "no pointer report for (" << at.x << ", " << at.y << ")";
     }
 
+    // The technician holds a modifier, a letter and two buttons.
+    void holdInput() {
+        for (const json& message :
+             {key("ShiftLeft", true), key("KeyA", true), button("down", 0), button("down", 2)}) {
+            service_.send(message);
+        }
+        const unsigned int shift = keycodeFor(display(), XK_Shift_L);
+        const unsigned int a = keycodeFor(display(), XK_a);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const test::HeldOnServer held = test::heldOnServer(display());
+                return held.keyDown(shift) && held.keyDown(a) &&
+                       (held.buttons & Button1Mask) != 0 && (held.buttons & Button3Mask) != 0;
+            },
+            deadlineMs))
+            << "the technician's keys and buttons are not held" << log();
+    }
+
+    void pressStopControl() {
+        // No button has the focus on the active screen, and no key is bound there: Tab
+        // reaches Stop control, Space presses it.
+        ASSERT_NO_FATAL_FAILURE(focusOn(*window_));
+        tapKey(display(), XK_Tab);
+        tapKey(display(), XK_space);
+    }
+
+    bool nothingHeld() {
+        return QTest::qWaitFor([this] { return !test::heldOnServer(display()).anything(); },
+                               deadlineMs);
+    }
+
     static inline std::unique_ptr<test::XvfbServer> server_;
     static inline std::string startError_;
 
@@ -292,35 +323,9 @@ class HelperEnding : public HelperSession, public ::testing::WithParamInterface<
     void terminate() { helper_->signal(SIGTERM); }
     void kill() { helper_->signal(SIGKILL); }
     void unbind() { service_.send({{"type", "unbound"}, {"reason", "ended"}}); }
-
-    void pressStopControl() {
-        // Stop control has the focus on its screen and no Return shortcut.
-        ASSERT_NO_FATAL_FAILURE(focusOn(*window_));
-        tapKey(display(), XK_Tab);
-        tapKey(display(), XK_space);
-    }
-
+    using HelperSession::pressStopControl;
     void dropConnection() { service_.drop(); }
     void closeWindow() { sendDeleteWindow(display(), *window_); }
-
-  protected:
-    // The technician holds a modifier, a letter and two buttons.
-    void holdInput() {
-        for (const json& message :
-             {key("ShiftLeft", true), key("KeyA", true), button("down", 0), button("down", 2)}) {
-            service_.send(message);
-        }
-        const unsigned int shift = keycodeFor(display(), XK_Shift_L);
-        const unsigned int a = keycodeFor(display(), XK_a);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                const test::HeldOnServer held = test::heldOnServer(display());
-                return held.keyDown(shift) && held.keyDown(a) &&
-                       (held.buttons & Button1Mask) != 0 && (held.buttons & Button3Mask) != 0;
-            },
-            deadlineMs))
-            << "the technician's keys and buttons are not held" << log();
-    }
 };
 
 TEST_P(HelperEnding, LetsGoOfEverything) {
@@ -331,13 +336,7 @@ TEST_P(HelperEnding, LetsGoOfEverything) {
     markScreen();
     ASSERT_NO_FATAL_FAILURE(ending.end(*this));
 
-    EXPECT_TRUE(QTest::qWaitFor(
-        [this] {
-            const test::HeldOnServer held = test::heldOnServer(display());
-            return !held.anyKeyDown() && !held.anyButtonDown();
-        },
-        deadlineMs))
-        << "keys or buttons are still held" << log();
+    EXPECT_TRUE(nothingHeld()) << "keys or buttons are still held" << log();
     if (ending.closes) {
         ASSERT_TRUE(service_.waitForCloseCode()) << "no closing handshake" << log();
         EXPECT_EQ(service_.closeCode(), 1000);
@@ -383,6 +382,98 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"Sigterm", &HelperEnding::terminate, false, true, Afterwards::Exits},
         Ending{"Sigkill", &HelperEnding::kill, false, false, Afterwards::Killed}),
     [](const testing::TestParamInfo<Ending>& row) { return std::string(row.param.name); });
+
+// A service message that takes the session out of control without ending it.
+struct Leaving {
+    const char* name;
+    json message;
+};
+
+void PrintTo(const Leaving& leaving, std::ostream* out) {
+    *out << leaving.name;
+}
+
+class HelperLeavingControl : public HelperSession, public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(HelperLeavingControl, LetsGoOfEverything) {
+    ASSERT_NO_FATAL_FAILURE(toActive());
+    ASSERT_NO_FATAL_FAILURE(holdInput());
+    service_.send(GetParam().message);
+    EXPECT_TRUE(nothingHeld()) << "keys or buttons are still held" << log();
+    EXPECT_FALSE(helper_->ended()) << log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryMessage, HelperLeavingControl,
+    testing::Values(Leaving{"Error", {{"type", "error"}, {"message", "Visit closed."}}},
+                    Leaving{"ErrorWithRetry",
+                            {{"type", "error"}, {"message", "Visit closed."}, {"retry", true}}},
+                    Leaving{"Offer", {{"type", "offer"}, {"techName", "Cy"}}},
+                    Leaving{"NeedCode", {{"type", "need-code"}}}),
+    [](const testing::TestParamInfo<Leaving>& row) { return std::string(row.param.name); });
+
+class ReplayedKeyOnTheHelper : public HelperSession,
+                               public ::testing::WithParamInterface<const char*> {};
+
+// Right after Allow the helper's own window has the focus, so the technician's first keys
+// reach it; none of them may press a button there.
+TEST_P(ReplayedKeyOnTheHelper, DoesNotEndControl) {
+    ASSERT_NO_FATAL_FAILURE(toActive());
+    ASSERT_NO_FATAL_FAILURE(focusOn(*window_));
+    markScreen();
+    service_.send(key(GetParam(), true));
+    service_.send(key(GetParam(), false));
+
+    // The next key still arrives.
+    service_.send(key("KeyB", true));
+    const unsigned int b = keycodeFor(display(), XK_b);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return test::heldOnServer(display()).keyDown(b); }, deadlineMs))
+        << log();
+    service_.send(key("KeyB", false));
+    // A pointer report of a later move: by then the helper has long handled the key.
+    service_.send(input({{"t", "move"}, {"x", 0.25}, {"y", 0.25}}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return near(pointerPosition(display()), onRightMonitor(0.25, 0.25)); },
+        deadlineMs));
+    ASSERT_NO_FATAL_FAILURE(expectPointerReport(true));
+
+    EXPECT_FALSE(service_.hasMessage(ofType("stop"))) << log();
+    EXPECT_EQ(windowHeight(display(), *window_), screenMark_) << "the screen changed" << log();
+    EXPECT_TRUE(nothingHeld());
+}
+
+INSTANTIATE_TEST_SUITE_P(EnterAndSpace, ReplayedKeyOnTheHelper,
+                         testing::Values("Enter", "NumpadEnter", "Space"),
+                         [](const testing::TestParamInfo<const char*>& row) {
+                             return std::string(row.param);
+                         });
+
+class ServiceAnswersAStop : public HelperSession, public ::testing::WithParamInterface<Leaving> {};
+
+// Whatever the service says in the moment before the stopped connection closes, the screen
+// that follows works: its Return quits.
+TEST_P(ServiceAnswersAStop, EndsOnAScreenWhoseButtonsWork) {
+    ASSERT_NO_FATAL_FAILURE(toActive());
+    ASSERT_NO_FATAL_FAILURE(pressStopControl());
+    ASSERT_TRUE(service_.waitForMessage(ofType("stop"))) << log();
+    service_.send(GetParam().message);
+    ASSERT_TRUE(service_.waitForCloseCode()) << log();
+    EXPECT_EQ(service_.closeCode(), 1000);
+    ASSERT_NO_FATAL_FAILURE(focusOn(*window_));
+    tapKey(display(), XK_Return);
+    ASSERT_TRUE(helper_->waitForEnd()) << "the screen after the stop does not quit" << log();
+    EXPECT_TRUE(WIFEXITED(*helper_->status()) && WEXITSTATUS(*helper_->status()) == 0)
+        << describeStatus(*helper_->status()) << log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WithinTheDelay, ServiceAnswersAStop,
+    testing::Values(Leaving{"Offer", {{"type", "offer"}, {"techName", "Cy"}}},
+                    Leaving{"Error", {{"type", "error"}, {"message", "Visit closed."}}},
+                    Leaving{"ErrorWithRetry",
+                            {{"type", "error"}, {"message", "Visit closed."}, {"retry", true}}}),
+    [](const testing::TestParamInfo<Leaving>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace vornik::e2e
