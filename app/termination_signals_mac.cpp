@@ -2,6 +2,8 @@
 #include <sys/event.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 #include <CoreFoundation/CoreFoundation.h>
 #include <QObject>
 #include <QPointer>
@@ -16,7 +18,7 @@ constexpr int terminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // Without a watcher the ignored signals would be lost: they end the process again instead.
 void restoreDefaultActions() {
-    for (int signal : terminationSignals) ::signal(signal, SIG_DFL);
+    for (int number : terminationSignals) ::signal(number, SIG_DFL);
 }
 
 }  // namespace
@@ -56,10 +58,10 @@ TerminationSignals::TerminationSignals() : fd_(kqueue()) {
     if (fd_ < 0) return;
     // A kqueue still records a signal whose action is "ignore"; ignoring keeps it from ending
     // the process.
-    for (int signal : terminationSignals) {
-        ::signal(signal, SIG_IGN);
+    for (int number : terminationSignals) {
+        ::signal(number, SIG_IGN);
         struct kevent change;
-        EV_SET(&change, signal, EVFILT_SIGNAL, EV_ADD, 0, 0, nullptr);
+        EV_SET(&change, static_cast<std::uintptr_t>(number), EVFILT_SIGNAL, EV_ADD, 0, 0, nullptr);
         kevent(fd_, &change, 1, nullptr, 0, nullptr);
     }
 }
