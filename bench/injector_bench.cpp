@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "input/injector.h"
+#include "input/input_event.h"
 
 namespace vornik {
 namespace {
@@ -35,15 +36,15 @@ struct Fixture {
 
 void handleMove(benchmark::State& state) {
     Fixture f;
-    const auto event = nlohmann::json::parse(R"({"t": "move", "x": 0.4321, "y": 0.8765})");
+    const InputEvent event = input::Move{{0.4321, 0.8765}};
     for (auto _ : state) f.injector.handle(event);
 }
 BENCHMARK(handleMove);
 
 void handleKey(benchmark::State& state) {
     Fixture f;
-    const auto down = nlohmann::json::parse(R"({"t": "key", "code": "KeyA", "down": true})");
-    const auto up = nlohmann::json::parse(R"({"t": "key", "code": "KeyA", "down": false})");
+    const InputEvent down = input::Key{0, true};
+    const InputEvent up = input::Key{0, false};
     for (auto _ : state) {
         f.injector.handle(down);
         f.injector.handle(up);
@@ -52,7 +53,20 @@ void handleKey(benchmark::State& state) {
 }
 BENCHMARK(handleKey);
 
-// Parsing the wire text, for scale: the controller parses every message before handle.
+// Reading the event from its JSON, and parsing the wire text, for scale: every input message
+// is parsed and read before handle.
+void readMove(benchmark::State& state) {
+    const auto json = nlohmann::json::parse(R"({"t": "move", "x": 0.4321, "y": 0.8765})");
+    for (auto _ : state) benchmark::DoNotOptimize(readInputEvent(json));
+}
+BENCHMARK(readMove);
+
+void readKey(benchmark::State& state) {
+    const auto json = nlohmann::json::parse(R"({"t": "key", "code": "KeyA", "down": true})");
+    for (auto _ : state) benchmark::DoNotOptimize(readInputEvent(json));
+}
+BENCHMARK(readKey);
+
 void parseMove(benchmark::State& state) {
     const std::string text = R"({"t": "move", "x": 0.4321, "y": 0.8765})";
     for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <utility>
+#include <variant>
 
-#include "input/json_fields.h"
+#include "input/display_selection.h"
 #include "input/key_codes.h"
 
 namespace vornik {
@@ -55,33 +58,30 @@ SyntheticEvent keyEvent(std::uint16_t code, bool down, bool modifier) {
 }  // namespace
 
 Injector::Injector(Displays& displays, EventSink& sink, Clock& clock)
-    : bounds(displays.mainDisplayBounds()), displays_(displays), sink_(sink), clock_(clock) {}
+    : displays_(displays), sink_(sink), clock_(clock), bounds_(displays.mainDisplayBounds()) {}
 
-void Injector::handle(const nlohmann::json& event) {
-    const std::string* t = stringField(event, "t");
-    if (t == nullptr) return;
-    if (*t == "move") {
-        move(event);
-    } else if (*t == "down" || *t == "up") {
-        button(event, *t == "down");
-    } else if (*t == "wheel") {
-        wheel(event);
-    } else if (*t == "key") {
-        key(event);
-    }
+std::string Injector::selectDisplay(std::int64_t width, std::int64_t height) {
+    DisplayChoice choice = chooseDisplay(displays_, width, height);
+    bounds_ = choice.bounds;
+    return std::move(choice.note);
 }
 
-void Injector::move(const nlohmann::json& event) {
-    last = point(event);
+void Injector::handle(const InputEvent& event) {
+    std::visit([this](const auto& e) { apply(e); }, event);
+}
+
+void Injector::apply(const input::Move& move) {
+    last_ = pointOnDisplay(bounds_, move.at);
     SyntheticEvent e;
-    e.position = last;
-    if (heldButtons.contains(0)) {
+    e.position = last_;
+    const std::set<std::int64_t>& held = held_.buttons();
+    if (held.contains(0)) {
         e.type = EventType::LeftMouseDragged;
         e.button = MouseButton::Left;
-    } else if (heldButtons.contains(2)) {
+    } else if (held.contains(2)) {
         e.type = EventType::RightMouseDragged;
         e.button = MouseButton::Right;
-    } else if (!heldButtons.empty()) {
+    } else if (!held.empty()) {
         e.type = EventType::OtherMouseDragged;
         e.button = MouseButton::Center;
     } else {
@@ -91,89 +91,61 @@ void Injector::move(const nlohmann::json& event) {
     post(e);
 }
 
-void Injector::button(const nlohmann::json& event, bool press) {
-    const std::int64_t b = integerField(event, "b").value_or(0);
-    last = point(event);
+void Injector::apply(const input::Button& button) {
+    const std::int64_t b = button.number;
+    last_ = pointOnDisplay(bounds_, button.at);
     const ButtonTypes types = buttonTypes(b);
-    if (press) {
-        countClick(b);
-        heldButtons.insert(b);
-    } else {
-        heldButtons.erase(b);
-    }
+    if (button.press) countClick(b);
+    held_.button(b, button.press);
     SyntheticEvent e;
-    e.type = press ? types.press : types.release;
-    e.position = last;
+    e.type = button.press ? types.press : types.release;
+    e.position = last_;
     e.button = types.button;
-    e.clickState = clickCount;
+    e.clickState = clickCount_;
     if (isOtherButton(b)) e.buttonNumber = b;
     post(e);
 }
 
-void Injector::countClick(std::int64_t b) {
+void Injector::countClick(std::int64_t button) {
     const double now = clock_.uptime();
-    const bool continues = lastDown && lastDown->button == b &&
-                           now - lastDown->time < clock_.doubleClickInterval() &&
-                           std::abs(lastDown->point.x - last.x) < clickSlop &&
-                           std::abs(lastDown->point.y - last.y) < clickSlop;
-    clickCount = continues ? clickCount + 1 : 1;
-    lastDown = Press{now, last, b};
+    const bool continues = lastDown_ && lastDown_->button == button &&
+                           now - lastDown_->time < clock_.doubleClickInterval() &&
+                           std::abs(lastDown_->point.x - last_.x) < clickSlop &&
+                           std::abs(lastDown_->point.y - last_.y) < clickSlop;
+    clickCount_ = continues ? clickCount_ + 1 : 1;
+    lastDown_ = Press{now, last_, button};
 }
 
-void Injector::wheel(const nlohmann::json& event) {
+void Injector::apply(const input::Wheel& wheel) {
     SyntheticEvent e;
     e.type = EventType::ScrollWheel;
-    e.wheelVertical = wheelAmount(-numberField(event, "dy").value_or(0.0));
-    e.wheelHorizontal = wheelAmount(-numberField(event, "dx").value_or(0.0));
+    e.wheelVertical = wheelAmount(-wheel.dy);
+    e.wheelHorizontal = wheelAmount(-wheel.dx);
     post(e);
 }
 
-void Injector::key(const nlohmann::json& event) {
-    const std::string* name = stringField(event, "code");
-    if (name == nullptr) return;
-    const std::optional<std::uint16_t> code = keyCodeFor(*name);
-    if (!code) return;
-    const bool down = boolField(event, "down").value_or(false);
-    const std::optional<std::uint64_t> mask = modifierMaskFor(*code);
-    if (mask) {
-        // One mask for both keys of a pair: releasing either clears it.
-        flags = down ? (flags | *mask) : (flags & ~*mask);
-    }
-    post(keyEvent(*code, down, mask.has_value()));
-    if (down) {
-        heldKeys.insert(*code);
-    } else {
-        heldKeys.erase(*code);
-    }
+void Injector::apply(const input::Key& key) {
+    held_.key(key.code, key.press);
+    post(keyEvent(key.code, key.press, modifierMaskFor(key.code).has_value()));
 }
 
 void Injector::releaseAll() {
-    for (std::uint16_t code : heldKeys) {
-        if (!modifierMaskFor(code)) post(keyEvent(code, false, false));
-    }
-    for (std::uint16_t code : heldKeys) {
-        if (const std::optional<std::uint64_t> mask = modifierMaskFor(code)) {
-            flags &= ~*mask;
-            post(keyEvent(code, false, true));
-        }
-    }
-    for (std::int64_t b : heldButtons) {
-        SyntheticEvent e;
-        e.type = buttonTypes(b).release;
-        e.position = last;
-        e.button = buttonTypes(b).button;
-        // Without its number a back or forward button would be released as the middle one
-        // and stay held.
-        if (isOtherButton(b)) e.buttonNumber = b;
-        post(e);
-    }
-    heldKeys.clear();
-    heldButtons.clear();
-    flags = 0;
+    held_.releaseAll(
+        [this](std::uint16_t code, bool modifier) { post(keyEvent(code, false, modifier)); },
+        [this](std::int64_t b) {
+            SyntheticEvent e;
+            e.type = buttonTypes(b).release;
+            e.position = last_;
+            e.button = buttonTypes(b).button;
+            // Without its number a back or forward button would be released as the middle
+            // one and stay held.
+            if (isOtherButton(b)) e.buttonNumber = b;
+            post(e);
+        });
 }
 
 void Injector::post(SyntheticEvent event) {
-    event.flags = flags;
+    event.flags = held_.flags();
     sink_.post(event);
 }
 

@@ -30,8 +30,10 @@ std::optional<Incoming> readKind(std::string_view type, nlohmann::json& object) 
     }
     if (type == "input") {
         const auto event = object.find("e");
-        if (event == object.end() || !event->is_object()) return std::nullopt;
-        return message::Input{std::move(*event)};
+        if (event == object.end()) return std::nullopt;
+        const std::optional<InputEvent> input = readInputEvent(*event);
+        if (!input) return std::nullopt;
+        return message::Input{*input};
     }
     if (type == "unbound") return message::Unbound{stringOr(object, "reason", "")};
     return std::nullopt;

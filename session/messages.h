@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "input/input_event.h"
+
 namespace vornik {
 
 // The messages the service sends, read leniently: missing or wrong-typed members take
@@ -29,7 +31,7 @@ struct Bound {
     std::int64_t height = 0;
 };
 struct Input {
-    nlohmann::json event;  // always a JSON object
+    InputEvent event;
 };
 struct Unbound {
     std::string reason;
@@ -41,7 +43,7 @@ using Incoming = std::variant<message::Offer, message::NeedCode, message::Error,
                               message::Input, message::Unbound>;
 
 // Absent for a frame that cannot be used: not JSON, not an object, no string "type", a kind
-// the helper does not know, or an "input" without an object "e".
+// the helper does not know, or an "input" whose "e" is not an event the injector can use.
 std::optional<Incoming> readMessage(std::string_view text);
 
 nlohmann::json helloMessage(std::string_view platform, std::string_view version);

@@ -30,10 +30,10 @@ void Controller::reportPointer() {
     if (!pointerTimer_) return;
     const std::optional<Point> location = platform_.pointer.current();
     if (!location) return;
-    const Rect b = standardized(injector_.bounds);
-    if (!(b.width > 0) || !(b.height > 0)) return;
-    const double x = (location->x - b.x) / b.width;
-    const double y = (location->y - b.y) / b.height;
+    const std::optional<DisplayFraction> at = fractionOfDisplay(injector_.bounds(), *location);
+    if (!at) return;
+    const double x = at->x;
+    const double y = at->y;
     const bool visible = x >= 0 && x <= 1 && y >= 0 && y <= 1;
     if (lastPointer_ && lastPointer_->visible == visible &&
         std::abs(lastPointer_->x - x) < threshold && std::abs(lastPointer_->y - y) < threshold) {

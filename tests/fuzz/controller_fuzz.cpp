@@ -56,9 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     controller->shutdown();
     const Injector& injector = controller->injector();
-    if (!injector.heldKeys.empty() || !injector.heldButtons.empty() || injector.flags != 0 ||
-        !sink.keys.empty() || !sink.buttons.empty() || controller->isConnected() ||
-        system.scheduler.runningTimers() != 0) {
+    if (!injector.held().holdsNothing() || !sink.keys.empty() || !sink.buttons.empty() ||
+        controller->isConnected() || system.scheduler.runningTimers() != 0) {
         std::abort();
     }
     return 0;

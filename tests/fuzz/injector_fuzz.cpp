@@ -1,22 +1,23 @@
-// Feeds arbitrary lines to the injector: a JSON line is handed to handle(), "R" calls
-// releaseAll(), "T" moves the clock. After every releaseAll, neither the injector nor the
-// stream of posted events may hold anything.
+// Feeds arbitrary lines to the injector: a JSON line is read as an input event and handed to
+// handle(), "R" calls releaseAll(), "T" moves the clock. After every releaseAll, neither the
+// injector nor the stream of posted events may hold anything.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_displays.h"
 #include "fakes/held_tracking_sink.h"
 #include "input/injector.h"
+#include "input/input_event.h"
 
 namespace vornik {
 namespace {
 
 void releaseAndCheck(Injector& injector, HeldTrackingSink& sink) {
     injector.releaseAll();
-    if (!injector.heldKeys.empty() || !injector.heldButtons.empty() || injector.flags != 0 ||
-        !sink.keys.empty() || !sink.buttons.empty()) {
+    if (!injector.held().holdsNothing() || !sink.keys.empty() || !sink.buttons.empty()) {
         std::abort();
     }
 }
@@ -45,8 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (line == "T") {
             clock.advance(0.3);
         } else {
-            const auto event = nlohmann::json::parse(line, nullptr, false);
-            if (!event.is_discarded()) injector.handle(event);
+            const auto json = nlohmann::json::parse(line, nullptr, false);
+            if (json.is_discarded()) continue;
+            if (const std::optional<InputEvent> event = readInputEvent(json))
+                injector.handle(*event);
         }
     }
     releaseAndCheck(injector, sink);

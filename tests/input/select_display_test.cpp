@@ -11,8 +11,6 @@
 namespace vornik {
 namespace {
 
-using nlohmann::json;
-
 struct Layout {
     std::vector<DisplayInfo> displays;
     Rect main;
@@ -103,15 +101,16 @@ TEST(SelectDisplay, Layouts) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        // Starts on a display that is not in the layout, so that the choice shows.
         FakeDisplays displays;
-        displays.list = row.layout.displays;
-        displays.main = row.layout.main;
+        displays.main = {7, 7, 7, 7};
         FakeEventSink sink;
         FakeClock clock;
         Injector injector(displays, sink, clock);
-        injector.bounds = {7, 7, 7, 7};
+        displays.list = row.layout.displays;
+        displays.main = row.layout.main;
         EXPECT_EQ(injector.selectDisplay(row.width, row.height), row.note);
-        EXPECT_EQ(injector.bounds, row.bounds);
+        EXPECT_EQ(injector.bounds(), row.bounds);
         EXPECT_TRUE(sink.events.empty());
     }
 }
@@ -122,7 +121,7 @@ TEST(SelectDisplay, StartsOnTheMainDisplay) {
     displays.main = pair.main;
     FakeEventSink sink;
     FakeClock clock;
-    EXPECT_EQ(Injector(displays, sink, clock).bounds, pair.main);
+    EXPECT_EQ(Injector(displays, sink, clock).bounds(), pair.main);
 }
 
 // Only the first sixteen displays are looked at.
@@ -138,37 +137,6 @@ TEST(SelectDisplay, SeventeenthDisplayIsNeverChosen) {
     EXPECT_EQ(injector.selectDisplay(100, 100),
               "display 100\u00D7"
               "100");
-}
-
-TEST(MapPosition, Points) {
-    struct Case {
-        const char* event;
-        Rect bounds;
-        Point expected;
-    };
-    // 1440x900 at (0,0); 1920x1080 at (-1920,-200)
-    const Rect main{0, 0, 1440, 900};
-    const Case cases[] = {
-        {R"({"x": 0.5, "y": 0.5})", main, {719.5, 449.5}},
-        {R"({"x": 1, "y": 1})", main, {1439, 899}},
-        {R"({"x": 0, "y": 0})", main, {0, 0}},
-        {R"({"x": -3, "y": 7})", main, {0, 899}},
-        {R"({"x": 0.25})", main, {359.75, 0}},
-        {R"({"x": "0.5", "y": 1})", main, {0, 899}},
-        {R"({"x": true, "y": null})", main, {0, 0}},
-        {R"({"x": 1e308, "y": -1e308})", main, {1439, 0}},
-        {R"({"x": 0, "y": 0})", {-1920, -200, 1920, 1080}, {-1920, -200}},
-        {R"({"x": 1, "y": 1})", {-1920, -200, 1920, 1080}, {-1, 879}},
-    };
-    FakeDisplays displays;
-    FakeEventSink sink;
-    FakeClock clock;
-    Injector injector(displays, sink, clock);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.event);
-        injector.bounds = c.bounds;
-        EXPECT_EQ(injector.point(json::parse(c.event)), c.expected);
-    }
 }
 
 }  // namespace

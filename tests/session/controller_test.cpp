@@ -119,7 +119,7 @@ TEST_F(ControllerTest, OfferNamesTheTechnicianAndComesToTheFront) {
 TEST_F(ControllerTest, ActiveControlFloatsAndReplaysInput) {
     toActive();
     EXPECT_EQ(windows.level, WindowLevel::Floating);
-    EXPECT_EQ(controller->injector().bounds, (Rect{1920, 0, 2560, 1440}));
+    EXPECT_EQ(controller->injector().bounds(), (Rect{1920, 0, 2560, 1440}));
     serviceSends(R"({"type": "input", "e": {"t": "move", "x": 0, "y": 0}})");
     serviceSends(R"({"type": "input", "e": "move"})");
     ASSERT_EQ(sink.events.size(), 1u);
@@ -142,7 +142,7 @@ TEST_F(ControllerTest, UnboundReleasesLowersAndCloses) {
     serviceSends(R"({"type": "input", "e": {"t": "down", "b": 0}})");
     serviceSends(R"({"type": "unbound", "reason": "expired"})");
     EXPECT_EQ(controller->phase(), Phase{phase::Ended{"The Vornik session ended."}});
-    EXPECT_TRUE(controller->injector().heldButtons.empty());
+    EXPECT_TRUE(controller->injector().held().buttons().empty());
     EXPECT_EQ(sink.events.back().type, EventType::LeftMouseUp);
     EXPECT_EQ(windows.level, WindowLevel::Normal);
     EXPECT_EQ(connection().cancelledWith, 1000);
@@ -214,7 +214,7 @@ TEST_F(ControllerTest, LostConnectionDuringControlReleasesFirst) {
     serviceSends(R"({"type": "input", "e": {"t": "key", "code": "ShiftLeft", "down": true}})");
     connectionFails();
     EXPECT_EQ(controller->phase(), connectionLost);
-    EXPECT_TRUE(controller->injector().heldKeys.empty());
+    EXPECT_TRUE(controller->injector().held().keys().empty());
     EXPECT_EQ(sink.events.back().type, EventType::FlagsChanged);
     EXPECT_FALSE(sink.events.back().keyDown);
 }

@@ -24,6 +24,7 @@ TEST(ReadMessage, UnusableFramesAreIgnored) {
         R"({"type": "input"})",
         R"({"type": "input", "e": [1]})",
         R"({"type": "input", "e": "move"})",
+        R"({"type": "input", "e": {"t": "click"}})",
         "{\"type\": \"offer\", \"techName\": \"\xff\"}",
     };
     for (const char* frame : frames) {
@@ -117,7 +118,7 @@ TEST(ReadMessage, OtherKinds) {
 
     m = readMessage(R"({"type": "input", "e": {"t": "move", "x": 0.5}})");
     ASSERT_TRUE(m && std::holds_alternative<message::Input>(*m));
-    EXPECT_EQ(std::get<message::Input>(*m).event, json::parse(R"({"t": "move", "x": 0.5})"));
+    EXPECT_EQ(std::get<message::Input>(*m).event, (InputEvent{input::Move{{0.5, 0}}}));
 }
 
 TEST(WriteMessage, CompactWithExactMembers) {

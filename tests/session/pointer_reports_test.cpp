@@ -92,10 +92,12 @@ TEST_F(PointerReportsTest, CrossingTheEdgeIsReportedEvenWhenClose) {
 }
 
 TEST_F(PointerReportsTest, DisplayWithoutAreaSendsNothing) {
+    // The second display is still chosen by its pixel size.
+    displays.list[1].bounds = {1920, 0, 0, 1440};
     toActive();
-    controller->injector().bounds = {1920, 0, 0, 1440};
     scheduler.advance(1);
-    controller->injector().bounds = {1920, 0, 2560, 0};
+    displays.list[1].bounds = {1920, 0, 2560, 0};
+    serviceSends(R"({"type": "bound", "screen": {"width": 2560, "height": 1440}})");
     scheduler.advance(1);
     EXPECT_TRUE(reports().empty());
 }

@@ -14,8 +14,8 @@ TEST_F(ControllerTest, StopReleasesBeforeTellingTheService) {
     controller->stop();
     EXPECT_EQ(sentAtRelease, (std::vector<std::size_t>{before, before}));
     EXPECT_EQ(sentTypes().back(), "stop");
-    EXPECT_TRUE(controller->injector().heldKeys.empty());
-    EXPECT_TRUE(controller->injector().heldButtons.empty());
+    EXPECT_TRUE(controller->injector().held().keys().empty());
+    EXPECT_TRUE(controller->injector().held().buttons().empty());
     EXPECT_EQ(controller->phase(), Phase{phase::Ended{"You stopped control."}});
     EXPECT_EQ(windows.level, WindowLevel::Normal);
     EXPECT_FALSE(controller->isReportingPointer());
@@ -52,7 +52,7 @@ TEST_F(ControllerTest, ShutdownReleasesAndClosesWithoutAMessage) {
     published.clear();
     const std::size_t before = connection().sent.size();
     controller->shutdown();
-    EXPECT_TRUE(controller->injector().heldButtons.empty());
+    EXPECT_TRUE(controller->injector().held().buttons().empty());
     EXPECT_EQ(sink.events.back().type, EventType::LeftMouseUp);
     EXPECT_EQ(connection().sent.size(), before);
     EXPECT_EQ(connection().cancelledWith, 1000);

@@ -37,7 +37,9 @@ class InjectorOnX11Test : public ::testing::Test {
         injector_ = std::make_unique<Injector>(*displays_, *sink_, clock_);
     }
 
-    void handle(const char* event) { injector_->handle(json::parse(event)); }
+    void handle(const char* event) {
+        injector_->handle(readInputEvent(json::parse(event)).value());
+    }
 
     test::HeldOnServer held() {
         XSync(connection_->display(), False);
@@ -54,7 +56,7 @@ class InjectorOnX11Test : public ::testing::Test {
 };
 
 TEST_F(InjectorOnX11Test, MovesOntoTheSelectedMonitor) {
-    EXPECT_EQ(injector_->bounds, (Rect{0, 0, 1920, 1080}));
+    EXPECT_EQ(injector_->bounds(), (Rect{0, 0, 1920, 1080}));
     EXPECT_EQ(injector_->selectDisplay(2560, 1440),
               "display 2560\u00D7"
               "1440");

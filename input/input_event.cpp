@@ -1,0 +1,41 @@
+#include "input/input_event.h"
+
+#include <string>
+
+#include "input/json_fields.h"
+#include "input/key_codes.h"
+
+namespace vornik {
+
+namespace {
+
+DisplayFraction position(const nlohmann::json& event) {
+    return {numberField(event, "x").value_or(0.0), numberField(event, "y").value_or(0.0)};
+}
+
+std::optional<InputEvent> readKey(const nlohmann::json& event) {
+    const std::string* name = stringField(event, "code");
+    if (name == nullptr) return std::nullopt;
+    const std::optional<std::uint16_t> code = keyCodeFor(*name);
+    if (!code) return std::nullopt;
+    return input::Key{*code, boolField(event, "down").value_or(false)};
+}
+
+}  // namespace
+
+std::optional<InputEvent> readInputEvent(const nlohmann::json& event) {
+    const std::string* t = stringField(event, "t");
+    if (t == nullptr) return std::nullopt;
+    if (*t == "move") return input::Move{position(event)};
+    if (*t == "down" || *t == "up") {
+        return input::Button{*t == "down", integerField(event, "b").value_or(0), position(event)};
+    }
+    if (*t == "wheel") {
+        return input::Wheel{numberField(event, "dx").value_or(0.0),
+                            numberField(event, "dy").value_or(0.0)};
+    }
+    if (*t == "key") return readKey(event);
+    return std::nullopt;
+}
+
+}  // namespace vornik
