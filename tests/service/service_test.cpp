@@ -16,11 +16,22 @@
 namespace vornik::service {
 namespace {
 
-QJsonObject visitIn(const QJsonObject& list, const QString& code) {
-    for (const QJsonValue& visit : list.value(u"visits").toArray()) {
+// How a console message lists the visit: a whole list holding it or a change of it.
+QJsonObject visitIn(const QJsonObject& message, const QString& code) {
+    const QString type = message.value(u"type").toString();
+    if (type == u"visit-changed") {
+        const QJsonObject visit = message.value(u"visit").toObject();
+        return visit.value(u"code").toString() == code ? visit : QJsonObject();
+    }
+    if (type != u"visits") return {};
+    for (const QJsonValue& visit : message.value(u"visits").toArray()) {
         if (visit.toObject().value(u"code").toString() == code) return visit.toObject();
     }
     return {};
+}
+
+bool removes(const QJsonObject& message, const QString& code) {
+    return message.value(u"type") == "visit-removed" && message.value(u"code") == code;
 }
 
 // The people of one visit, each on their own socket.
@@ -153,8 +164,8 @@ TEST_F(ServiceTest, CarriesAVisitFromCodeToStop) {
     EXPECT_EQ(ended.value(u"state"), "ended");
     EXPECT_EQ(ended.value(u"reason"), "tech-stopped");
     const QJsonObject listed =
-        visit.console->next([&](const QJsonObject& m) { return visitIn(m, visit.code).isEmpty(); });
-    EXPECT_EQ(listed.value(u"type"), "visits");
+        visit.console->next([&](const QJsonObject& m) { return removes(m, visit.code); });
+    EXPECT_FALSE(listed.isEmpty());
 }
 
 TEST_F(ServiceTest, TakesReferenceNumbersTypedInAnyScript) {
@@ -348,9 +359,8 @@ TEST_F(ServiceTest, EndsTheVisitWhenSomeoneLeavesOrRefuses) {
             EXPECT_EQ(ended.value(u"state"), "ended");
             EXPECT_EQ(ended.value(u"reason"), row.toPages);
         }
-        const QJsonObject listed = watcher->next([&](const QJsonObject& m) {
-            return m.contains(u"visits") && visitIn(m, visit.code).isEmpty();
-        });
+        const QJsonObject listed =
+            watcher->next([&](const QJsonObject& m) { return removes(m, visit.code); });
         EXPECT_FALSE(listed.isEmpty());
     }
 }
@@ -373,10 +383,11 @@ TEST_F(ExpiringServiceTest, EndsUnattendedVisits) {
         EXPECT_EQ(ended.value(u"state"), "ended");
         EXPECT_EQ(ended.value(u"reason"), "expired");
     }
-    const QJsonObject listed = attended.console->next([](const QJsonObject& m) {
-        return m.contains(u"visits") && m.value(u"visits").toArray().isEmpty();
-    });
-    EXPECT_FALSE(listed.isEmpty());
+    std::set<QString> removed;
+    for (int i = 0; i < 2; ++i) {
+        removed.insert(attended.console->next("visit-removed").value(u"code").toString());
+    }
+    EXPECT_EQ(removed, (std::set<QString>{attended.code, alone.code}));
 }
 
 TEST_F(ServiceTest, GivesEachVisitItsOwnSixDigitNumber) {

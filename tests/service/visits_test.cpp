@@ -72,7 +72,7 @@ std::vector<Step> opened() {
          customer,
          R"({"type":"name","name":" Ann "})",
          {{console,
-           R"({"type":"visits","visits":[{"code":"000042","customer":"Ann","state":"waiting"}]})"}}},
+           R"({"type":"visit-changed","visit":{"code":"000042","customer":"Ann","state":"waiting"}})"}}},
         {Event::HelperJoins, helper},
         {Event::Sends, helper, R"({"type":"code","code":"000042"})"},
         {Event::Sends,
@@ -90,7 +90,7 @@ std::vector<Step> attached() {
          R"({"type":"code","code":"000042"})",
          {{customer, R"({"type":"state","state":"helper"})"},
           {console,
-           R"({"type":"visits","visits":[{"code":"000042","customer":"Ann","state":"helper"}]})"}}});
+           R"({"type":"visit-changed","visit":{"code":"000042","customer":"Ann","state":"helper"}})"}}});
     return steps;
 }
 
@@ -104,7 +104,7 @@ std::vector<Step> asking() {
           {console, R"({"type":"session","code":"000042","state":"asking","customer":"Ann"})"},
           {customer, R"({"type":"state","state":"asking","techName":"Tom"})"},
           {console,
-           R"({"type":"visits","visits":[{"code":"000042","customer":"Ann","state":"asking"}]})"}}});
+           R"({"type":"visit-changed","visit":{"code":"000042","customer":"Ann","state":"asking"}})"}}});
     return steps;
 }
 
@@ -119,7 +119,7 @@ std::vector<Step> inControl() {
            R"({"type":"session","code":"000042","state":"control","customer":"Ann","screen":{"width":1600,"height":1000}})"},
           {customer, R"({"type":"state","state":"control","techName":"Tom"})"},
           {console,
-           R"({"type":"visits","visits":[{"code":"000042","customer":"Ann","state":"control"}]})"}}});
+           R"({"type":"visit-changed","visit":{"code":"000042","customer":"Ann","state":"control"}})"}}});
     return steps;
 }
 
@@ -128,7 +128,7 @@ Script with(const char* name, std::vector<Step> start, std::vector<Step> more) {
     return {name, start};
 }
 
-const char* const emptyList = R"({"type":"visits","visits":[]})";
+const char* const removed = R"({"type":"visit-removed","code":"000042"})";
 
 std::vector<Script> scripts() {
     return {
@@ -145,7 +145,7 @@ std::vector<Script> scripts() {
                    R"({"type":"session","code":"000042","state":"control","customer":"Ann","screen":{"width":1600,"height":1000}})"},
                   {customer, R"({"type":"state","state":"control","techName":"Tom"})"},
                   {console,
-                   R"({"type":"visits","visits":[{"code":"000042","customer":"Ann","state":"control"}]})"}}},
+                   R"({"type":"visit-changed","visit":{"code":"000042","customer":"Ann","state":"control"}})"}}},
                 {Event::Sends,
                  console,
                  R"({"type":"input","e":{"t":"move","x":0.25,"y":0.5,"extra":1}})",
@@ -162,7 +162,7 @@ std::vector<Script> scripts() {
                   {customer, R"({"type":"state","state":"ended","reason":"tech-stopped"})"},
                   {console,
                    R"({"type":"session","code":"000042","state":"ended","reason":"tech-stopped"})"},
-                  {console, emptyList}},
+                  {console, removed}},
                  {helper, customer}},
             }),
         with("the helper declines", asking(),
@@ -172,7 +172,7 @@ std::vector<Script> scripts() {
                {{customer, R"({"type":"state","state":"ended","reason":"declined"})"},
                 {console,
                  R"({"type":"session","code":"000042","state":"ended","reason":"declined"})"},
-                {console, emptyList}},
+                {console, removed}},
                {helper, customer}}}),
         with("the helper stops", inControl(),
              {{Event::Sends,
@@ -181,7 +181,7 @@ std::vector<Script> scripts() {
                {{customer, R"({"type":"state","state":"ended","reason":"helper-stopped"})"},
                 {console,
                  R"({"type":"session","code":"000042","state":"ended","reason":"helper-stopped"})"},
-                {console, emptyList}},
+                {console, removed}},
                {helper, customer}}}),
         with("the helper leaves", inControl(),
              {{Event::Leaves,
@@ -190,7 +190,7 @@ std::vector<Script> scripts() {
                {{customer, R"({"type":"state","state":"ended","reason":"helper-left"})"},
                 {console,
                  R"({"type":"session","code":"000042","state":"ended","reason":"helper-left"})"},
-                {console, emptyList}},
+                {console, removed}},
                {customer}}}),
         with("the console leaves", inControl(),
              {{Event::Leaves,
@@ -206,7 +206,7 @@ std::vector<Script> scripts() {
                {{helper, R"({"type":"unbound","reason":"customer-offline"})"},
                 {console,
                  R"({"type":"session","code":"000042","state":"ended","reason":"customer-left"})"},
-                {console, emptyList}},
+                {console, removed}},
                {helper}}}),
         with("a visit without activity expires, activity keeps it", inControl(),
              {{Event::Waits, 0, "59"},
@@ -222,7 +222,7 @@ std::vector<Script> scripts() {
                 {customer, R"({"type":"state","state":"ended","reason":"expired"})"},
                 {console,
                  R"({"type":"session","code":"000042","state":"ended","reason":"expired"})"},
-                {console, emptyList}},
+                {console, removed}},
                {helper, customer}}}),
         with(
             "five wrong numbers end the helper's attempt", opened(),
@@ -266,6 +266,22 @@ std::vector<Script> scripts() {
               R"({"type":"code","code":"000042"})",
               {{otherHelper,
                 R"({"type":"error","message":"That reference number isn't open. Check the number on the Vornik page and try again.","retry":true})"}}}}),
+        {"a console sees each visit open, change and go, and nothing more",
+         {{Event::ConsoleJoins, console, "", {{console, R"({"type":"visits","visits":[]})"}}},
+          {Event::CustomerJoins,
+           customer,
+           "",
+           {{customer, R"({"type":"visit","code":"000042"})"},
+            {customer, R"({"type":"state","state":"waiting"})"},
+            {console,
+             R"({"type":"visit-changed","visit":{"code":"000042","customer":"Customer","state":"waiting"}})"}}},
+          {Event::Sends, customer, R"({"type":"screen","width":1600,"height":1000})"},
+          {Event::Sends,
+           customer,
+           R"({"type":"name","name":"Ann"})",
+           {{console,
+             R"({"type":"visit-changed","visit":{"code":"000042","customer":"Ann","state":"waiting"}})"}}},
+          {Event::Leaves, customer, "", {{console, removed}}}}},
         with(
             "a second console cannot take a visit that is asked for", asking(),
             {{Event::ConsoleJoins,

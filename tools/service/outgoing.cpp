@@ -10,6 +10,11 @@ QJsonObject screenObject(ScreenSize screen) {
     return QJsonObject{{"width", screen.width}, {"height", screen.height}};
 }
 
+QJsonObject listedObject(const ListedVisit& visit) {
+    return QJsonObject{
+        {"code", visit.code}, {"customer", visit.customerName}, {"state", visit.state}};
+}
+
 }  // namespace
 
 QJsonObject visitNumber(const QString& code) {
@@ -57,11 +62,16 @@ QJsonObject input(const QJsonObject& event) {
 
 QJsonObject visitList(const std::vector<ListedVisit>& visits) {
     QJsonArray list;
-    for (const ListedVisit& visit : visits) {
-        list.append(QJsonObject{
-            {"code", visit.code}, {"customer", visit.customerName}, {"state", visit.state}});
-    }
+    for (const ListedVisit& visit : visits) list.append(listedObject(visit));
     return QJsonObject{{"type", "visits"}, {"visits", list}};
+}
+
+QJsonObject visitChanged(const ListedVisit& visit) {
+    return QJsonObject{{"type", "visit-changed"}, {"visit", listedObject(visit)}};
+}
+
+QJsonObject visitRemoved(const QString& code) {
+    return QJsonObject{{"type", "visit-removed"}, {"code", code}};
 }
 
 QJsonObject sessionAsking(const QString& code, const QString& customerName) {

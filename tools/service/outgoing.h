@@ -32,7 +32,11 @@ struct ListedVisit {
     QString customerName;
     QString state;
 };
+// Every open visit, for a console that joins.
 QJsonObject visitList(const std::vector<ListedVisit>& visits);
+// A visit opened or changed, and a visit gone: each change for the consoles already listing.
+QJsonObject visitChanged(const ListedVisit& visit);
+QJsonObject visitRemoved(const QString& code);
 QJsonObject sessionAsking(const QString& code, const QString& customerName);
 QJsonObject sessionControl(const QString& code, const QString& customerName, ScreenSize screen);
 QJsonObject sessionEnded(const QString& code, const QString& reason);

@@ -40,7 +40,7 @@ std::optional<Outcome> Visits::customerJoined(PeerId customer) {
     customers_[customer] = code;
     deliver(out, customer, visitNumber(code));
     tellCustomer(out, visit);
-    publishVisits(out);
+    publishChange(out, code, visit);
     return out;
 }
 
@@ -109,7 +109,7 @@ void Visits::customerMessage(Outcome& out, const QString& code, const QJsonObjec
         if (!name) return;
         visit.customerName = name->isEmpty() ? defaultCustomerName() : *name;
         touch(visit);
-        publishVisits(out);
+        publishChange(out, code, visit);
     } else if (type == u"screen") {
         const std::optional<ScreenSize> size = readScreenSize(message);
         if (!size) return;
@@ -159,7 +159,7 @@ void Visits::helperCode(Outcome& out, PeerId peer, Helper& helper, const QJsonVa
         visit->second.state = State::Helper;
         touch(visit->second);
         tellCustomer(out, visit->second);
-        publishVisits(out);
+        publishChange(out, *code, visit->second);
         return;
     }
     if (++helper.wrongCodes < maxWrongCodes) {
@@ -206,7 +206,7 @@ void Visits::request(Outcome& out, PeerId console, const QJsonObject& message) {
     deliver(out, visit.helper, offer(visit.techName, visit.customerName, found->first));
     deliver(out, console, sessionAsking(found->first, visit.customerName));
     tellCustomer(out, visit);
-    publishVisits(out);
+    publishChange(out, found->first, visit);
 }
 
 void Visits::bind(Outcome& out, const QString& code, Visit& visit) {
@@ -215,7 +215,7 @@ void Visits::bind(Outcome& out, const QString& code, Visit& visit) {
     deliver(out, visit.helper, bound(visit.screen));
     deliver(out, visit.console, sessionControl(code, visit.customerName, visit.screen));
     tellCustomer(out, visit);
-    publishVisits(out);
+    publishChange(out, code, visit);
 }
 
 void Visits::end(Outcome& out, const QString& code, End why) {
@@ -240,7 +240,7 @@ void Visits::end(Outcome& out, const QString& code, End why) {
         consoles_.at(*visit.console).clear();
         deliver(out, visit.console, sessionEnded(code, reason));
     }
-    publishVisits(out);
+    publish(out, visitRemoved(code));
 }
 
 void Visits::touch(Visit& visit) const {
@@ -315,15 +315,21 @@ void Visits::tellCustomer(Outcome& out, const Visit& visit) const {
 QJsonObject Visits::visitList() const {
     std::vector<ListedVisit> list;
     list.reserve(visits_.size());
-    for (const auto& [code, visit] : visits_) {
-        list.push_back({code, visit.customerName, stateName(visit.state)});
-    }
+    for (const auto& [code, visit] : visits_) list.push_back(listed(code, visit));
     return service::visitList(list);
 }
 
-void Visits::publishVisits(Outcome& out) const {
-    const QJsonObject list = visitList();
-    for (const auto& [console, owned] : consoles_) deliver(out, console, list);
+ListedVisit Visits::listed(const QString& code, const Visit& visit) {
+    return {code, visit.customerName, stateName(visit.state)};
+}
+
+void Visits::publishChange(Outcome& out, const QString& code, const Visit& visit) const {
+    // Nothing is built while no console listens.
+    if (!consoles_.empty()) publish(out, visitChanged(listed(code, visit)));
+}
+
+void Visits::publish(Outcome& out, const QJsonObject& change) const {
+    for (const auto& [console, owned] : consoles_) deliver(out, console, change);
 }
 
 }  // namespace vornik::service

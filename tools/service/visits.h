@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "tools/service/incoming.h"
+#include "tools/service/outgoing.h"
 
 namespace vornik::service {
 
@@ -97,8 +98,11 @@ class Visits {
     void touch(Visit& visit) const;
     QString freshCode() const;
     void tellCustomer(Outcome& out, const Visit& visit) const;
-    void publishVisits(Outcome& out) const;
+    // Consoles get the whole list when they join, then each change.
     QJsonObject visitList() const;
+    static ListedVisit listed(const QString& code, const Visit& visit);
+    void publishChange(Outcome& out, const QString& code, const Visit& visit) const;
+    void publish(Outcome& out, const QJsonObject& change) const;
 
     std::chrono::milliseconds expiry_;
     Clock clock_;

@@ -49,27 +49,49 @@
         return code.slice(0, 3) + " " + code.slice(3);
     }
 
+    function visitItem(visit) {
+        const item = document.createElement("li");
+        const number = document.createElement("span");
+        number.className = "number";
+        number.textContent = grouped(visit.code);
+        const customer = document.createElement("span");
+        customer.className = "customer";
+        customer.textContent = visit.customer;
+        const state = document.createElement("span");
+        state.className = "visit-state";
+        state.textContent = visitStates[visit.state] || "";
+        const request = document.createElement("button");
+        request.type = "button";
+        request.textContent = "Request control";
+        request.dataset.code = visit.code;
+        request.disabled = session !== null || visit.state !== "helper";
+        item.append(number, customer, state, request);
+        return item;
+    }
+
     function renderVisits() {
-        const items = visits.map((visit) => {
-            const item = document.createElement("li");
-            const number = document.createElement("span");
-            number.className = "number";
-            number.textContent = grouped(visit.code);
-            const customer = document.createElement("span");
-            customer.className = "customer";
-            customer.textContent = visit.customer;
-            const state = document.createElement("span");
-            state.className = "visit-state";
-            state.textContent = visitStates[visit.state] || "";
-            const request = document.createElement("button");
-            request.type = "button";
-            request.textContent = "Request control";
-            request.dataset.code = visit.code;
-            request.disabled = session !== null || visit.state !== "helper";
-            item.append(number, customer, state, request);
-            return item;
-        });
-        visitList.replaceChildren(...items);
+        visitList.replaceChildren(...visits.map(visitItem));
+    }
+
+    // The list is kept in the order of the numbers, one item per visit, so that a change
+    // touches only its own item.
+    function changeVisit(visit) {
+        let index = visits.findIndex((known) => known.code >= visit.code);
+        if (index === -1) index = visits.length;
+        if (visits[index]?.code === visit.code) {
+            visits[index] = visit;
+            visitList.children[index].replaceWith(visitItem(visit));
+        } else {
+            visits.splice(index, 0, visit);
+            visitList.insertBefore(visitItem(visit), visitList.children[index] || null);
+        }
+    }
+
+    function removeVisit(code) {
+        const index = visits.findIndex((known) => known.code === code);
+        if (index === -1) return;
+        visits.splice(index, 1);
+        visitList.children[index].remove();
     }
 
     function readVisits(list) {
@@ -167,8 +189,12 @@
         }
         if (message === null || typeof message !== "object") return;
         if (message.type === "visits") {
-            visits = readVisits(message.visits);
+            visits = readVisits(message.visits).sort((a, b) => (a.code < b.code ? -1 : 1));
             renderVisits();
+        } else if (message.type === "visit-changed") {
+            readVisits([message.visit]).forEach(changeVisit);
+        } else if (message.type === "visit-removed" && typeof message.code === "string") {
+            removeVisit(message.code);
         } else if (message.type === "session" && typeof message.code === "string") {
             showSession(message);
         } else if (message.type === "pointer" && bound) {
