@@ -12,9 +12,9 @@ namespace vornik {
 
 namespace {
 
-std::unique_ptr<MirroringTestCalls> mirrorTo(XTestCalls& calls, int guardianFd) {
+std::unique_ptr<GuardianReportingXTestRequests> reportingTo(XTestRequests& xtest, int guardianFd) {
     if (guardianFd < 0) return nullptr;
-    return std::make_unique<MirroringTestCalls>(calls, guardianFd);
+    return std::make_unique<GuardianReportingXTestRequests>(xtest, guardianFd);
 }
 
 class X11Platform final : public Platform {
@@ -57,9 +57,9 @@ class X11Platform final : public Platform {
 
 X11Desktop::X11Desktop(std::unique_ptr<X11Connection> connection, int guardianFd)
     : connection_(std::move(connection)),
-      xlibCalls_(*connection_),
-      mirroredCalls_(mirrorTo(xlibCalls_, guardianFd)),
-      sink_(mirroredCalls_ ? static_cast<XTestCalls&>(*mirroredCalls_) : xlibCalls_),
+      xlibRequests_(*connection_),
+      reportingRequests_(reportingTo(xlibRequests_, guardianFd)),
+      sink_(reportingRequests_ ? static_cast<XTestRequests&>(*reportingRequests_) : xlibRequests_),
       displays_(*connection_),
       pointer_(*connection_),
       trust_(*connection_) {}

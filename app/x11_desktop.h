@@ -4,13 +4,13 @@
 
 #include "app/desktop.h"
 #include "platform/qt/qt_windows.h"
-#include "platform/x11/mirroring_test_calls.h"
+#include "platform/x11/guardian_reporting_xtest_requests.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_displays.h"
 #include "platform/x11/x11_event_sink.h"
 #include "platform/x11/x11_pointer_location.h"
 #include "platform/x11/x11_trust.h"
-#include "platform/x11/xlib_test_calls.h"
+#include "platform/x11/xlib_xtest_requests.h"
 
 namespace vornik {
 
@@ -28,8 +28,8 @@ class X11Desktop final : public Desktop {
 
   private:
     std::unique_ptr<X11Connection> connection_;
-    XlibTestCalls xlibCalls_;
-    std::unique_ptr<MirroringTestCalls> mirroredCalls_;
+    XlibXTestRequests xlibRequests_;
+    std::unique_ptr<GuardianReportingXTestRequests> reportingRequests_;
     X11EventSink sink_;
     X11Displays displays_;
     X11PointerLocation pointer_;

@@ -5,7 +5,7 @@
 
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_event_sink.h"
-#include "platform/x11/xlib_test_calls.h"
+#include "platform/x11/xlib_xtest_requests.h"
 #include "support/xvfb_server.h"
 
 // Last: Xlib's macros clash with other headers.
@@ -28,7 +28,7 @@ Server& server() {
 
 void x11SinkMove(benchmark::State& state) {
     X11Connection& connection = *server().connection;
-    XlibTestCalls calls(connection);
+    XlibXTestRequests calls(connection);
     X11EventSink sink(calls);
     SyntheticEvent move;
     move.type = EventType::MouseMoved;

@@ -12,7 +12,7 @@
 
 #include "platform/x11/held_input.h"
 #include "platform/x11/x11_connection.h"
-#include "platform/x11/xlib_test_calls.h"
+#include "platform/x11/xlib_xtest_requests.h"
 
 namespace vornik {
 
@@ -72,10 +72,10 @@ int guardHeldInput(int fd) {
     }
     ::close(fd);
     if (!connection) return 1;
-    XlibTestCalls calls(*connection);
-    for (std::uint16_t key : held.keys) calls.fakeKey(key, false);
-    for (std::uint16_t button : held.buttons) calls.fakeButton(button, false);
-    calls.flush();
+    XlibXTestRequests xtest(*connection);
+    for (std::uint16_t key : held.keys) xtest.fakeKey(key, false);
+    for (std::uint16_t button : held.buttons) xtest.fakeButton(button, false);
+    xtest.flush();
     return 0;
 }
 

@@ -25,7 +25,8 @@ class InputGuardian {
     InputGuardian(const InputGuardian&) = delete;
     InputGuardian& operator=(const InputGuardian&) = delete;
 
-    // Where the helper tells the guardian about presses and releases (see MirroringTestCalls).
+    // Where the helper tells the guardian about presses and releases (see
+    // GuardianReportingXTestRequests).
     int fd() const { return fd_; }
     pid_t pid() const { return pid_; }
 

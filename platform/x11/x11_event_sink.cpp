@@ -125,8 +125,8 @@ bool X11EventSink::post(const SyntheticEvent& event) {
 bool X11EventSink::move(const SyntheticEvent& event) {
     const auto target = rootPosition(event.position);
     if (!target) return false;
-    const bool sent = calls_.fakeMotion(target->x, target->y);
-    calls_.flush();
+    const bool sent = xtest_.fakeMotion(target->x, target->y);
+    xtest_.flush();
     return sent;
 }
 
@@ -134,9 +134,9 @@ bool X11EventSink::click(const SyntheticEvent& event, bool press) {
     const auto button = xButton(event);
     const auto target = rootPosition(event.position);
     if (!button || !target) return false;
-    const bool moved = calls_.fakeMotion(target->x, target->y);
-    const bool clicked = calls_.fakeButton(*button, press);
-    calls_.flush();
+    const bool moved = xtest_.fakeMotion(target->x, target->y);
+    const bool clicked = xtest_.fakeButton(*button, press);
+    xtest_.flush();
     return moved && clicked;
 }
 
@@ -146,15 +146,15 @@ bool X11EventSink::scroll(const SyntheticEvent& event) {
     if (up == 0 && left == 0) return true;
     const bool vertical = clickWheel(up > 0 ? wheelUp : wheelDown, std::abs(up));
     const bool horizontal = clickWheel(left > 0 ? wheelLeft : wheelRight, std::abs(left));
-    calls_.flush();
+    xtest_.flush();
     return vertical && horizontal;
 }
 
 bool X11EventSink::clickWheel(unsigned int button, std::int64_t clicks) {
     bool sent = true;
     for (std::int64_t i = 0; i < clicks; ++i) {
-        sent = calls_.fakeButton(button, true) && sent;
-        sent = calls_.fakeButton(button, false) && sent;
+        sent = xtest_.fakeButton(button, true) && sent;
+        sent = xtest_.fakeButton(button, false) && sent;
     }
     return sent;
 }
@@ -164,8 +164,8 @@ bool X11EventSink::key(const SyntheticEvent& event) {
     if (!evdev) return false;
     const bool press = event.type == EventType::KeyDown ||
                        (event.type == EventType::FlagsChanged && event.keyDown);
-    const bool sent = calls_.fakeKey(*evdev + evdevKeycodeOffset, press);
-    calls_.flush();
+    const bool sent = xtest_.fakeKey(*evdev + evdevKeycodeOffset, press);
+    xtest_.flush();
     return sent;
 }
 

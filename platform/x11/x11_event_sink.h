@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/event_sink.h"
-#include "platform/x11/xtest_calls.h"
+#include "platform/x11/xtest_requests.h"
 
 namespace vornik {
 
@@ -11,7 +11,7 @@ namespace vornik {
 // pixels are gathered per axis and every full click's worth becomes one click.
 class X11EventSink final : public EventSink {
   public:
-    explicit X11EventSink(XTestCalls& calls) : calls_(calls) {}
+    explicit X11EventSink(XTestRequests& xtest) : xtest_(xtest) {}
 
     bool post(const SyntheticEvent& event) override;
 
@@ -22,7 +22,7 @@ class X11EventSink final : public EventSink {
     bool key(const SyntheticEvent& event);
     bool clickWheel(unsigned int button, std::int64_t clicks);
 
-    XTestCalls& calls_;
+    XTestRequests& xtest_;
     std::int64_t verticalPixels_ = 0;
     std::int64_t horizontalPixels_ = 0;
 };

@@ -10,7 +10,7 @@
 #include "platform/x11/x11_displays.h"
 #include "platform/x11/x11_event_sink.h"
 #include "platform/x11/x11_pointer_location.h"
-#include "platform/x11/xlib_test_calls.h"
+#include "platform/x11/xlib_xtest_requests.h"
 #include "support/held_on_server.h"
 #include "support/xvfb_server.h"
 
@@ -31,7 +31,7 @@ class InjectorOnX11Test : public ::testing::Test {
             {{"left", 0, 0, 1920, 1080, true}, {"right", 1920, 0, 2560, 1440, false}});
         connection_ = X11Connection::open(server_->displayName().c_str());
         ASSERT_NE(connection_, nullptr);
-        calls_ = std::make_unique<XlibTestCalls>(*connection_);
+        calls_ = std::make_unique<XlibXTestRequests>(*connection_);
         sink_ = std::make_unique<X11EventSink>(*calls_);
         displays_ = std::make_unique<X11Displays>(*connection_);
         injector_ = std::make_unique<Injector>(*displays_, *sink_, clock_);
@@ -48,7 +48,7 @@ class InjectorOnX11Test : public ::testing::Test {
 
     std::unique_ptr<test::XvfbServer> server_;
     std::unique_ptr<X11Connection> connection_;
-    std::unique_ptr<XlibTestCalls> calls_;
+    std::unique_ptr<XlibXTestRequests> calls_;
     std::unique_ptr<X11EventSink> sink_;
     std::unique_ptr<X11Displays> displays_;
     FakeClock clock_;

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/x11/guardian_reporting_xtest_requests.h"
 #include "platform/x11/held_input.h"
 #include "platform/x11/input_guardian.h"
-#include "platform/x11/mirroring_test_calls.h"
 #include "platform/x11/x11_connection.h"
-#include "platform/x11/xlib_test_calls.h"
+#include "platform/x11/xlib_xtest_requests.h"
 #include "support/held_on_server.h"
 #include "support/xvfb_server.h"
 
@@ -66,8 +66,8 @@ class InputGuardianTest : public ::testing::Test {
 TEST_F(InputGuardianTest, ReleasesWhatTheHelperLeftHeld) {
     std::unique_ptr<InputGuardian> guardian = InputGuardian::start();
     ASSERT_NE(guardian, nullptr);
-    XlibTestCalls real(*connection_);
-    MirroringTestCalls calls(real, guardian->fd());
+    XlibXTestRequests real(*connection_);
+    GuardianReportingXTestRequests calls(real, guardian->fd());
     calls.fakeKey(50, true);  // left shift
     calls.fakeKey(38, true);  // a
     calls.fakeKey(38, false);
@@ -83,8 +83,8 @@ TEST_F(InputGuardianTest, ReleasesWhatTheHelperLeftHeld) {
 TEST_F(InputGuardianTest, PressesNothingOfItsOwn) {
     std::unique_ptr<InputGuardian> guardian = InputGuardian::start();
     ASSERT_NE(guardian, nullptr);
-    XlibTestCalls real(*connection_);
-    MirroringTestCalls calls(real, guardian->fd());
+    XlibXTestRequests real(*connection_);
+    GuardianReportingXTestRequests calls(real, guardian->fd());
     calls.fakeButton(1, true);
     calls.fakeButton(1, false);
     calls.flush();

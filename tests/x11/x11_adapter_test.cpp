@@ -16,7 +16,7 @@
 #include "platform/x11/x11_event_sink.h"
 #include "platform/x11/x11_pointer_location.h"
 #include "platform/x11/x11_trust.h"
-#include "platform/x11/xlib_test_calls.h"
+#include "platform/x11/xlib_xtest_requests.h"
 #include "support/held_on_server.h"
 #include "support/xvfb_server.h"
 
@@ -200,7 +200,7 @@ TEST_F(X11AdapterTest, SinkMovesThePointerAnywhereOnBothMonitors) {
         {{1919.5, 1079.4}, 1920, 1079},
         {{0, 0}, 0, 0},
     };
-    XlibTestCalls calls(*connection_);
+    XlibXTestRequests calls(*connection_);
     X11EventSink sink(calls);
     X11PointerLocation location(*connection_);
     for (const Case& c : cases) {
@@ -236,7 +236,7 @@ TEST_F(X11AdapterTest, SinkPressesAndReleasesRealButtons) {
          9, 0},
     };
     TestWindow window(display());
-    XlibTestCalls calls(*connection_);
+    XlibXTestRequests calls(*connection_);
     X11EventSink sink(calls);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,7 +262,7 @@ TEST_F(X11AdapterTest, SinkPressesAndReleasesRealKeys) {
          key(EventType::FlagsChanged, 56, false), 50},
         {"ArrowUp", key(EventType::KeyDown, 126, true), key(EventType::KeyUp, 126, false), 111},
     };
-    XlibTestCalls calls(*connection_);
+    XlibXTestRequests calls(*connection_);
     X11EventSink sink(calls);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,7 +291,7 @@ TEST_F(X11AdapterTest, WheelPixelsArriveAsWheelClicks) {
         {"both axes", {wheel(-53, -53)}, {{5, 1}, {7, 1}}},
     };
     TestWindow window(display());
-    XlibTestCalls calls(*connection_);
+    XlibXTestRequests calls(*connection_);
     ASSERT_TRUE(X11EventSink(calls).post(mouse(EventType::MouseMoved, TestWindow::inside)));
     window.takeButtons();
     for (const Case& c : cases) {
@@ -313,7 +313,7 @@ TEST_F(X11AdapterTest, TrustedWhereXTestIsPresent) {
 }
 
 TEST_F(X11AdapterTest, XErrorsAreCountedInsteadOfEndingTheProcess) {
-    XlibTestCalls calls(*connection_);
+    XlibXTestRequests calls(*connection_);
     const std::uint64_t before = x11ErrorCount();
     EXPECT_TRUE(calls.fakeButton(200, true));
     XSync(display(), False);

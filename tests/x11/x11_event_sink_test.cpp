@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/xtest_calls.h"
+#include "platform/x11/xtest_requests.h"
 
 namespace vornik {
 namespace {
@@ -61,7 +61,7 @@ Call flush() {
     return {Kind::Flush};
 }
 
-class RecordingCalls final : public XTestCalls {
+class RecordingXTestRequests final : public XTestRequests {
   public:
     bool fakeMotion(int x, int y) override {
         calls.push_back(motion(x, y));
@@ -117,7 +117,7 @@ struct Translation {
 void expectTranslations(const std::vector<Translation>& cases) {
     for (const Translation& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingCalls calls;
+        RecordingXTestRequests calls;
         X11EventSink sink(calls);
         EXPECT_EQ(sink.post(c.event), !c.calls.empty());
         EXPECT_EQ(calls.calls, c.calls);
@@ -243,7 +243,7 @@ TEST(X11EventSinkTest, WheelPixelsBecomeClicksAndKeepTheRemainder) {
     };
     for (const WheelCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingCalls calls;
+        RecordingXTestRequests calls;
         X11EventSink sink(calls);
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             SCOPED_TRACE("step " + std::to_string(i));
@@ -263,7 +263,7 @@ TEST(X11EventSinkTest, ReportsEventsXTestCouldNotSend) {
     };
     for (const auto& [name, event] : cases) {
         SCOPED_TRACE(name);
-        RecordingCalls calls;
+        RecordingXTestRequests calls;
         calls.sendable = false;
         X11EventSink sink(calls);
         EXPECT_FALSE(sink.post(event));

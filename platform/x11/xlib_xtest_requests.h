@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/x11/x11_connection.h"
-#include "platform/x11/xtest_calls.h"
+#include "platform/x11/xtest_requests.h"
 
 namespace vornik {
 
-class XlibTestCalls final : public XTestCalls {
+class XlibXTestRequests final : public XTestRequests {
   public:
-    explicit XlibTestCalls(X11Connection& connection) : connection_(connection) {}
+    explicit XlibXTestRequests(X11Connection& connection) : connection_(connection) {}
 
     bool fakeMotion(int x, int y) override;
     bool fakeButton(unsigned int button, bool press) override;

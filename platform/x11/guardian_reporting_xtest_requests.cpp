@@ -1,4 +1,4 @@
-#include "platform/x11/mirroring_test_calls.h"
+#include "platform/x11/guardian_reporting_xtest_requests.h"
 
 #include <sys/socket.h>
 
@@ -19,19 +19,19 @@ void tell(int fd, HeldChange change) {
 
 }  // namespace
 
-bool MirroringTestCalls::fakeButton(unsigned int button, bool press) {
+bool GuardianReportingXTestRequests::fakeButton(unsigned int button, bool press) {
     // Told before a press and after a release, so the guardian never misses something held.
     const HeldChange change{HeldChange::Kind::Button, press, static_cast<std::uint16_t>(button)};
     if (press) tell(fd_, change);
-    const bool sent = calls_.fakeButton(button, press);
+    const bool sent = xtest_.fakeButton(button, press);
     if (!press) tell(fd_, change);
     return sent;
 }
 
-bool MirroringTestCalls::fakeKey(unsigned int keycode, bool press) {
+bool GuardianReportingXTestRequests::fakeKey(unsigned int keycode, bool press) {
     const HeldChange change{HeldChange::Kind::Key, press, static_cast<std::uint16_t>(keycode)};
     if (press) tell(fd_, change);
-    const bool sent = calls_.fakeKey(keycode, press);
+    const bool sent = xtest_.fakeKey(keycode, press);
     if (!press) tell(fd_, change);
     return sent;
 }
