@@ -4,12 +4,6 @@
 
 namespace vornik {
 
-namespace {
-
-constexpr double permissionPollSeconds = 1.0;
-
-}  // namespace
-
 void Controller::allow() {
     if (platform_.trust.isTrusted()) {
         setPhase(phase::Starting{});
@@ -18,24 +12,15 @@ void Controller::allow() {
     }
     platform_.trust.requestPrompt();
     setPhase(phase::NeedsPermission{});
-    stopPermissionPoll();
-    permissionTimer_ = repeatOnMainThread(permissionPollSeconds, &Controller::permissionTick);
+    // The poll belongs to the offer the user allowed: leaving the permission screen, by
+    // whatever cause, stops it.
+    permissionPoll_.start([this] { permissionGranted(); });
 }
 
-void Controller::permissionTick() {
-    // The poll belongs to the offer the user allowed: leaving the permission screen, by
-    // whatever cause, stops it, and a tick queued just before that must not bind.
-    if (!permissionTimer_ || !std::holds_alternative<phase::NeedsPermission>(phase_)) return;
-    if (!platform_.trust.isTrusted()) return;
+void Controller::permissionGranted() {
     platform_.windows.activate();
     setPhase(phase::Starting{});
     send(typeOnlyMessage("bind"));
-}
-
-void Controller::stopPermissionPoll() {
-    if (!permissionTimer_) return;
-    permissionTimer_->invalidate();
-    permissionTimer_.reset();
 }
 
 void Controller::decline() {

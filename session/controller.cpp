@@ -25,9 +25,13 @@ std::shared_ptr<Controller> Controller::create(ControllerPlatform platform,
 }
 
 Controller::Controller(Token, ControllerPlatform platform, ControllerSettings settings)
-    : injector_(platform.displays, platform.sink, platform.clock),
-      settings_(std::move(settings)),
-      platform_(platform) {}
+    : platform_(platform),
+      injector_(platform.displays, platform.sink, platform.clock),
+      permissionPoll_(platform.scheduler, platform.trust),
+      pointerReporter_(
+          platform.scheduler, platform.pointer, [this] { return injector_.bounds(); },
+          [this](const PointerReport& r) { send(pointerMessage(r.x, r.y, r.visible)); }),
+      settings_(std::move(settings)) {}
 
 void Controller::observePhase(std::function<void(const Phase&)> observer) {
     observers_.push_back(std::move(observer));
@@ -36,53 +40,39 @@ void Controller::observePhase(std::function<void(const Phase&)> observer) {
 void Controller::setPhase(Phase phase) {
     // What a phase set up ends with it, whatever the cause of the change.
     if (leaves<phase::Active>(phase_, phase)) endControl();
-    if (leaves<phase::NeedsPermission>(phase_, phase)) stopPermissionPoll();
+    if (leaves<phase::NeedsPermission>(phase_, phase)) permissionPoll_.stop();
     phase_ = std::move(phase);
     for (const auto& observer : observers_) observer(phase_);
 }
 
 void Controller::endControl() {
-    stopPointer();
+    pointerReporter_.stop();
     injector_.releaseAll();
     platform_.windows.setLevel(WindowLevel::Normal);
-}
-
-std::function<void()> Controller::weakCall(void (Controller::*method)()) {
-    return [weak = weak_from_this(), method] {
-        if (const std::shared_ptr<Controller> self = weak.lock()) (self.get()->*method)();
-    };
-}
-
-std::unique_ptr<Timer> Controller::repeatOnMainThread(double seconds,
-                                                      void (Controller::*method)()) {
-    // The tick only queues the work; the timer dies with the controller, the scheduler
-    // outlives both.
-    return platform_.scheduler.repeat(seconds, [&scheduler = platform_.scheduler,
-                                                job = weakCall(method)] { scheduler.post(job); });
 }
 
 void Controller::start() {
     close();
     setPhase(phase::Connecting{});
-    task_ = platform_.connector.open(settings_.serverURL, maxMessageSize);
+    connection_ = platform_.connector.open(settings_.serverURL, maxMessageSize);
     send(helloMessage(settings_.platform, settings_.version));
-    receive(task_);
+    receive(connection_);
 }
 
 void Controller::close() {
-    stopPermissionPoll();
-    stopPointer();
+    permissionPoll_.stop();
+    pointerReporter_.stop();
     stopping_.reset();
-    if (task_) {
-        task_->cancel(normalClosure);
-        task_.reset();
+    if (connection_) {
+        connection_->cancel(normalClosure);
+        connection_.reset();
     }
 }
 
 void Controller::send(const nlohmann::json& message) {
     const std::optional<std::string> text = writeMessage(message);
-    if (!text || !task_) return;
-    task_->send(*text);
+    if (!text || !connection_) return;
+    connection_->send(*text);
 }
 
 void Controller::receive(const std::shared_ptr<Connection>& connection) {
@@ -97,7 +87,7 @@ void Controller::receive(const std::shared_ptr<Connection>& connection) {
 void Controller::answered(const std::weak_ptr<Connection>& from, Answer answer) {
     const std::shared_ptr<Connection> connection = from.lock();
     // Answers of a connection that was closed or replaced in the meantime are dropped.
-    if (!task_ || connection != task_) return;
+    if (!connection_ || connection != connection_) return;
     switch (answer.kind) {
         case Answer::Kind::Error:
             connectionFailed();
@@ -113,7 +103,7 @@ void Controller::answered(const std::weak_ptr<Connection>& from, Answer answer) 
 }
 
 void Controller::connectionFailed() {
-    task_.reset();
+    connection_.reset();
     if (std::holds_alternative<phase::Active>(phase_)) {
         setPhase(phase::Ended{std::string(text::connectionLost)});
     } else if (!std::holds_alternative<phase::Failed>(phase_) &&
@@ -128,7 +118,8 @@ void Controller::handle(std::string_view text) {
     // A stopped connection only waits for its close; the service's "unbound" is the one
     // answer still acted on, so nothing else can show a screen that needs it.
     const std::shared_ptr<Connection> stopping = stopping_.lock();
-    if (stopping && stopping == task_ && !std::holds_alternative<message::Unbound>(*message)) {
+    if (stopping && stopping == connection_ &&
+        !std::holds_alternative<message::Unbound>(*message)) {
         return;
     }
     std::visit([this](auto&& m) { handleMessage(std::move(m)); }, std::move(*message));
@@ -162,7 +153,7 @@ void Controller::handleMessage(message::Bound bound) {
     std::string note = injector_.selectDisplay(bound.width, bound.height);
     setPhase(phase::Active{techName_, std::move(note)});
     platform_.windows.setLevel(WindowLevel::Floating);
-    startPointer();
+    pointerReporter_.start();
 }
 
 void Controller::handleMessage(message::Input input) {

@@ -17,7 +17,9 @@
 #include "platform/trust.h"
 #include "platform/windows.h"
 #include "session/messages.h"
+#include "session/permission_poll.h"
 #include "session/phase.h"
+#include "session/pointer_reporter.h"
 #include "session/settings.h"
 
 namespace vornik {
@@ -41,12 +43,6 @@ class Controller : public std::enable_shared_from_this<Controller> {
     struct Token {};
 
   public:
-    struct PointerReport {
-        double x = 0;
-        double y = 0;
-        bool visible = false;
-    };
-
     static std::shared_ptr<Controller> create(ControllerPlatform platform,
                                               ControllerSettings settings);
     Controller(Token, ControllerPlatform platform, ControllerSettings settings);
@@ -70,13 +66,11 @@ class Controller : public std::enable_shared_from_this<Controller> {
     // The application is about to end: release and close at once, without a message.
     void shutdown();
 
-    const std::string& version() const { return settings_.version; }
-    const std::string& serverURL() const { return settings_.serverURL; }
     const std::string& techName() const { return techName_; }
-    const std::optional<PointerReport>& lastPointer() const { return lastPointer_; }
-    bool isConnected() const { return task_ != nullptr; }
-    bool isPollingPermission() const { return permissionTimer_ != nullptr; }
-    bool isReportingPointer() const { return pointerTimer_ != nullptr; }
+    const std::optional<PointerReport>& lastPointer() const { return pointerReporter_.last(); }
+    bool isConnected() const { return connection_ != nullptr; }
+    bool isPollingPermission() const { return permissionPoll_.running(); }
+    bool isReportingPointer() const { return pointerReporter_.running(); }
     Injector& injector() { return injector_; }
 
   private:
@@ -97,28 +91,18 @@ class Controller : public std::enable_shared_from_this<Controller> {
     // Control ends here, whatever ended it: nothing stays held, nothing is reported, no
     // window floats.
     void endControl();
-    void permissionTick();
-    void stopPermissionPoll();
-    void startPointer();
-    void stopPointer();
-    void reportPointer();
+    void permissionGranted();
 
-    // A repeating timer whose ticks run `method` as separate main-thread jobs.
-    std::unique_ptr<Timer> repeatOnMainThread(double seconds, void (Controller::*method)());
-    std::function<void()> weakCall(void (Controller::*method)());
-
+    ControllerPlatform platform_;
     Phase phase_ = phase::Connecting{};
-    std::shared_ptr<Connection> task_;
+    std::shared_ptr<Connection> connection_;
     // The connection "stop" was sent on, until its delayed close.
     std::weak_ptr<Connection> stopping_;
     Injector injector_;
     std::string techName_;
-    std::unique_ptr<Timer> permissionTimer_;
-    std::unique_ptr<Timer> pointerTimer_;
-    std::optional<PointerReport> lastPointer_;
+    PermissionPoll permissionPoll_;
+    PointerReporter pointerReporter_;
     ControllerSettings settings_;
-
-    ControllerPlatform platform_;
     std::vector<std::function<void(const Phase&)>> observers_;
 };
 

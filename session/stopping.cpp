@@ -15,16 +15,15 @@ void Controller::stop() {
     endControl();
     send(typeOnlyMessage("stop"));
     setPhase(phase::Ended{std::string(text::stopped)});
-    if (!task_) return;
-    stopping_ = task_;
-    platform_.scheduler.postAfter(closeDelaySeconds,
-                                  [weak = weak_from_this(), stopped = std::weak_ptr(task_)] {
-                                      const std::shared_ptr<Controller> self = weak.lock();
-                                      // Only the connection the stop went out on; a newer one is
-                                      // not this stop's.
-                                      if (self && self->task_ && self->task_ == stopped.lock())
-                                          self->close();
-                                  });
+    if (!connection_) return;
+    stopping_ = connection_;
+    platform_.scheduler.postAfter(
+        closeDelaySeconds, [weak = weak_from_this(), stopped = std::weak_ptr(connection_)] {
+            const std::shared_ptr<Controller> self = weak.lock();
+            // Only the connection the stop went out on; a newer one is
+            // not this stop's.
+            if (self && self->connection_ && self->connection_ == stopped.lock()) self->close();
+        });
 }
 
 void Controller::shutdown() {

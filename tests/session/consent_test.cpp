@@ -134,8 +134,9 @@ TEST_F(ControllerTest, AGrantAfterAnotherOfferNeverBindsWithoutItsOwnAllow) {
     EXPECT_EQ(sentTypes(), (std::vector<std::string>{"hello", "bind"}));
 }
 
-// A permission check queued just before the session closed must not bring it back.
-TEST_F(ControllerTest, PermissionTickQueuedBeforeTheCloseIsDropped) {
+// The check runs in the timer's own tick, so nothing is left queued to bring a closed
+// session back.
+TEST_F(ControllerTest, NoPermissionCheckActsAfterTheClose) {
     trust.trusted = false;
     toOffer();
     controller->allow();

@@ -137,14 +137,17 @@ TEST_F(PointerReportsTest, EndingControlStopsReports) {
     }
 }
 
-// A sample queued by the timer just before control ended must not go out after it.
-TEST_F(PointerReportsTest, SampleQueuedBeforeTheEndIsDropped) {
+// The sample is taken in the timer's own tick, so nothing is left queued to go out after
+// control ended.
+TEST_F(PointerReportsTest, NothingQueuedGoesOutAfterTheEnd) {
     pointAt(0.5, 0.5);
     toActive();
     scheduler.fireTimers(sample);
+    EXPECT_EQ(reports().size(), 1u);
+    pointAt(0.25, 0.25);
     controller->stop();
     scheduler.runPending();
-    EXPECT_TRUE(reports().empty());
+    EXPECT_EQ(reports().size(), 1u);
     EXPECT_EQ(sentTypes().back(), "stop");
 }
 

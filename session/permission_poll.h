@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/scheduler.h"
+#include "platform/trust.h"
+
+namespace vornik {
+
+// Checks once a second whether the process may post input, until it may or until stopped.
+class PermissionPoll {
+  public:
+    PermissionPoll(Scheduler& scheduler, Trust& trust);
+
+    // Starts over, replacing a running poll; `granted` runs on the first check that finds the
+    // permission, after the poll has stopped.
+    void start(std::function<void()> granted);
+    void stop();
+    bool running() const { return timer_ != nullptr; }
+
+  private:
+    void check();
+
+    Scheduler& scheduler_;
+    Trust& trust_;
+    std::unique_ptr<Timer> timer_;
+    std::function<void()> granted_;
+};
+
+}  // namespace vornik
