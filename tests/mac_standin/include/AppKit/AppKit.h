@@ -4,7 +4,12 @@
 // the public documentation, with the documented values and availability. Objective-C++ that
 // clang only parses here, for a Mac of the deployment target; nothing is linked.
 
+// As objc.h has it: a bool on Apple silicon, a signed char on Intel.
+#if defined(__arm64__)
 typedef bool BOOL;
+#else
+typedef signed char BOOL;
+#endif
 #define YES __objc_yes
 #define NO __objc_no
 
