@@ -52,12 +52,10 @@ void ContentView::render(const Phase& phase) {
     screenItems_.clear();
 
     const Screen screen = buildScreen(phase, *this, {controller_, quit_, code_});
-    for (QWidget* item : screen.items) {
-        // Texts and rows span the column; a lone button keeps its own width at the leading edge.
-        const bool button = qobject_cast<QPushButton*>(item) != nullptr;
-        column_->addWidget(item, 0, button ? Qt::AlignLeading : Qt::Alignment());
-        item->show();
-        screenItems_.emplace_back(item);
+    for (const ScreenItem& item : screen.items) {
+        column_->addWidget(item.widget, 0, item.alignment);
+        item.widget->show();
+        screenItems_.emplace_back(item.widget);
     }
     defaultButton_ = screen.defaultButton;
     if (defaultButton_) defaultButton_->setDefault(true);

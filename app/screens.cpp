@@ -1,11 +1,8 @@
 #include "app/screens.h"
 
-#include <optional>
 #include <string>
-#include <utility>
 #include <variant>
 
-#include <QFont>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -17,125 +14,23 @@
 #include <QString>
 
 #include "app/format_code.h"
+#include "app/widget_kit.h"
 #include "session/texts.h"
 
 namespace vornik {
 
 namespace {
 
-constexpr double title3Scale = 1.25;
 constexpr int rowSpacing = 10;
-constexpr int largeButtonHeight = 32;
-constexpr int largeButtonWidth = 96;
 constexpr int codeFieldWidth = 140;
 constexpr int indicatorSize = 10;
-
-enum class Tone { Primary, Secondary, Alert };
-enum class Weight { Regular, Headline };
-enum class ButtonSize { Regular, Large };
-
-QFont title3Font(QFont font) {
-    if (font.pointSizeF() > 0) {
-        font.setPointSizeF(font.pointSizeF() * title3Scale);
-    } else {
-        font.setPixelSize(static_cast<int>(font.pixelSize() * title3Scale));
-    }
-    return font;
-}
-
-QFont boldFont(QFont font) {
-    font.setBold(true);
-    return font;
-}
-
-constexpr QColor lightThemeRed(196, 0, 0);
-constexpr QColor darkThemeRed(255, 105, 97);
-
-// Red that stays readable on the palette's window colour, light or dark.
-QColor alertRed(const QPalette& palette) {
-    return palette.color(QPalette::Window).lightness() < 128 ? darkThemeRed : lightThemeRed;
-}
-
-QColor toneColor(const QPalette& palette, Tone tone) {
-    switch (tone) {
-        case Tone::Primary:
-            return palette.color(QPalette::WindowText);
-        case Tone::Secondary:
-            return palette.color(QPalette::PlaceholderText);
-        case Tone::Alert:
-            return alertRed(palette);
-    }
-    return palette.color(QPalette::WindowText);
-}
-
-void setTextColor(QWidget& widget, const QColor& color) {
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget.setPalette(palette);
-}
-
-QString fromUtf8(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-// Every text may hold outside values, so none is ever read as markup.
-QLabel* makeLabel(QWidget& parent, const char* name, const QString& text, Tone tone,
-                  Weight weight = Weight::Regular) {
-    auto* label = new QLabel(&parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setWordWrap(true);
-    if (weight == Weight::Headline) label->setFont(boldFont(label->font()));
-    if (tone != Tone::Primary) setTextColor(*label, toneColor(label->palette(), tone));
-    return label;
-}
-
-QPushButton* makeButton(QWidget& parent, const char* name, const QString& text, ButtonSize size,
-                        std::function<void()> action) {
-    auto* button = new QPushButton(text, &parent);
-    button->setObjectName(name);
-    button->setAccessibleName(text);
-    if (size == ButtonSize::Large) {
-        button->setMinimumHeight(largeButtonHeight);
-        button->setMinimumWidth(largeButtonWidth);
-    }
-    QObject::connect(button, &QPushButton::clicked, button,
-                     [action = std::move(action)] { action(); });
-    return button;
-}
-
-QProgressBar* makeSpinner(QWidget& parent, const QString& status) {
-    auto* spinner = new QProgressBar(&parent);
-    spinner->setObjectName("spinner");
-    spinner->setAccessibleName(status);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(48, 12);
-    return spinner;
-}
-
-// A row of the column; the caller adds its widgets.
-struct Row {
-    QWidget* widget;
-    QHBoxLayout* layout;
-};
-
-Row makeRow(QWidget& parent, const char* name, std::optional<int> spacing = std::nullopt) {
-    auto* widget = new QWidget(&parent);
-    widget->setObjectName(name);
-    auto* layout = new QHBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (spacing) layout->setSpacing(*spacing);
-    return {widget, layout};
-}
 
 Screen statusScreen(QWidget& parent, const QString& status) {
     const Row row = makeRow(parent, "progressRow", rowSpacing);
     QLabel* message = makeLabel(*row.widget, "message", status, Tone::Primary);
     row.layout->addWidget(makeSpinner(*row.widget, status));
     row.layout->addWidget(message, 1);
-    return {{row.widget}, nullptr, message};
+    return {{{row.widget}}, nullptr, message};
 }
 
 Screen connectingScreen(QWidget& parent) {
@@ -215,10 +110,12 @@ Screen needsPermissionScreen(QWidget& parent, const ScreenContext& context) {
     // The only rich text: a fixed literal with no outside value in it.
     QLabel* steps = makeLabel(parent, "explanation", {}, Tone::Primary);
     steps->setTextFormat(Qt::RichText);
-    steps->setText(QStringLiteral(
-        "macOS needs your permission. In <b>System Settings › Privacy &amp; Security › "
-        "Accessibility</b>, turn on <b>Vornik Helper</b>. This window continues by itself once "
-        "it's on."));
+    steps->setText(
+        QStringLiteral("macOS needs your permission. In <b>System Settings › "
+                       "Privacy &amp; Security › "
+                       "Accessibility</b>, turn on <b>Vornik Helper</b>. This "
+                       "window continues by itself once "
+                       "it's on."));
     screen.items.push_back(steps);
 
     const Row row = makeRow(parent, "waitRow", rowSpacing);
@@ -264,14 +161,15 @@ Screen activeScreen(const phase::Active& p, QWidget& parent, const ScreenContext
     // The darker red on either theme, so the white text stays readable.
     const QColor fill = lightThemeRed;
     stop->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: white; border: 2px solid %1;"
+        QStringLiteral("QPushButton { background-color: %1; color: white; border: 2px solid "
+                       "%1;"
                        " border-radius: 6px; padding: 4px 16px; }"
                        "QPushButton:pressed { background-color: %2; border-color: %2; }"
                        "QPushButton:focus { border-color: palette(highlight); }")
             .arg(fill.name(), fill.darker(130).name()));
-    screen.items.push_back(stop);
-    // The technician's keys arrive where the focus is, and right after "Allow" that is this
-    // window: no button may have it, and no key is bound here.
+    screen.items.push_back({stop, Qt::AlignLeading});
+    // The technician's keys arrive where the focus is, and right after "Allow" that
+    // is this window: no button may have it, and no key is bound here.
     screen.focus = title;
     return screen;
 }
@@ -286,7 +184,7 @@ Screen endedScreen(const phase::Ended& p, QWidget& parent, const ScreenContext& 
     QLabel* message = makeLabel(parent, "message", fromUtf8(p.text), Tone::Primary);
     screen.items.push_back(message);
     QPushButton* quit = quitButton(parent, context);
-    screen.items.push_back(quit);
+    screen.items.push_back({quit, Qt::AlignLeading});
     screen.defaultButton = quit;
     screen.focus = message;
     return screen;
@@ -312,7 +210,8 @@ Screen failedScreen(const phase::Failed& p, QWidget& parent, const ScreenContext
 }  // namespace
 
 QWidget* buildHeader(QWidget& parent) {
-    // One label, so that a screen reader reads the product's name as one name, not in parts.
+    // One label, so that a screen reader reads the product's name as one name, not in
+    // parts.
     auto* header = new QLabel(&parent);
     header->setObjectName("header");
     header->setAccessibleName(QStringLiteral("Vornik Helper"));

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <Qt>
+
 #include "session/controller.h"
 #include "session/phase.h"
 
@@ -20,9 +22,18 @@ struct ScreenContext {
     std::string& code;
 };
 
+// One widget of the column, and where it sits across the column's width.
+struct ScreenItem {
+    ScreenItem(QWidget* w, Qt::Alignment a = {}) : widget(w), alignment(a) {}
+
+    QWidget* widget;
+    // None: the widget spans the column (texts and rows); a lone button keeps its own width.
+    Qt::Alignment alignment;
+};
+
 // One screen's widgets, children of the column's widget, in column order.
 struct Screen {
-    std::vector<QWidget*> items;
+    std::vector<ScreenItem> items;
     // Activated by Return unless a button has the keyboard focus.
     QPushButton* defaultButton = nullptr;
     // Takes the keyboard focus when the screen appears, so that a screen reader reads it at
