@@ -1,0 +1,271 @@
+// The service holding many visits at once, on loopback: N customer pages with a helper attached
+// to each by its number, M consoles watching. Prints the service's CPU time and memory per
+// visit for setting them up, and how long an input frame takes from a console to its helper
+// while all of them stay attached.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
+#include <QWebSocket>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Each configuration gives up after this long, so that the run stays bounded.
+constexpr auto configurationLimit = std::chrono::seconds(120);
+// Visits set up at the same time; more would only fill the listen queue.
+constexpr int inFlight = 32;
+constexpr int inputFrames = 2000;
+
+void fail(const std::string& what) {
+    throw std::runtime_error(what);
+}
+
+QString compact(const QJsonObject& message) {
+    return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject parse(const QString& text) {
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+bool waitFor(const std::function<bool()>& done, Clock::time_point deadline) {
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// CPU time of every thread of the process, from the scheduler's nanosecond counters.
+double cpuSeconds(qint64 pid) {
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream stat(tasks.filePath(task + QStringLiteral("/schedstat")).toStdString());
+        double nanoseconds = 0;
+        stat >> nanoseconds;
+        total += nanoseconds / 1e9;
+    }
+    return total;
+}
+
+double residentBytes(qint64 pid) {
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    double size = 0;
+    double resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+class Service {
+  public:
+    explicit Service(const QString& path) {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(path, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+        if (!process_.waitForStarted() || !process_.waitForReadyRead(10000)) {
+            fail("the service did not start");
+        }
+        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+        base_ = QUrl(line.mid(line.indexOf(u"http")));
+    }
+    ~Service() {
+        process_.terminate();
+        if (!process_.waitForFinished(10000)) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    qint64 pid() const { return process_.processId(); }
+    QString origin() const { return base_.toString(); }
+    QUrl ws(const char* path) const {
+        QUrl url = base_.resolved(QUrl(QString::fromLatin1(path)));
+        url.setScheme(QStringLiteral("ws"));
+        return url;
+    }
+
+  private:
+    QProcess process_;
+    QUrl base_;
+};
+
+// One visit played by the bench: the customer page and the helper, each on its own socket.
+struct Visit {
+    explicit Visit(const QString& origin) : customer(origin) {}
+    QWebSocket customer;
+    QWebSocket helper;
+    QString code;
+    bool attached = false;
+    std::function<void(const QJsonObject&)> onHelperMessage;
+};
+
+void open(const Service& service, Visit& visit) {
+    QObject::connect(&visit.customer, &QWebSocket::textMessageReceived, [&](const QString& text) {
+        const QJsonObject message = parse(text);
+        const QString type = message.value(u"type").toString();
+        if (type == u"visit") {
+            visit.code = message.value(u"code").toString();
+            visit.customer.sendTextMessage(
+                compact({{"type", "screen"}, {"width", 1920}, {"height", 1080}}));
+            visit.helper.open(service.ws("/ws/helper"));
+        } else if (type == u"state" && message.value(u"state").toString() == u"helper") {
+            visit.attached = true;
+        }
+    });
+    QObject::connect(&visit.helper, &QWebSocket::connected, [&] {
+        visit.helper.sendTextMessage(
+            compact({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}}));
+    });
+    QObject::connect(&visit.helper, &QWebSocket::textMessageReceived, [&](const QString& text) {
+        const QJsonObject message = parse(text);
+        if (message.value(u"type").toString() == u"need-code") {
+            visit.helper.sendTextMessage(compact({{"type", "code"}, {"code", visit.code}}));
+        } else if (visit.onHelperMessage) {
+            visit.onHelperMessage(message);
+        }
+    });
+    visit.customer.open(service.ws("/ws/customer"));
+}
+
+double percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+void runConfiguration(const QString& servicePath, int visitCount, int consoleCount) {
+    const auto deadline = Clock::now() + configurationLimit;
+    const Service service(servicePath);
+    std::vector<std::unique_ptr<QWebSocket>> consoles;
+    std::vector<QJsonObject> firstConsoleSession;
+    long consoleMessages = 0;
+    for (int i = 0; i < consoleCount; ++i) {
+        auto console = std::make_unique<QWebSocket>(service.origin());
+        QWebSocket* raw = console.get();
+        const bool first = i == 0;
+        QObject::connect(raw, &QWebSocket::textMessageReceived, [&, first](const QString& text) {
+            ++consoleMessages;
+            if (!first) return;
+            const QJsonObject message = parse(text);
+            if (message.value(u"type").toString() == u"session")
+                firstConsoleSession.push_back(message);
+        });
+        raw->open(service.ws("/ws/tech"));
+        consoles.push_back(std::move(console));
+    }
+    if (!waitFor([&] { return consoleMessages == consoleCount; }, deadline)) {
+        fail("the consoles did not get their lists");
+    }
+
+    const double cpuBefore = cpuSeconds(service.pid());
+    const double memoryBefore = residentBytes(service.pid());
+    std::deque<Visit> visits;
+    int attached = 0;
+    while (attached < visitCount) {
+        while (static_cast<int>(visits.size()) < visitCount &&
+               static_cast<int>(visits.size()) - attached < inFlight) {
+            open(service, visits.emplace_back(service.origin()));
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        attached = static_cast<int>(
+            std::count_if(visits.begin(), visits.end(), [](const Visit& v) { return v.attached; }));
+        if (Clock::now() > deadline) {
+            std::printf("N=%5d M=%2d  gave up after %lld s with %d visits set up\n", visitCount,
+                        consoleCount, static_cast<long long>(configurationLimit.count()), attached);
+            std::fflush(stdout);
+            return;
+        }
+    }
+    // Each console hears of each visit twice, opened and attached, and the set-up is done once
+    // they all have.
+    const long expected = static_cast<long>(consoleCount) * (1 + 2L * visitCount);
+    if (!waitFor([&] { return consoleMessages >= expected; }, deadline)) {
+        fail("the consoles did not hear of every visit");
+    }
+    const double cpuPerVisit = (cpuSeconds(service.pid()) - cpuBefore) / visitCount;
+    const double memoryPerVisit = (residentBytes(service.pid()) - memoryBefore) / visitCount;
+
+    // Control of the first visit from the first console, then frames one at a time.
+    Visit& controlled = visits.front();
+    QWebSocket& console = *consoles.front();
+    int framesSeen = 0;
+    controlled.onHelperMessage = [&](const QJsonObject& message) {
+        const QString type = message.value(u"type").toString();
+        if (type == u"offer") controlled.helper.sendTextMessage(compact({{"type", "bind"}}));
+        if (type == u"input") ++framesSeen;
+    };
+    console.sendTextMessage(
+        compact({{"type", "request"}, {"code", controlled.code}, {"techName", "Bench"}}));
+    if (!waitFor(
+            [&] {
+                return std::any_of(firstConsoleSession.begin(), firstConsoleSession.end(),
+                                   [](const QJsonObject& m) {
+                                       return m.value(u"state").toString() == u"control";
+                                   });
+            },
+            deadline)) {
+        fail("control was not granted");
+    }
+    std::vector<double> micros;
+    for (int i = 0; i < inputFrames && Clock::now() < deadline; ++i) {
+        const QJsonObject event{{"t", "move"}, {"x", (i % 100) / 100.0}, {"y", 0.5}};
+        const int before = framesSeen;
+        const auto start = Clock::now();
+        console.sendTextMessage(compact({{"type", "input"}, {"e", event}}));
+        console.flush();
+        while (framesSeen == before) QCoreApplication::processEvents();
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    std::printf(
+        "N=%5d M=%2d  set-up CPU %7.1f us/visit  memory %6.1f kB/visit  "
+        "input p50 %6.3f ms  p99 %6.3f ms\n",
+        visitCount, consoleCount, cpuPerVisit * 1e6, memoryPerVisit / 1024,
+        percentile(micros, 0.5) / 1000, percentile(micros, 0.99) / 1000);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    // A service binary to measure instead of this build's, and the visit counts.
+    QString servicePath = QStringLiteral(VORNIK_SERVICE_PATH);
+    if (!arguments.isEmpty() && !arguments.front().front().isDigit()) {
+        servicePath = arguments.takeFirst();
+    }
+    std::vector<int> counts;
+    for (const QString& count : arguments) counts.push_back(std::clamp(count.toInt(), 1, 5000));
+    if (counts.empty()) counts = {100, 1000, 5000};
+    try {
+        for (const int consoles : {1, 20}) {
+            for (const int count : counts) runConfiguration(servicePath, count, consoles);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "service_load_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
