@@ -43,6 +43,32 @@ function runProbe(probe, display) {
     });
 }
 
+test("reloading the customer page ends control as a reload", async (t) => {
+    const { Visit, ofType, screen } = await importVisit();
+    const visit = await Visit.start({
+        servicePath: setting("VORNIK_SERVICE"),
+        helperPath: setting("VORNIK_HELPER"),
+        screen,
+    });
+    t.after(() => visit.close());
+    try {
+        await visit.openCustomerPage("Sam Weller");
+        await visit.showHelper();
+        await visit.enterCode();
+        await visit.requestControl("Ann");
+        await visit.allow();
+        await visit.customer.reload();
+        const unbound = await visit.link.waitFromService("unbound", ofType("unbound"));
+        assert.deepEqual(unbound, { type: "unbound", reason: "customer-reloaded" });
+        await visit.console
+            .locator("#state", { hasText: "Control ended. The customer closed the Vornik page." })
+            .waitFor();
+    } catch (error) {
+        error.message += `\n${visit.report()}`;
+        throw error;
+    }
+});
+
 test("a technician controls the visit from the console and stops it", async (t) => {
     const { EventWindow, Visit, ofType, padTarget, screen, targetArea } = await importVisit();
     const updatePages = process.env.VORNIK_UPDATE_PAGE_SCREENSHOTS === "1";

@@ -215,5 +215,85 @@ TEST(ReadLabel, WantsShortPrintableAscii) {
     EXPECT_EQ(readLabel(QJsonValue(1)), std::nullopt);
 }
 
+TEST(ReadSignal, KeepsWellFormedDescriptionsAndCandidatesOfTheirSender) {
+    constexpr auto customer = SignalSender::Customer;
+    constexpr auto console = SignalSender::Console;
+    struct Row {
+        const char* message;
+        SignalSender sender;
+        const char* kept;  // null when the signal is dropped
+    };
+    const Row rows[] = {
+        {R"({"type":"signal","kind":"offer","sdp":"v=0\r\ns=-\r\n","x":1})", customer,
+         R"({"type":"signal","kind":"offer","sdp":"v=0\r\ns=-\r\n"})"},
+        {R"({"type":"signal","kind":"answer","sdp":"v=0\r\ns=-\r\n"})", console,
+         R"({"type":"signal","kind":"answer","sdp":"v=0\r\ns=-\r\n"})"},
+        // Each side sends only its own kind of description.
+        {R"({"type":"signal","kind":"answer","sdp":"v=0\r\ns=-\r\n"})", customer, nullptr},
+        {R"({"type":"signal","kind":"offer","sdp":"v=0\r\ns=-\r\n"})", console, nullptr},
+        {R"({"type":"signal","kind":"offer","sdp":"s=-\r\n"})", customer, nullptr},
+        {R"({"type":"signal","kind":"offer","sdp":"v=0\r\ns=-"})", customer, nullptr},
+        {R"({"type":"signal","kind":"offer","sdp":"v=0\ns=-\n"})", customer, nullptr},
+        {R"({"type":"signal","kind":"offer","sdp":"v=0\r\ns=\r-\r\n"})", customer, nullptr},
+        {R"({"type":"signal","kind":"offer","sdp":"v=0\r\ns=\u00e9\r\n"})", customer, nullptr},
+        {R"({"type":"signal","kind":"offer","sdp":"v=0\r\ns=\t\r\n"})", customer, nullptr},
+        {R"({"type":"signal","kind":"offer","sdp":5})", customer, nullptr},
+        {R"({"type":"signal","kind":"offer"})", customer, nullptr},
+        {R"({"type":"signal","kind":"candidate","candidate":"candidate:1 1 udp 2 127.0.0.1 5000 typ host","mid":"0","index":0,"y":2})",
+         console,
+         R"({"type":"signal","kind":"candidate","candidate":"candidate:1 1 udp 2 127.0.0.1 5000 typ host","mid":"0","index":0})"},
+        {R"({"type":"signal","kind":"candidate","candidate":"candidate:1","mid":null,"index":3})",
+         customer,
+         R"({"type":"signal","kind":"candidate","candidate":"candidate:1","mid":null,"index":3})"},
+        {R"({"type":"signal","kind":"candidate","candidate":"candidate:1","mid":"v"})", customer,
+         R"({"type":"signal","kind":"candidate","candidate":"candidate:1","mid":"v","index":null})"},
+        {R"({"type":"signal","kind":"candidate","candidate":"candidate:1","mid":null,"index":null})",
+         customer, nullptr},
+        {R"({"type":"signal","kind":"candidate","candidate":"candidate:1"})", customer, nullptr},
+        {R"({"type":"signal","kind":"candidate","candidate":"candidate:1","mid":"","index":0})",
+         customer, nullptr},
+        {R"({"type":"signal","kind":"candidate","candidate":"candidate:1","mid":"0","index":64})",
+         customer, nullptr},
+        {R"({"type":"signal","kind":"candidate","candidate":"candidate:1","mid":"0","index":0.5})",
+         customer, nullptr},
+        {R"({"type":"signal","kind":"candidate","candidate":"candidate:1","mid":0,"index":0})",
+         customer, nullptr},
+        {R"({"type":"signal","kind":"candidate","candidate":"1 1 udp","mid":"0","index":0})",
+         customer, nullptr},
+        {R"({"type":"signal","kind":"candidate","candidate":"candidate:1\r\na=x","mid":"0"})",
+         customer, nullptr},
+        {R"({"type":"signal","kind":"candidate","candidate":"","mid":"0"})", customer, nullptr},
+        {R"({"type":"signal","kind":"bye"})", customer, nullptr},
+        {R"({"type":"signal","kind":["offer"],"sdp":"v=0\r\ns=-\r\n"})", customer, nullptr},
+        {R"({"type":"signal","sdp":"v=0\r\ns=-\r\n"})", customer, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
+        const std::optional<QJsonObject> kept = readSignal(object(row.message), row.sender);
+        if (row.kept == nullptr) {
+            EXPECT_EQ(kept, std::nullopt);
+        } else {
+            EXPECT_EQ(kept, object(row.kept));
+        }
+    }
+}
+
+TEST(ReadSignal, RefusesDescriptionsAndCandidatesBeyondTheirLimit) {
+    const auto offer = [](qsizetype length) {
+        const QString head = QStringLiteral("v=0\r\ns=");
+        const QString sdp = head + QString(length - head.size() - 2, u'x') + QStringLiteral("\r\n");
+        return QJsonObject{{"type", "signal"}, {"kind", "offer"}, {"sdp", sdp}};
+    };
+    const auto candidate = [](qsizetype length) {
+        const QString text = QStringLiteral("candidate:") + QString(length - 10, u'1');
+        return QJsonObject{
+            {"type", "signal"}, {"kind", "candidate"}, {"candidate", text}, {"index", 0}};
+    };
+    EXPECT_TRUE(readSignal(offer(12000), SignalSender::Customer).has_value());
+    EXPECT_FALSE(readSignal(offer(12001), SignalSender::Customer).has_value());
+    EXPECT_TRUE(readSignal(candidate(1024), SignalSender::Console).has_value());
+    EXPECT_FALSE(readSignal(candidate(1025), SignalSender::Console).has_value());
+}
+
 }  // namespace
 }  // namespace vornik::service

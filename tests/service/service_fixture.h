@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QUrl>
 #include <QWebSocket>
@@ -35,11 +36,13 @@ inline QString text(const QJsonObject& message) {
 // The real service binary on a free loopback port.
 class ServiceProcess {
   public:
-    explicit ServiceProcess(int expirySeconds) {
+    explicit ServiceProcess(int expirySeconds, const QStringList& options = {}) {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(VORNIK_SERVICE),
-                       {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                        QStringLiteral("--expire-seconds"), QString::number(expirySeconds)});
+        process_.start(
+            QStringLiteral(VORNIK_SERVICE),
+            QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+                        QStringLiteral("--expire-seconds"), QString::number(expirySeconds)} +
+                options);
         if (!QTest::qWaitFor([this] { return process_.canReadLine(); }, timeoutMs)) return;
         const QString line = QString::fromUtf8(process_.readLine()).trimmed();
         const QString prefix = QStringLiteral("listening on ");

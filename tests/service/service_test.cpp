@@ -44,7 +44,8 @@ struct Visit {
 
 class ServiceTest : public ::testing::Test {
   protected:
-    explicit ServiceTest(int expirySeconds = 60) : service_(expirySeconds) {}
+    explicit ServiceTest(int expirySeconds = 60, const QStringList& options = {})
+        : service_(expirySeconds, options) {}
 
     void SetUp() override { ASSERT_TRUE(service_.running()); }
     void TearDown() override { EXPECT_TRUE(service_.stop()); }
@@ -388,6 +389,39 @@ TEST_F(ExpiringServiceTest, EndsUnattendedVisits) {
         removed.insert(attended.console->next("visit-removed").value(u"code").toString());
     }
     EXPECT_EQ(removed, (std::set<QString>{attended.code, alone.code}));
+}
+
+class IceServiceTest : public ServiceTest {
+  protected:
+    IceServiceTest()
+        : ServiceTest(60, {"--ice-server", "stun:stun.example.org:3478", "--ice-server",
+                           "turns:turn.example.org:443?transport=tcp"}) {}
+};
+
+TEST_F(IceServiceTest, HandsItsIceServersToBothPages) {
+    for (const char* path : {"/ws/customer", "/ws/tech"}) {
+        SCOPED_TRACE(path);
+        const std::unique_ptr<Client> client = page(path);
+        EXPECT_EQ(client->next("ice"),
+                  (QJsonObject{{"type", "ice"},
+                               {"urls", QJsonArray{"stun:stun.example.org:3478",
+                                                   "turns:turn.example.org:443?transport=tcp"}}}));
+    }
+}
+
+TEST(ServiceCommandLine, RefusesIceServersThatAreNoStunOrTurnUrl) {
+    for (const char* url :
+         {"http://stun.example.org", "stun:", "stun:a b", "", "STUN:x", "turn:\u00e9xample.org"}) {
+        SCOPED_TRACE(url);
+        QProcess process;
+        process.start(QStringLiteral(VORNIK_SERVICE),
+                      {"--listen", "127.0.0.1:0", "--ice-server", QString::fromUtf8(url)});
+        ASSERT_TRUE(process.waitForFinished(timeoutMs));
+        EXPECT_EQ(process.exitCode(), 2);
+        const QString said = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(said.startsWith("vornik-service: --ice-server wants")) << said.toStdString();
+        EXPECT_EQ(said.count(u'\n'), 1) << said.toStdString();
+    }
 }
 
 TEST_F(ServiceTest, GivesEachVisitItsOwnSixDigitNumber) {

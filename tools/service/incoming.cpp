@@ -20,6 +20,12 @@ constexpr qsizetype maxKeyCodeLength = 32;
 constexpr double maxWheelPixels = 100000;
 // Pointer reports beside the display still come from a display, at most a few widths away.
 constexpr double maxPointerFraction = 1000;
+// A browser's description of one video track is a few kilobytes; this leaves room for many
+// codecs and fits the service's message limit.
+constexpr qsizetype maxSdpLength = 12000;
+constexpr qsizetype maxCandidateLength = 1024;
+constexpr qsizetype maxMidLength = 32;
+constexpr int maxMediaLine = 63;
 
 // The code points of `text`, or nothing when it holds a lone surrogate.
 std::optional<std::vector<char32_t>> codePoints(const QString& text) {
@@ -92,6 +98,58 @@ std::optional<QJsonObject> readButtonEvent(const QJsonObject& event, const QStri
     const std::optional<double> y = readFraction(event.value(u"y"));
     if (!button || !x || !y) return std::nullopt;
     return QJsonObject{{"t", kind}, {"b", *button}, {"x", *x}, {"y", *y}};
+}
+
+bool isPrintableAscii(QChar c) {
+    return c.unicode() >= u' ' && c.unicode() <= u'~';
+}
+
+// Lines of printable ASCII, each ended by CR LF, the first "v=0".
+std::optional<QString> readSdp(const QJsonValue& value) {
+    if (!value.isString()) return std::nullopt;
+    const QString sdp = value.toString();
+    if (sdp.size() > maxSdpLength || !sdp.startsWith(u"v=0\r\n") || !sdp.endsWith(u"\r\n")) {
+        return std::nullopt;
+    }
+    for (qsizetype i = 0; i < sdp.size(); ++i) {
+        const QChar c = sdp.at(i);
+        if (c == u'\r' && i + 1 < sdp.size() && sdp.at(i + 1) == u'\n') {
+            ++i;
+        } else if (!isPrintableAscii(c)) {
+            return std::nullopt;
+        }
+    }
+    return sdp;
+}
+
+std::optional<QString> readAscii(const QJsonValue& value, qsizetype maxLength) {
+    if (!value.isString()) return std::nullopt;
+    const QString text = value.toString();
+    if (text.isEmpty() || text.size() > maxLength) return std::nullopt;
+    if (!std::all_of(text.begin(), text.end(), isPrintableAscii)) return std::nullopt;
+    return text;
+}
+
+std::optional<QJsonObject> readCandidate(const QJsonObject& message) {
+    const std::optional<QString> candidate =
+        readAscii(message.value(u"candidate"), maxCandidateLength);
+    if (!candidate || !candidate->startsWith(u"candidate:")) return std::nullopt;
+    QJsonObject signal{{"type", "signal"}, {"kind", "candidate"}, {"candidate", *candidate}};
+    // Either may be missing or null, but not both: the receiver needs one to find the media
+    // line.
+    const QJsonValue midValue = message.value(u"mid");
+    const QJsonValue indexValue = message.value(u"index");
+    const std::optional<QString> mid = readAscii(midValue, maxMidLength);
+    const std::optional<int> index = readInteger(indexValue, 0, maxMediaLine);
+    const auto absent = [](const QJsonValue& value) {
+        return value.isNull() || value.isUndefined();
+    };
+    if ((!mid && !absent(midValue)) || (!index && !absent(indexValue)) || (!mid && !index)) {
+        return std::nullopt;
+    }
+    signal.insert("mid", mid ? QJsonValue(*mid) : QJsonValue());
+    signal.insert("index", index ? QJsonValue(*index) : QJsonValue());
+    return signal;
 }
 
 }  // namespace
@@ -192,6 +250,17 @@ std::optional<QJsonObject> readInputEvent(const QJsonValue& value) {
         return QJsonObject{{"t", kind}, {"code", code}, {"down", down}};
     }
     return std::nullopt;
+}
+
+std::optional<QJsonObject> readSignal(const QJsonObject& message, SignalSender sender) {
+    const QString kind = message.value(u"kind").toString();
+    if (kind == u"candidate") return readCandidate(message);
+    const QString description =
+        sender == SignalSender::Customer ? QStringLiteral("offer") : QStringLiteral("answer");
+    if (kind != description) return std::nullopt;
+    const std::optional<QString> sdp = readSdp(message.value(u"sdp"));
+    if (!sdp) return std::nullopt;
+    return QJsonObject{{"type", "signal"}, {"kind", description}, {"sdp", *sdp}};
 }
 
 }  // namespace vornik::service

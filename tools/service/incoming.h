@@ -43,4 +43,12 @@ std::optional<PointerReport> readPointerReport(const QJsonObject& message);
 // A console input event rebuilt from its known members only.
 std::optional<QJsonObject> readInputEvent(const QJsonValue& value);
 
+// Which side of the picture's peer connection a signal comes from: the customer page offers
+// the shared screen, the console answers; both send candidates.
+enum class SignalSender { Customer, Console };
+
+// A "signal" message rebuilt from its known members only: an SDP description of the sender's
+// kind, or an ICE candidate, each of a bounded size and printable ASCII.
+std::optional<QJsonObject> readSignal(const QJsonObject& message, SignalSender sender);
+
 }  // namespace vornik::service

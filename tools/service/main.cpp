@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include <signal.h>
@@ -36,6 +38,24 @@ std::optional<Endpoint> parseEndpoint(const QString& text) {
     if (host == u"localhost") endpoint.address = QHostAddress(QHostAddress::LocalHost);
     if (endpoint.address.isNull()) return std::nullopt;
     return endpoint;
+}
+
+// The pages hand these to the browser as they are: a scheme the browser knows and a host,
+// in short printable ASCII.
+bool isIceServer(const QString& text) {
+    constexpr qsizetype maxLength = 256;
+    if (text.size() > maxLength) return false;
+    if (!std::all_of(text.begin(), text.end(),
+                     [](QChar c) { return c.unicode() > u' ' && c.unicode() <= u'~'; })) {
+        return false;
+    }
+    for (const char* scheme : {"stun:", "stuns:", "turn:", "turns:"}) {
+        if (text.startsWith(QLatin1String(scheme)) &&
+            text.size() > qsizetype(std::strlen(scheme))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // SIGTERM and SIGINT end the main loop, so that the service shuts down like any other exit.
@@ -86,8 +106,15 @@ int main(int argc, char** argv) {
         QStringLiteral("Seconds without activity after which a visit ends (default %1).")
             .arg(defaultExpirySeconds),
         QStringLiteral("seconds"), QString::number(defaultExpirySeconds));
+    const QCommandLineOption iceOption(
+        QStringLiteral("ice-server"),
+        QStringLiteral("STUN or TURN server for the screen picture's peer connection, such as "
+                       "stun:stun.example.org:3478; may be given more than once. Without one, "
+                       "the pages reach each other on a local network only."),
+        QStringLiteral("url"));
     parser.addOption(listenOption);
     parser.addOption(expireOption);
+    parser.addOption(iceOption);
     parser.process(app);
 
     const std::optional<Endpoint> endpoint = parseEndpoint(parser.value(listenOption));
@@ -103,8 +130,19 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const QStringList iceServers = parser.values(iceOption);
+    for (const QString& server : iceServers) {
+        if (!isIceServer(server)) {
+            std::fprintf(stderr,
+                         "vornik-service: --ice-server wants a stun:, stuns:, turn: or turns: URL, "
+                         "not %s\n",
+                         qPrintable(server));
+            return 2;
+        }
+    }
+
     const Terminations terminations;
-    vornik::service::Service service{std::chrono::seconds(expirySeconds)};
+    vornik::service::Service service{std::chrono::seconds(expirySeconds), iceServers};
     const quint16 port = service.listen(endpoint->address, endpoint->port);
     if (port == 0) {
         std::fprintf(stderr, "vornik-service: cannot listen on %s\n",

@@ -17,6 +17,10 @@ QJsonObject listedObject(const ListedVisit& visit) {
 
 }  // namespace
 
+QJsonObject iceServers(const QStringList& urls) {
+    return QJsonObject{{"type", "ice"}, {"urls", QJsonArray::fromStringList(urls)}};
+}
+
 QJsonObject visitNumber(const QString& code) {
     return QJsonObject{{"type", "visit"}, {"code", code}};
 }
@@ -94,6 +98,10 @@ QJsonObject sessionEnded(const QString& code, const QString& reason) {
 QJsonObject pointer(const PointerReport& report) {
     return QJsonObject{
         {"type", "pointer"}, {"x", report.x}, {"y", report.y}, {"v", report.visible}};
+}
+
+QJsonObject sharing(bool on) {
+    return QJsonObject{{"type", "sharing"}, {"on", on}};
 }
 
 }  // namespace vornik::service

@@ -4,12 +4,16 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include "tools/service/incoming.h"
 
 namespace vornik::service {
 
 // Builders of the messages the service sends to the pages and the helper.
+
+// To both pages: the STUN and TURN servers for the screen picture's peer connection.
+QJsonObject iceServers(const QStringList& urls);
 
 // To the customer page.
 QJsonObject visitNumber(const QString& code);
@@ -41,5 +45,7 @@ QJsonObject sessionAsking(const QString& code, const QString& customerName);
 QJsonObject sessionControl(const QString& code, const QString& customerName, ScreenSize screen);
 QJsonObject sessionEnded(const QString& code, const QString& reason);
 QJsonObject pointer(const PointerReport& report);
+// Whether the customer's screen is shared now.
+QJsonObject sharing(bool on);
 
 }  // namespace vornik::service

@@ -1,6 +1,7 @@
 #include "tools/service/service.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -9,6 +10,7 @@
 
 #include "tools/service/incoming.h"
 #include "tools/service/listener.h"
+#include "tools/service/outgoing.h"
 #include "tools/service/routes.h"
 
 namespace vornik::service {
@@ -24,12 +26,18 @@ void refuse(QWebSocket* socket, QWebSocketProtocol::CloseCode code) {
         socket, [socket, code] { socket->close(code); }, Qt::QueuedConnection);
 }
 
+void append(Outcome& to, Outcome from) {
+    std::move(from.deliveries.begin(), from.deliveries.end(), std::back_inserter(to.deliveries));
+    to.closes.insert(to.closes.end(), from.closes.begin(), from.closes.end());
+}
+
 }  // namespace
 
-Service::Service(std::chrono::milliseconds expiry)
+Service::Service(std::chrono::milliseconds expiry, QStringList iceServers)
     : visits_(
           expiry, [] { return std::chrono::steady_clock::now(); },
-          [](std::uint32_t count) { return QRandomGenerator::system()->bounded(count); }) {
+          [](std::uint32_t count) { return QRandomGenerator::system()->bounded(count); }),
+      iceServers_(std::move(iceServers)) {
     addRoutes(http_);
     QObject::connect(&http_, &QAbstractHttpServer::newWebSocketConnection, &context_,
                      [this] { acceptSockets(); });
@@ -73,6 +81,7 @@ void Service::accept(QWebSocket* socket) {
     }
     const PeerId peer = ++lastPeer_;
     Outcome joined;
+    if (!helper) joined.deliveries.push_back({peer, iceServers(iceServers_)});
     if (helper) {
         visits_.helperJoined(peer);
     } else if (customer) {
@@ -81,10 +90,10 @@ void Service::accept(QWebSocket* socket) {
             refuse(socket, QWebSocketProtocol::CloseCodeBadOperation);
             return;
         }
-        joined = std::move(*opened);
+        append(joined, std::move(*opened));
         if (!sweep_.isActive()) sweep_.start();
     } else {
-        joined = visits_.consoleJoined(peer);
+        append(joined, visits_.consoleJoined(peer));
     }
     peers_[socket] = peer;
     sockets_[peer] = socket;

@@ -7,6 +7,7 @@
 #include <QHttpServer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWebSocket>
 
@@ -18,7 +19,9 @@ namespace vornik::service {
 // and joins each visit's customer page, helper and console over WebSockets on one port.
 class Service {
   public:
-    explicit Service(std::chrono::milliseconds expiry);
+    // iceServers: STUN or TURN URLs handed to both pages for the screen picture's peer
+    // connection.
+    Service(std::chrono::milliseconds expiry, QStringList iceServers);
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
 
@@ -32,6 +35,7 @@ class Service {
     void apply(const Outcome& outcome);
 
     Visits visits_;
+    QStringList iceServers_;
     QHttpServer http_;
     PeerId lastPeer_ = 0;
     std::map<QWebSocket*, PeerId> peers_;

@@ -58,7 +58,9 @@ Outcome Visits::consoleJoined(PeerId console) {
 Outcome Visits::received(PeerId from, const QJsonObject& message) {
     Outcome out;
     if (const auto customer = customers_.find(from); customer != customers_.end()) {
-        customerMessage(out, customer->second, message);
+        // A copy: ending the visit forgets the page, and its entry with it.
+        const QString code = customer->second;
+        customerMessage(out, code, message);
     } else if (const auto helper = helpers_.find(from); helper != helpers_.end()) {
         helperMessage(out, from, helper->second, message);
     } else if (consoles_.contains(from)) {
@@ -113,8 +115,45 @@ void Visits::customerMessage(Outcome& out, const QString& code, const QJsonObjec
     } else if (type == u"screen") {
         const std::optional<ScreenSize> size = readScreenSize(message);
         if (!size) return;
-        visit.screen = *size;
         touch(visit);
+        customerScreen(out, code, visit, *size);
+    } else if (type == u"sharing") {
+        const QJsonValue on = message.value(u"on");
+        if (!on.isBool()) return;
+        touch(visit);
+        customerSharing(out, code, visit, on.toBool());
+    } else if (type == u"signal" &&
+               (visit.state == State::Asking || visit.state == State::Control)) {
+        const std::optional<QJsonObject> signal = readSignal(message, SignalSender::Customer);
+        if (!signal) return;
+        touch(visit);
+        deliver(out, visit.console, *signal);
+    } else if (type == u"stop" && visit.state == State::Control) {
+        end(out, code, End::CustomerStopped);
+    } else if (type == u"reloading") {
+        end(out, code, End::CustomerReloaded);
+    }
+}
+
+void Visits::customerScreen(Outcome& out, const QString& code, Visit& visit, ScreenSize size) {
+    const bool changed = size.width != visit.screen.width || size.height != visit.screen.height;
+    visit.screen = size;
+    // The helper binds to the display of the technician's picture: a new size binds again.
+    if (!changed || visit.state != State::Control) return;
+    deliver(out, visit.helper, bound(visit.screen));
+    deliver(out, visit.console, sessionControl(code, visit.customerName, visit.screen));
+}
+
+void Visits::customerSharing(Outcome& out, const QString& code, Visit& visit, bool on) {
+    const bool was = visit.sharing;
+    visit.sharing = on;
+    // A technician who no longer sees the screen must not go on controlling it.
+    if (was && !on && visit.state == State::Control) {
+        end(out, code, End::CustomerStoppedSharing);
+        return;
+    }
+    if (was != on && (visit.state == State::Asking || visit.state == State::Control)) {
+        deliver(out, visit.console, sharing(on));
     }
 }
 
@@ -185,6 +224,12 @@ void Visits::consoleMessage(Outcome& out, PeerId peer, const QJsonObject& messag
         if (!event) return;
         touch(visit);
         deliver(out, visit.helper, input(*event));
+    } else if (type == u"signal" &&
+               (visit.state == State::Asking || visit.state == State::Control)) {
+        const std::optional<QJsonObject> signal = readSignal(message, SignalSender::Console);
+        if (!signal) return;
+        touch(visit);
+        deliver(out, visit.customer, *signal);
     } else if (type == u"stop") {
         end(out, code, End::TechStopped);
     }
@@ -205,6 +250,7 @@ void Visits::request(Outcome& out, PeerId console, const QJsonObject& message) {
     touch(visit);
     deliver(out, visit.helper, offer(visit.techName, visit.customerName, found->first));
     deliver(out, console, sessionAsking(found->first, visit.customerName));
+    if (visit.sharing) deliver(out, console, sharing(true));
     tellCustomer(out, visit);
     publishChange(out, found->first, visit);
 }
@@ -274,6 +320,12 @@ std::optional<QString> Visits::helperReason(End why) {
             return QStringLiteral("tech-stopped");
         case End::TechLeft:
             return QStringLiteral("tech-left");
+        case End::CustomerStopped:
+            return QStringLiteral("customer-stopped");
+        case End::CustomerStoppedSharing:
+            return QStringLiteral("customer-stopped-sharing");
+        case End::CustomerReloaded:
+            return QStringLiteral("customer-reloaded");
         case End::CustomerLeft:
             return QStringLiteral("customer-offline");
         case End::Expired:
@@ -298,6 +350,12 @@ QString Visits::pageReason(End why) {
             return QStringLiteral("declined");
         case End::HelperLeft:
             return QStringLiteral("helper-left");
+        case End::CustomerStopped:
+            return QStringLiteral("customer-stopped");
+        case End::CustomerStoppedSharing:
+            return QStringLiteral("customer-stopped-sharing");
+        case End::CustomerReloaded:
+            return QStringLiteral("customer-reloaded");
         case End::CustomerLeft:
             return QStringLiteral("customer-left");
         case End::Expired:

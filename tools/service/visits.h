@@ -61,6 +61,9 @@ class Visits {
         HelperStopped,
         Declined,
         HelperLeft,
+        CustomerStopped,
+        CustomerStoppedSharing,
+        CustomerReloaded,
         CustomerLeft,
         Expired,
     };
@@ -72,6 +75,7 @@ class Visits {
         QString customerName;
         QString techName;
         ScreenSize screen;
+        bool sharing = false;
         State state = State::Waiting;
         std::chrono::steady_clock::time_point deadline;
     };
@@ -93,6 +97,8 @@ class Visits {
     void helperCode(Outcome& out, PeerId peer, Helper& helper, const QJsonValue& typed);
     void request(Outcome& out, PeerId console, const QJsonObject& message);
     void bind(Outcome& out, const QString& code, Visit& visit);
+    void customerScreen(Outcome& out, const QString& code, Visit& visit, ScreenSize size);
+    void customerSharing(Outcome& out, const QString& code, Visit& visit, bool on);
     void end(Outcome& out, const QString& code, End why);
 
     void touch(Visit& visit) const;

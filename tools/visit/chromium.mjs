@@ -18,10 +18,14 @@ function chromiumPath() {
     throw new Error("Chromium not found on PATH: install Debian's chromium (tools/install-deps) or set CHROMIUM");
 }
 
-export async function launchChromium() {
+// display: the X display whose screen the customer page shares; captureSource: the source
+// Chromium picks for a page's screen-sharing request without asking, "Screen 1" for the
+// first RandR monitor.
+export async function launchChromium({ display, captureSource }) {
     return chromium.launch({
         executablePath: chromiumPath(),
         headless: true,
+        env: { ...process.env, DISPLAY: display },
         // Playwright passes --no-sandbox itself when the sandbox is off: only root needs that.
         chromiumSandbox: process.getuid?.() !== 0,
         // Playwright sets some of these too; repeating a switch is harmless, and this keeps
@@ -34,6 +38,9 @@ export async function launchChromium() {
             "--disable-background-networking",
             "--disable-component-update",
             "--disable-sync",
+            `--auto-select-desktop-capture-source=${captureSource}`,
+            // Both pages are on this machine, where only loopback candidates reach each other.
+            "--allow-loopback-in-peer-connection",
         ],
     });
 }

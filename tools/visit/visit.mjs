@@ -46,11 +46,12 @@ export class Visit {
     helperWindow = null;
     code = null;
 
-    // A private Xvfb of the screen's size, the service, the helper on it, and Chromium.
-    static async start({ servicePath, helperPath, screen }) {
+    // A private Xvfb of the screen's size, split into the monitors given, the service, the
+    // helper on it, and Chromium, which shares the capture source named when asked.
+    static async start({ servicePath, helperPath, screen, monitors = [], captureSource = "Screen 1" }) {
         const visit = new Visit();
         try {
-            await visit.#start({ servicePath, helperPath, screen });
+            await visit.#start({ servicePath, helperPath, screen, monitors, captureSource });
         } catch (error) {
             await visit.close();
             throw error;
@@ -58,9 +59,9 @@ export class Visit {
         return visit;
     }
 
-    async #start({ servicePath, helperPath, screen }) {
+    async #start({ servicePath, helperPath, screen, monitors, captureSource }) {
         this.screen = screen;
-        this.display = new XDisplay(await startXvfb(this.processes, screen));
+        this.display = new XDisplay(await startXvfb(this.processes, screen, monitors));
         const { service, url } = await startService(this.processes, servicePath);
         this.service = service;
         this.url = url;
@@ -73,7 +74,14 @@ export class Visit {
         };
         delete env.QT_QPA_PLATFORM;
         this.helper = this.processes.start("vornik-helper", helperPath, [], { env });
-        this.browser = await launchChromium();
+        this.browser = await launchChromium({ display: this.display.name, captureSource });
+    }
+
+    // Loopback candidates are offered only to pages allowed a camera and microphone.
+    async #newContext(options) {
+        const context = await this.browser.newContext({ deviceScaleFactor: 1, ...options });
+        await context.grantPermissions(["camera", "microphone"], { origin: this.url.origin });
+        return context;
     }
 
     get customerUrl() {
@@ -86,11 +94,7 @@ export class Visit {
 
     // The customer page, on a screen of the display's size so that the helper binds to it.
     async openCustomerPage(name) {
-        const context = await this.browser.newContext({
-            viewport: { width: 900, height: 560 },
-            screen: this.screen,
-            deviceScaleFactor: 1,
-        });
+        const context = await this.#newContext({ viewport: { width: 900, height: 560 }, screen: this.screen });
         this.customer = await context.newPage();
         await this.customer.goto(this.customerUrl);
         await this.customer.locator("#name").fill(name);
@@ -133,10 +137,7 @@ export class Visit {
     }
 
     async requestControl(techName) {
-        const context = await this.browser.newContext({
-            viewport: { width: 1280, height: 900 },
-            deviceScaleFactor: 1,
-        });
+        const context = await this.#newContext({ viewport: { width: 1280, height: 900 } });
         this.console = await context.newPage();
         await this.console.goto(this.consoleUrl);
         await this.console.locator("#techName").fill(techName);
@@ -156,12 +157,53 @@ export class Visit {
         return bound;
     }
 
-    // Where a fraction of the pad lands on the display, as the helper maps it.
-    static rootPoint(screen, fraction) {
+    // Where a fraction of the pad lands on the display, as the helper maps it; area: the
+    // monitor the helper chose, at the screen's origin when not given.
+    static rootPoint(screen, fraction, area = { x: 0, y: 0 }) {
         return {
-            x: Math.round(fraction.x * (screen.width - 1)),
-            y: Math.round(fraction.y * (screen.height - 1)),
+            x: area.x + Math.round(fraction.x * (screen.width - 1)),
+            y: area.y + Math.round(fraction.y * (screen.height - 1)),
         };
+    }
+
+    // "Share my screen" on the customer page; the console's picture then plays.
+    async share() {
+        await this.customer.locator("#share:enabled").click();
+    }
+
+    // The size of the picture the console plays, once it has a frame.
+    async waitForPicture() {
+        return waitFor("the console to show the customer's screen", () =>
+            this.console.locator("#picture").evaluate((video) => {
+                if (video.videoWidth === 0 || video.readyState < 2) return undefined;
+                return { width: video.videoWidth, height: video.videoHeight };
+            }),
+        );
+    }
+
+    // The colours of the console's picture at fractions of it, as [red, green, blue].
+    async pictureColours(fractions) {
+        return this.console.locator("#picture").evaluate((video, points) => {
+            const canvas = document.createElement("canvas");
+            canvas.width = video.videoWidth;
+            canvas.height = video.videoHeight;
+            const context = canvas.getContext("2d", { willReadFrequently: true });
+            context.drawImage(video, 0, 0);
+            return points.map((p) => {
+                const x = Math.round(p.x * (canvas.width - 1));
+                const y = Math.round(p.y * (canvas.height - 1));
+                return Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3));
+            });
+        }, fractions);
+    }
+
+    // "Stop" on the customer page.
+    async customerStop() {
+        this.activeScreenHeight = await this.helperHeight();
+        await this.customer.locator("#stop:enabled").click();
+        const unbound = await this.link.waitFromService("unbound", ofType("unbound"));
+        await this.waitForNextScreen(this.activeScreenHeight);
+        return unbound;
     }
 
     async #padPoint(fraction) {

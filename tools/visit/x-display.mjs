@@ -4,8 +4,8 @@ import { execFile } from "node:child_process";
 import { writeFile } from "node:fs/promises";
 import { promisify } from "node:util";
 
-import { waitForOutput } from "./processes.mjs";
-import { xwdToPng } from "./screenshot.mjs";
+import { describeExit, waitForOutput } from "./processes.mjs";
+import { readXwd, xwdToPng } from "./screenshot.mjs";
 import { waitFor } from "./wait.mjs";
 
 const run = promisify(execFile);
@@ -43,7 +43,7 @@ export class XDisplay {
     async focus(window) {
         await this.xdotool("windowfocus", window);
         await waitFor(`the keyboard focus on window ${window}`, async () => {
-            return (await this.xdotool("getwindowfocus")) === window;
+            return (await this.xdotool("getwindowfocus", "-f")) === window;
         });
     }
 
@@ -55,16 +55,48 @@ export class XDisplay {
         await this.xdotool("key", "--", name);
     }
 
-    // A PNG of one window, or of the whole screen for "root", read with xwd.
-    async screenshot(window, file) {
+    async #xwd(window) {
         const which = window === "root" ? ["-root"] : ["-id", window];
         const { stdout } = await run("xwd", ["-silent", ...which], {
             env: this.env,
             encoding: "buffer",
             maxBuffer: 64 * 1024 * 1024,
         });
-        await writeFile(file, xwdToPng(stdout));
+        return stdout;
     }
+
+    // A PNG of one window, or of the whole screen for "root", read with xwd.
+    async screenshot(window, file) {
+        await writeFile(file, xwdToPng(await this.#xwd(window)));
+    }
+
+    // The colours the server shows at points of the screen, as [red, green, blue].
+    async colours(points) {
+        const { rgb } = readXwd(await this.#xwd("root"));
+        return points.map((p) => rgb(Math.round(p.x), Math.round(p.y)));
+    }
+
+    // The screen's background in one colour, such as "#204060".
+    async paintBackground(colour) {
+        await run("xsetroot", ["-solid", colour], { env: this.env });
+    }
+}
+
+// A window of one solid colour at a known place, drawn by xlogo with its picture in the
+// background's colour.
+export async function openColourWindow(processes, display, area, colour) {
+    const xlogo = processes.start(
+        "xlogo",
+        "xlogo",
+        ["-geometry", `${area.width}x${area.height}+${area.x}+${area.y}`, "-bg", colour, "-fg", colour],
+        { env: display.env },
+    );
+    await waitFor(`a ${colour} window at ${area.x},${area.y}`, async () => {
+        if (xlogo.exit !== null) throw new Error(`xlogo ${describeExit(xlogo.exit)}:\n${xlogo.output}`);
+        const [shown] = await display.colours([{ x: area.x + area.width / 2, y: area.y + area.height / 2 }]);
+        return shown.every((value, c) => value === Number.parseInt(colour.slice(1 + 2 * c, 3 + 2 * c), 16));
+    });
+    return xlogo;
 }
 
 // A window that xev opens at a known place, and the pointer and key events it reports.

@@ -4,11 +4,15 @@
     const codeView = document.getElementById("code");
     const nameField = document.getElementById("name");
     const stateView = document.getElementById("state");
+    const shareButton = document.getElementById("share");
+    const stopButton = document.getElementById("stop");
 
     const reasons = {
         "tech-stopped": "The technician stopped control.",
         "tech-left": "The technician left.",
         "helper-stopped": "You stopped control in Vornik Helper.",
+        "customer-stopped": "You stopped control.",
+        "customer-stopped-sharing": "Screen sharing ended, so control stopped.",
         "declined": "You didn't allow control.",
         "helper-left": "Vornik Helper disconnected.",
         "customer-left": "This page lost its connection.",
@@ -20,11 +24,28 @@
     const socket = new WebSocket(url);
     let ended = false;
 
+    // The shared screen, and the connection that carries it to the technician's console
+    // once a technician takes part in the visit.
+    let shared = null;
+    let peer = null;
+    let technicianPresent = false;
+    let iceServers = [];
+    // Answers and candidates are applied one after the other, in the order they came.
+    let signals = Promise.resolve();
+
     function send(message) {
         if (socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(message));
     }
 
+    // The size the helper binds to: the shared picture's while there is one, else the screen's.
     function sendScreen() {
+        if (shared !== null) {
+            const { width, height } = shared.track.getSettings();
+            if (Number.isInteger(width) && Number.isInteger(height)) {
+                send({ type: "screen", width, height });
+            }
+            return;
+        }
         const ratio = window.devicePixelRatio || 1;
         send({
             type: "screen",
@@ -41,7 +62,102 @@
         return typeof message.techName === "string" ? message.techName : "The technician";
     }
 
+    function closePeer() {
+        if (peer !== null) peer.close();
+        peer = null;
+        signals = Promise.resolve();
+    }
+
+    async function offer() {
+        if (shared === null || !technicianPresent || peer !== null) return;
+        const connection = new RTCPeerConnection({ iceServers });
+        peer = connection;
+        connection.addTrack(shared.track, shared.stream);
+        connection.addEventListener("icecandidate", (event) => {
+            if (peer !== connection || event.candidate === null || event.candidate.candidate === "") return;
+            send({
+                type: "signal",
+                kind: "candidate",
+                candidate: event.candidate.candidate,
+                mid: event.candidate.sdpMid,
+                index: event.candidate.sdpMLineIndex,
+            });
+        });
+        const description = await connection.createOffer();
+        await connection.setLocalDescription(description);
+        if (peer === connection) send({ type: "signal", kind: "offer", sdp: description.sdp });
+    }
+
+    function applySignal(message) {
+        const connection = peer;
+        if (connection === null) return Promise.resolve();
+        if (message.kind === "answer" && typeof message.sdp === "string") {
+            return connection.setRemoteDescription({ type: "answer", sdp: message.sdp });
+        }
+        if (message.kind === "candidate" && typeof message.candidate === "string") {
+            return connection.addIceCandidate({
+                candidate: message.candidate,
+                sdpMid: typeof message.mid === "string" ? message.mid : null,
+                sdpMLineIndex: Number.isInteger(message.index) ? message.index : null,
+            });
+        }
+        return Promise.resolve();
+    }
+
+    function stopSharing() {
+        if (shared === null) return;
+        shared.track.removeEventListener("ended", stopSharing);
+        shared.stream.getTracks().forEach((track) => track.stop());
+        shared.view.srcObject = null;
+        shared = null;
+        closePeer();
+        send({ type: "sharing", on: false });
+        sendScreen();
+    }
+
+    // A new source replaces the track the console already receives.
+    async function share() {
+        let stream;
+        try {
+            stream = await navigator.mediaDevices.getDisplayMedia({
+                video: { frameRate: 30, cursor: "always" },
+                audio: false,
+            });
+        } catch {
+            return;
+        }
+        const [track] = stream.getVideoTracks();
+        if (ended || track === undefined) {
+            stream.getTracks().forEach((t) => t.stop());
+            return;
+        }
+        const previous = shared;
+        if (previous !== null) {
+            previous.track.removeEventListener("ended", stopSharing);
+            previous.stream.getTracks().forEach((t) => t.stop());
+            previous.view.srcObject = null;
+        }
+        // The picture's size follows the source, as the video that plays it tells.
+        const view = document.createElement("video");
+        view.muted = true;
+        view.srcObject = stream;
+        view.addEventListener("resize", sendScreen);
+        view.play().catch(() => {});
+        shared = { stream, track, view };
+        track.addEventListener("ended", stopSharing);
+        sendScreen();
+        send({ type: "sharing", on: true });
+        const sender = peer?.getSenders()[0];
+        if (sender !== undefined) {
+            await sender.replaceTrack(track);
+        } else {
+            await offer();
+        }
+    }
+
     function showState(message) {
+        technicianPresent = message.state === "asking" || message.state === "control";
+        stopButton.disabled = message.state !== "control";
         switch (message.state) {
             case "waiting":
                 stateView.textContent = "Waiting for Vornik Helper. Type the number above into it.";
@@ -63,13 +179,24 @@
                     (reasons[message.reason] || "") +
                     " Reload this page to start a new visit.";
                 nameField.disabled = true;
+                shareButton.disabled = true;
+                stopSharing();
                 break;
         }
+        if (technicianPresent) offer().catch(closePeer);
+    }
+
+    function readIceServers(list) {
+        if (!Array.isArray(list)) return [];
+        return list
+            .filter((entry) => typeof entry === "string" && /^(stuns?|turns?):/.test(entry))
+            .map((urls) => ({ urls }));
     }
 
     socket.addEventListener("open", () => {
         sendScreen();
         if (nameField.value.trim() !== "") sendName();
+        shareButton.disabled = false;
     });
     socket.addEventListener("message", (event) => {
         let message;
@@ -81,11 +208,18 @@
         if (message === null || typeof message !== "object") return;
         if (message.type === "visit" && /^[0-9]{6}$/.test(message.code)) {
             codeView.textContent = message.code.slice(0, 3) + " " + message.code.slice(3);
+        } else if (message.type === "ice") {
+            iceServers = readIceServers(message.urls);
         } else if (message.type === "state") {
             showState(message);
+        } else if (message.type === "signal") {
+            signals = signals.then(() => applySignal(message)).catch(() => {});
         }
     });
     socket.addEventListener("close", () => {
+        shareButton.disabled = true;
+        stopButton.disabled = true;
+        stopSharing();
         if (!ended) {
             stateView.textContent =
                 "The connection to Vornik was lost. Reload this page to start a new visit.";
@@ -93,4 +227,12 @@
     });
     nameField.addEventListener("input", sendName);
     window.addEventListener("resize", sendScreen);
+    // A reload is told apart from leaving, which the service learns from the lost socket.
+    window.addEventListener("pageswap", (event) => {
+        if (event.activation?.navigationType === "reload") send({ type: "reloading" });
+    });
+    shareButton.addEventListener("click", () => {
+        share().catch(() => {});
+    });
+    stopButton.addEventListener("click", () => send({ type: "stop" }));
 })();

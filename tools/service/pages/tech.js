@@ -6,6 +6,8 @@
     const stateView = document.getElementById("state");
     const pad = document.getElementById("pad");
     const userPointer = document.getElementById("pointer");
+    const picture = document.getElementById("picture");
+    const sharingView = document.getElementById("sharing");
     const stopButton = document.getElementById("stop");
 
     const visitStates = {
@@ -18,9 +20,11 @@
         "tech-stopped": "You stopped control.",
         "tech-left": "You left.",
         "helper-stopped": "The customer stopped control.",
+        "customer-stopped": "The customer stopped control.",
         "declined": "The customer didn't allow control.",
         "helper-left": "Vornik Helper disconnected.",
         "customer-left": "The customer closed the Vornik page.",
+        "customer-reloaded": "The customer closed the Vornik page.",
         "expired": "The visit expired.",
     };
     const keyCode = /^[A-Za-z0-9]{1,32}$/;
@@ -36,6 +40,14 @@
     const heldKeys = new Set();
     const heldButtons = new Set();
     let lastPosition = { x: 0.5, y: 0.5 };
+    let customerName = "the customer";
+    let screenSize = null;
+
+    // The customer's screen arrives over a peer connection the customer page offers;
+    // signals are applied one after the other, in the order they came.
+    let peer = null;
+    let iceServers = [];
+    let signals = Promise.resolve();
 
     function send(message) {
         if (socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(message));
@@ -115,6 +127,7 @@
             Number.isInteger(screen.height) &&
             screen.width > 0 &&
             screen.height > 0;
+        screenSize = valid ? { width: screen.width, height: screen.height } : null;
         const width = valid ? screen.width : 16;
         const height = valid ? screen.height : 9;
         pad.style.aspectRatio = width + " / " + height;
@@ -128,8 +141,97 @@
         heldButtons.clear();
     }
 
+    // Where the picture is drawn inside the pad: the video keeps its aspect, and the bars
+    // beside or above it are no part of the customer's screen.
+    function pictureBox() {
+        const box = pad.getBoundingClientRect();
+        const width = picture.videoWidth || screenSize?.width || box.width;
+        const height = picture.videoHeight || screenSize?.height || box.height;
+        const scale = Math.min(box.width / width, box.height / height);
+        const shown = { width: width * scale, height: height * scale };
+        return {
+            left: box.left + (box.width - shown.width) / 2,
+            top: box.top + (box.height - shown.height) / 2,
+            width: shown.width,
+            height: shown.height,
+            padWidth: box.width,
+            padHeight: box.height,
+        };
+    }
+
+    function showSharing(text) {
+        sharingView.textContent = text;
+        sharingView.hidden = text === "";
+    }
+
+    function closePeer() {
+        if (peer !== null) peer.close();
+        peer = null;
+        signals = Promise.resolve();
+        picture.srcObject = null;
+    }
+
+    async function answer(sdp) {
+        closePeer();
+        const connection = new RTCPeerConnection({ iceServers });
+        peer = connection;
+        connection.addEventListener("track", (event) => {
+            if (peer !== connection) return;
+            picture.srcObject = event.streams[0] || new MediaStream([event.track]);
+            picture.play().catch(() => {});
+        });
+        connection.addEventListener("icecandidate", (event) => {
+            if (peer !== connection || event.candidate === null || event.candidate.candidate === "") return;
+            send({
+                type: "signal",
+                kind: "candidate",
+                candidate: event.candidate.candidate,
+                mid: event.candidate.sdpMid,
+                index: event.candidate.sdpMLineIndex,
+            });
+        });
+        await connection.setRemoteDescription({ type: "offer", sdp });
+        const description = await connection.createAnswer();
+        await connection.setLocalDescription(description);
+        if (peer === connection) send({ type: "signal", kind: "answer", sdp: description.sdp });
+    }
+
+    function applySignal(message) {
+        if (session === null) return Promise.resolve();
+        if (message.kind === "offer" && typeof message.sdp === "string") return answer(message.sdp);
+        if (message.kind === "candidate" && typeof message.candidate === "string" && peer !== null) {
+            return peer.addIceCandidate({
+                candidate: message.candidate,
+                sdpMid: typeof message.mid === "string" ? message.mid : null,
+                sdpMLineIndex: Number.isInteger(message.index) ? message.index : null,
+            });
+        }
+        return Promise.resolve();
+    }
+
+    function readIceServers(list) {
+        if (!Array.isArray(list)) return [];
+        return list
+            .filter((entry) => typeof entry === "string" && /^(stuns?|turns?):/.test(entry))
+            .map((urls) => ({ urls }));
+    }
+
+    function showSharingState(on) {
+        if (session === null) return;
+        if (on) {
+            showSharing(picture.srcObject === null ? "Waiting for " + customerName + " to share the screen" : "");
+        } else {
+            closePeer();
+            showSharing(customerName + " stopped sharing");
+        }
+    }
+
     function showSession(message) {
         const customer = typeof message.customer === "string" ? message.customer : "the customer";
+        if (message.state === "asking" || message.state === "control") {
+            if (session === null) showSharing("Waiting for " + customer + " to share the screen");
+            customerName = customer;
+        }
         switch (message.state) {
             case "asking":
                 session = message.code;
@@ -155,6 +257,8 @@
                 pad.hidden = true;
                 userPointer.hidden = true;
                 stopButton.disabled = true;
+                closePeer();
+                showSharing(message.reason === "customer-stopped-sharing" ? customerName + " stopped sharing" : "");
                 break;
         }
         renderVisits();
@@ -162,13 +266,26 @@
 
     function showPointer(message) {
         if (typeof message.x !== "number" || typeof message.y !== "number") return;
+        const box = pictureBox();
+        const left = box.left - pad.getBoundingClientRect().left + message.x * box.width;
+        const top = box.top - pad.getBoundingClientRect().top + message.y * box.height;
         userPointer.hidden = message.v !== true;
-        userPointer.style.left = message.x * 100 + "%";
-        userPointer.style.top = message.y * 100 + "%";
+        userPointer.style.left = (left / box.padWidth) * 100 + "%";
+        userPointer.style.top = (top / box.padHeight) * 100 + "%";
+    }
+
+    function onPicture(event) {
+        const box = pictureBox();
+        return (
+            event.clientX >= box.left &&
+            event.clientX <= box.left + box.width &&
+            event.clientY >= box.top &&
+            event.clientY <= box.top + box.height
+        );
     }
 
     function position(event) {
-        const box = pad.getBoundingClientRect();
+        const box = pictureBox();
         const clamp = (value) => Math.min(1, Math.max(0, value));
         lastPosition = {
             x: clamp((event.clientX - box.left) / box.width),
@@ -199,6 +316,12 @@
             showSession(message);
         } else if (message.type === "pointer" && bound) {
             showPointer(message);
+        } else if (message.type === "ice") {
+            iceServers = readIceServers(message.urls);
+        } else if (message.type === "sharing" && typeof message.on === "boolean") {
+            showSharingState(message.on);
+        } else if (message.type === "signal") {
+            signals = signals.then(() => applySignal(message)).catch(() => {});
         }
     });
     socket.addEventListener("close", () => {
@@ -206,6 +329,8 @@
         session = null;
         pad.hidden = true;
         stopButton.disabled = true;
+        closePeer();
+        showSharing("");
         stateView.textContent = "The connection to Vornik was lost. Reload this page.";
         visitList.replaceChildren();
     });
@@ -226,12 +351,14 @@
     pad.addEventListener("pointerdown", (event) => {
         event.preventDefault();
         pad.focus();
+        if (!onPicture(event)) return;
         pad.setPointerCapture(event.pointerId);
         heldButtons.add(event.button);
         sendInput({ t: "down", b: event.button, ...position(event) });
     });
     pad.addEventListener("pointerup", (event) => {
         event.preventDefault();
+        if (!heldButtons.has(event.button)) return;
         heldButtons.delete(event.button);
         sendInput({ t: "up", b: event.button, ...position(event) });
     });
@@ -262,6 +389,9 @@
         if (!keyCode.test(event.code)) return;
         heldKeys.delete(event.code);
         sendInput({ t: "key", code: event.code, down: false });
+    });
+    picture.addEventListener("playing", () => {
+        if (session !== null) showSharing("");
     });
     // Keys and buttons let go elsewhere never reach the pad.
     pad.addEventListener("blur", releaseHeld);
