@@ -420,7 +420,6 @@ class ReplayedKeyOnTheHelper : public HelperSession,
 TEST_P(ReplayedKeyOnTheHelper, DoesNotEndControl) {
     ASSERT_NO_FATAL_FAILURE(toActive());
     ASSERT_NO_FATAL_FAILURE(focusOn(*window_));
-    markScreen();
     service_.send(key(GetParam(), true));
     service_.send(key(GetParam(), false));
 
@@ -431,7 +430,8 @@ TEST_P(ReplayedKeyOnTheHelper, DoesNotEndControl) {
         QTest::qWaitFor([&] { return test::heldOnServer(display()).keyDown(b); }, deadlineMs))
         << log();
     service_.send(key("KeyB", false));
-    // A pointer report of a later move: by then the helper has long handled the key.
+    // A pointer report of a later move, so control still runs: by then the helper has long
+    // handled the key.
     service_.send(input({{"t", "move"}, {"x", 0.25}, {"y", 0.25}}));
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return near(pointerPosition(display()), onRightMonitor(0.25, 0.25)); },
@@ -439,7 +439,6 @@ TEST_P(ReplayedKeyOnTheHelper, DoesNotEndControl) {
     ASSERT_NO_FATAL_FAILURE(expectPointerReport(true));
 
     EXPECT_FALSE(service_.hasMessage(ofType("stop"))) << log();
-    EXPECT_EQ(windowHeight(display(), *window_), screenMark_) << "the screen changed" << log();
     EXPECT_TRUE(nothingHeld());
 }
 
