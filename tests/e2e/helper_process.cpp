@@ -3,7 +3,6 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,13 +17,13 @@
 #include <QTest>
 
 #include "e2e/timeouts.h"
+#include "support/child_process.h"
 
 namespace vornik::e2e {
 namespace {
 
 using test::makeLog;
 using test::readLog;
-using test::systemError;
 
 std::vector<std::string> childEnvironment(const Environment& changes) {
     std::vector<std::string> environment;
@@ -39,36 +38,12 @@ std::vector<std::string> childEnvironment(const Environment& changes) {
     return environment;
 }
 
-// Mutable copies, because exec takes char* arrays.
-std::vector<char*> pointersTo(std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (std::string& s : strings) pointers.push_back(s.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 }  // namespace
 
 HelperProcess::HelperProcess(const std::vector<std::string>& arguments, const Environment& changes)
     : output_(makeLog("stdout")), errors_(makeLog("stderr")) {
-    std::vector<std::string> argumentCopies = arguments;
-    std::vector<std::string> environment = childEnvironment(changes);
-    const std::vector<char*> argv = pointersTo(argumentCopies);
-    const std::vector<char*> envp = pointersTo(environment);
-    const std::string execFailed = "cannot run " + arguments.at(0) + "\n";
-    const pid_t parent = getpid();
-    // Fork and exec rather than posix_spawn: only the child can ask to end with the test.
-    pid_ = fork();
-    if (pid_ < 0) throw systemError("fork");
-    if (pid_ == 0) {
-        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
-        if (dup2(output_.get(), STDOUT_FILENO) < 0 || dup2(errors_.get(), STDERR_FILENO) < 0) {
-            _exit(127);
-        }
-        execve(argv[0], argv.data(), envp.data());
-        static_cast<void>(write(STDERR_FILENO, execFailed.data(), execFailed.size()));
-        _exit(127);
-    }
+    pid_ =
+        test::spawnChild(arguments, childEnvironment(changes), {output_.get(), errors_.get(), -1});
 }
 
 HelperProcess::~HelperProcess() {
@@ -117,7 +92,7 @@ std::string describeStatus(int status) {
 
 TemporaryDirectory::TemporaryDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "vornik-e2e-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw systemError("mkdtemp");
+    if (mkdtemp(pattern.data()) == nullptr) throw test::systemError("mkdtemp");
     path_ = pattern;
 }
 

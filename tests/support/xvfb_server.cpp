@@ -1,12 +1,12 @@
 #include "support/xvfb_server.h"
 
 #include "support/captured_output.h"
+#include "support/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,20 +25,6 @@ namespace {
 constexpr const char* outputName = "screen";
 constexpr auto startupDeadline = std::chrono::seconds(10);
 
-// Mutable copies, because exec takes char* arrays.
-class CStrings {
-  public:
-    explicit CStrings(std::vector<std::string> strings) : strings_(std::move(strings)) {
-        for (std::string& s : strings_) pointers_.push_back(s.data());
-        pointers_.push_back(nullptr);
-    }
-    char* const* get() { return pointers_.data(); }
-
-  private:
-    std::vector<std::string> strings_;
-    std::vector<char*> pointers_;
-};
-
 // This process's environment without DISPLAY, so that no child reaches the user's session.
 std::vector<std::string> isolatedEnvironment() {
     std::vector<std::string> environment;
@@ -49,25 +35,10 @@ std::vector<std::string> isolatedEnvironment() {
     return environment;
 }
 
-// Fork and exec rather than posix_spawn, because only the child can ask to die with its
-// parent. `passFd` stays open across exec; stdout and stderr go to `log`.
-pid_t spawn(std::vector<std::string> arguments, std::vector<std::string> environment,
+// stdout and stderr go to `log`; `passFd` stays open across exec.
+pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
             const UniqueFd& log, int passFd) {
-    CStrings argv(std::move(arguments));
-    CStrings envp(std::move(environment));
-    const std::string execFailed = "cannot run " + std::string(argv.get()[0]) + "\n";
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid < 0) throw systemError("fork");
-    if (pid == 0) {
-        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
-        if (dup2(log.get(), STDOUT_FILENO) < 0 || dup2(log.get(), STDERR_FILENO) < 0) _exit(127);
-        if (passFd >= 0 && fcntl(passFd, F_SETFD, 0) != 0) _exit(127);
-        execvpe(argv.get()[0], argv.get(), envp.get());
-        static_cast<void>(write(STDERR_FILENO, execFailed.data(), execFailed.size()));
-        _exit(127);
-    }
-    return pid;
+    return spawnChild(arguments, environment, {log.get(), log.get(), passFd});
 }
 
 // Xvfb writes its display number and a newline once it accepts connections.

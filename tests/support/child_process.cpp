@@ -1,0 +1,54 @@
+#include "support/child_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include "support/captured_output.h"
+
+namespace vornik::test {
+namespace {
+
+// Mutable copies, because exec takes char* arrays.
+class CStrings {
+  public:
+    explicit CStrings(std::vector<std::string> strings) : strings_(std::move(strings)) {
+        for (std::string& s : strings_) pointers_.push_back(s.data());
+        pointers_.push_back(nullptr);
+    }
+    char* const* get() { return pointers_.data(); }
+
+  private:
+    std::vector<std::string> strings_;
+    std::vector<char*> pointers_;
+};
+
+}  // namespace
+
+pid_t spawnChild(const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment, const ChildOutput& output) {
+    CStrings argv(arguments);
+    CStrings envp(environment);
+    const std::string execFailed = "cannot run " + arguments.at(0) + "\n";
+    const pid_t parent = getpid();
+    // Fork and exec rather than posix_spawn: only the child can ask to end with its parent.
+    const pid_t pid = fork();
+    if (pid < 0) throw systemError("fork");
+    if (pid == 0) {
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
+        if (output.standardOutput >= 0 && dup2(output.standardOutput, STDOUT_FILENO) < 0) {
+            _exit(127);
+        }
+        if (output.standardError >= 0 && dup2(output.standardError, STDERR_FILENO) < 0) {
+            _exit(127);
+        }
+        if (output.passed >= 0 && fcntl(output.passed, F_SETFD, 0) != 0) _exit(127);
+        execvpe(argv.get()[0], argv.get(), envp.get());
+        static_cast<void>(write(STDERR_FILENO, execFailed.data(), execFailed.size()));
+        _exit(127);
+    }
+    return pid;
+}
+
+}  // namespace vornik::test
