@@ -7,50 +7,43 @@
 #include <string>
 #include <vector>
 
-#include <QWebSocket>
-#include <QWebSocketServer>
-
 #include <nlohmann/json.hpp>
+
+#include "support/loopback_peer.h"
 
 namespace vornik::e2e {
 
-// The service the helper talks to, played on loopback: it records every frame of its one
-// client and how the connection ended.
+// The service the helper talks to, played on loopback: the helper's frames as JSON, and how
+// the connection ended.
 class ScriptedService {
   public:
     using Match = std::function<bool(const nlohmann::json&)>;
 
-    ScriptedService();
-
-    bool listen();
-    std::string url() const;
-    bool waitForClient();
+    bool listen() { return peer_.listen(); }
+    std::string url() const { return peer_.url("ws", "/ws/helper"); }
+    bool waitForClient() { return peer_.waitForClient(); }
     // The path the client asked for.
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return peer_.path(); }
 
-    void send(const nlohmann::json& message);
+    void send(const nlohmann::json& message) { peer_.send(message.dump()); }
     // Drops the TCP connection without a closing handshake.
-    void drop();
+    void drop() { peer_.drop(); }
 
-    const std::vector<nlohmann::json>& received() const { return received_; }
+    const std::vector<nlohmann::json>& received() const;
     // The first message from index `from` on that matches, waiting for it up to the deadline.
     std::optional<nlohmann::json> waitForMessage(const Match& matches, std::size_t from = 0);
     bool hasMessage(const Match& matches) const;
 
     // The code of the client's closing handshake, once one arrived.
-    const std::optional<int>& closeCode() const { return closeCode_; }
-    bool waitForCloseCode();
+    std::optional<int> closeCode() const { return peer_.closeCode(); }
+    bool waitForCloseCode() { return peer_.waitForCloseCode(); }
     // The connection is gone, with or without a handshake.
-    bool waitForGone();
+    bool waitForGone() { return peer_.waitForGone(); }
 
   private:
-    QWebSocketServer server_;
-    std::unique_ptr<QWebSocket> client_;
-    std::string path_;
-    std::vector<nlohmann::json> received_;
-    std::optional<int> closeCode_;
-    bool dropped_ = false;
-    bool gone_ = false;
+    test::LoopbackPeer peer_;
+    // The peer's texts parsed, as far as they have been read.
+    mutable std::vector<nlohmann::json> received_;
 };
 
 // Matches a message by its "type".

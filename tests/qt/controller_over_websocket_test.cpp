@@ -4,10 +4,8 @@
 #include <string>
 #include <vector>
 
-#include <QHostAddress>
 #include <QTest>
 #include <QWebSocket>
-#include <QWebSocketServer>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +16,7 @@
 #include "platform/qt/qt_connection.h"
 #include "platform/qt/qt_scheduler.h"
 #include "session/controller.h"
+#include "support/loopback_peer.h"
 
 namespace vornik {
 namespace {
@@ -28,45 +27,8 @@ constexpr int timeoutMs = 10000;
 const Phase cantReach =
     phase::Failed{"Can't reach Vornik. Check your internet connection and try again."};
 
-// The service: one client at a time, recording its frames and how it left.
-class Service {
-  public:
-    Service() : server_(QStringLiteral("service"), QWebSocketServer::NonSecureMode) {
-        QObject::connect(&server_, &QWebSocketServer::newConnection, &server_, [this] {
-            client_.reset(server_.nextPendingConnection());
-            QObject::connect(client_.get(), &QWebSocket::textMessageReceived, client_.get(),
-                             [this](const QString& text) {
-                                 received.push_back(json::parse(text.toStdString()));
-                             });
-            QObject::connect(
-                client_.get(), QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error),
-                client_.get(), [this](QAbstractSocket::SocketError) { dropped = true; });
-            QObject::connect(client_.get(), &QWebSocket::disconnected, client_.get(), [this] {
-                closeCode = client_->closeCode();
-                gone = true;
-            });
-        });
-    }
-
-    bool listen() { return server_.listen(QHostAddress::LocalHost, 0); }
-    std::string url() const {
-        return "ws://127.0.0.1:" + std::to_string(server_.serverPort()) + "/ws/helper";
-    }
-    bool waitForFrames(std::size_t count) {
-        return QTest::qWaitFor([&] { return received.size() >= count; }, timeoutMs);
-    }
-    QWebSocket& client() { return *client_; }
-    void send(const std::string& text) { client_->sendTextMessage(QString::fromStdString(text)); }
-
-    std::vector<json> received;
-    bool dropped = false;
-    bool gone = false;
-    int closeCode = 0;
-
-  private:
-    QWebSocketServer server_;
-    std::unique_ptr<QWebSocket> client_;
-};
+// The service, played on loopback; the controller's latest connection is its client.
+using Service = test::LoopbackPeer;
 
 class ControllerOverWebSocket : public ::testing::Test {
   protected:
@@ -85,9 +47,10 @@ class ControllerOverWebSocket : public ::testing::Test {
 
     // Connected, with the entry screen up.
     void toNeedCode() {
-        service.received.clear();
-        startController(service.url());
-        ASSERT_TRUE(service.waitForFrames(1));
+        const std::size_t before = service.clientCount();
+        startController(service.url("ws", "/ws/helper"));
+        ASSERT_TRUE(service.waitForClient(before + 1));
+        ASSERT_TRUE(service.waitForTexts(1));
         service.send(R"({"type":"need-code"})");
         ASSERT_TRUE(waitForPhase(phase::NeedCode{}));
     }
@@ -105,9 +68,9 @@ class ControllerOverWebSocket : public ::testing::Test {
 };
 
 TEST_F(ControllerOverWebSocket, HelloIsTheFirstFrame) {
-    startController(service.url());
-    ASSERT_TRUE(service.waitForFrames(1));
-    EXPECT_EQ(service.received.front(),
+    startController(service.url("ws", "/ws/helper"));
+    ASSERT_TRUE(service.waitForTexts(1));
+    EXPECT_EQ(json::parse(service.texts().front()),
               (json{{"type", "hello"}, {"platform", "linux"}, {"version", "1.2.3"}}));
 }
 
@@ -118,8 +81,8 @@ TEST_F(ControllerOverWebSocket, FailuresReachTheController) {
     };
     const Row rows[] = {
         {"an oversized message", [](Service& s) { s.send(std::string(70000, ' ') + "{}"); }},
-        {"the service closes", [](Service& s) { s.client().close(); }},
-        {"the TCP connection drops", [](Service& s) { s.client().abort(); }},
+        {"the service closes", [](Service& s) { s.client()->close(); }},
+        {"the TCP connection drops", [](Service& s) { s.drop(); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -138,16 +101,16 @@ TEST_F(ControllerOverWebSocket, NoServiceThere) {
 TEST_F(ControllerOverWebSocket, ClosesWithNormalClosure) {
     toNeedCode();
     service.send(R"({"type":"unbound","reason":"expired"})");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.gone; }, timeoutMs));
-    EXPECT_EQ(service.closeCode, 1000);
-    EXPECT_FALSE(service.dropped);
+    ASSERT_TRUE(service.waitForGone());
+    EXPECT_EQ(service.closeCode(), 1000);
+    EXPECT_FALSE(service.dropped());
     EXPECT_EQ(controller->phase(), Phase{phase::Ended{"The Vornik session ended."}});
 }
 
 TEST_F(ControllerOverWebSocket, BinaryFrameIsSkipped) {
-    startController(service.url());
-    ASSERT_TRUE(service.waitForFrames(1));
-    service.client().sendBinaryMessage(QByteArrayLiteral("{\"type\":\"offer\"}"));
+    startController(service.url("ws", "/ws/helper"));
+    ASSERT_TRUE(service.waitForTexts(1));
+    service.client()->sendBinaryMessage(QByteArrayLiteral("{\"type\":\"offer\"}"));
     service.send(R"({"type":"need-code"})");
     EXPECT_TRUE(waitForPhase(phase::NeedCode{}));
     EXPECT_TRUE(controller->isConnected());

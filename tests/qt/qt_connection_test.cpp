@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/loopback_peer.h"
 #include "support/socket_options.h"
 #include "tests/qt/param_name.h"
 
@@ -37,62 +38,7 @@ std::string urlFor(const char* scheme, quint16 port) {
     return std::string(scheme) + "://127.0.0.1:" + std::to_string(port) + "/";
 }
 
-// The service side: accepts clients and records what they send and how they leave.
-class Server {
-  public:
-    explicit Server(QWebSocketServer::SslMode mode = QWebSocketServer::NonSecureMode)
-        : server_(QStringLiteral("test"), mode) {
-        QObject::connect(&server_, &QWebSocketServer::newConnection, &server_,
-                         [this] { accept(); });
-    }
-
-    bool listen() { return server_.listen(QHostAddress::LocalHost, 0); }
-    void setSslConfiguration(const QSslConfiguration& config) {
-        server_.setSslConfiguration(config);
-    }
-    quint16 port() const { return server_.serverPort(); }
-    std::string url(const char* scheme = "ws") const {
-        return urlFor(scheme, server_.serverPort());
-    }
-
-    // The first client, once its handshake has completed.
-    QWebSocket* waitForClient() {
-        if (!QTest::qWaitFor([this] { return !clients_.empty(); }, timeoutMs)) return nullptr;
-        return clients_.front().get();
-    }
-    bool waitForDisconnect() {
-        return QTest::qWaitFor([this] { return disconnected; }, timeoutMs);
-    }
-
-    std::vector<std::string> texts;
-    bool disconnected = false;
-    bool dropped = false;
-    QWebSocketProtocol::CloseCode closeCode = QWebSocketProtocol::CloseCodeNormal;
-    QString closeReason = QStringLiteral("not closed");
-
-  private:
-    void accept() {
-        while (server_.hasPendingConnections()) {
-            std::unique_ptr<QWebSocket> client(server_.nextPendingConnection());
-            QWebSocket* raw = client.get();
-            QObject::connect(raw, &QWebSocket::textMessageReceived, raw,
-                             [this](const QString& text) { texts.push_back(text.toStdString()); });
-            // A peer that vanishes without a close frame shows as an error.
-            QObject::connect(raw, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error),
-                             raw, [this](QAbstractSocket::SocketError) { dropped = true; });
-            QObject::connect(raw, &QWebSocket::disconnected, raw, [this, raw] {
-                closeCode = raw->closeCode();
-                closeReason = raw->closeReason();
-                disconnected = true;
-            });
-            clients_.push_back(std::move(client));
-        }
-    }
-
-    QWebSocketServer server_;
-    // Declared after the server: a client must go before the server it came from.
-    std::vector<std::unique_ptr<QWebSocket>> clients_;
-};
+using Server = test::LoopbackPeer;
 
 // What a receive callback saw, shared so that a late answer never writes to a dead frame.
 struct Received {
@@ -139,12 +85,13 @@ TEST(QtConnection, TextSentBeforeAndAfterTheHandshakeArrivesInOrder) {
     connection->send("one");
     connection->send("two");
     connection->send("three");
-    ASSERT_NE(server.waitForClient(), nullptr);
+    ASSERT_TRUE(server.waitForClient());
     connection->send("four");
 
     const std::vector<std::string> expected{"one", "two", "three", "four"};
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.texts.size() >= expected.size(); }, timeoutMs));
-    EXPECT_EQ(server.texts, expected);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return server.texts().size() >= expected.size(); }, timeoutMs));
+    EXPECT_EQ(server.texts(), expected);
 }
 
 // Input and pointer reports are small frames: none may wait for the one before to be
@@ -154,9 +101,9 @@ TEST(QtConnection, SendsFramesWithoutDelay) {
     ASSERT_TRUE(server.listen());
     QtConnector connector;
     const auto connection = connector.open(server.url(), limit);
-    ASSERT_NE(server.waitForClient(), nullptr);
+    ASSERT_TRUE(server.waitForClient());
     connection->send("one");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.texts.empty(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.texts().empty(); }, timeoutMs));
     // This process holds one socket towards the server's port: the connection's.
     const std::optional<bool> noDelay = test::noDelayTowards(::getpid(), server.port());
     ASSERT_TRUE(noDelay.has_value());
@@ -170,7 +117,8 @@ TEST(QtConnection, MessagesArriveInOrderOneAnswerPerReceive) {
     const auto connection = connector.open(server.url(), limit);
     // Waiting before anything has arrived: answered when the first message comes.
     const auto first = startReceive(*connection);
-    QWebSocket* client = server.waitForClient();
+    ASSERT_TRUE(server.waitForClient());
+    QWebSocket* client = server.client();
     ASSERT_NE(client, nullptr);
     client->sendTextMessage(QStringLiteral("héllo"));
     client->sendBinaryMessage(QByteArray("\x00\x01\xff", 3));
@@ -213,7 +161,8 @@ TEST_P(QtConnectionSize, OnlyMessagesWithinTheLimitArrive) {
     ASSERT_TRUE(server.listen());
     QtConnector connector;
     const auto connection = connector.open(server.url(), limit);
-    QWebSocket* client = server.waitForClient();
+    ASSERT_TRUE(server.waitForClient());
+    QWebSocket* client = server.client();
     ASSERT_NE(client, nullptr);
     client->setOutgoingFrameSize(c.serverFrameSize);
     if (c.kind == Answer::Kind::Binary) {
@@ -259,7 +208,8 @@ TEST_P(QtConnectionPeerEnd, DeliversWhatArrivedThenErrors) {
     ASSERT_TRUE(server.listen());
     QtConnector connector;
     const auto connection = connector.open(server.url(), limit);
-    QWebSocket* client = server.waitForClient();
+    ASSERT_TRUE(server.waitForClient());
+    QWebSocket* client = server.client();
     ASSERT_NE(client, nullptr);
     client->sendTextMessage(QStringLiteral("before"));
     client->flush();
@@ -349,7 +299,7 @@ TEST(QtConnection, UntrustedCertificateErrors) {
     connection->send("secret");
     // The certificate names 127.0.0.1, so trust is the only thing missing.
     expectErrorNowAndLater(*connection);
-    EXPECT_TRUE(server.texts.empty());
+    EXPECT_TRUE(server.texts().empty());
 }
 
 struct CancelCase {
@@ -364,7 +314,7 @@ TEST_P(QtConnectionCancel, ClosesWithTheCodeAndNoReason) {
     ASSERT_TRUE(server.listen());
     QtConnector connector;
     const auto connection = connector.open(server.url(), limit);
-    ASSERT_NE(server.waitForClient(), nullptr);
+    ASSERT_TRUE(server.waitForClient());
     const auto pending = startReceive(*connection);
 
     connection->cancel(GetParam().code);
@@ -374,10 +324,10 @@ TEST_P(QtConnectionCancel, ClosesWithTheCodeAndNoReason) {
     EXPECT_EQ(pending->answer->kind, Answer::Kind::Error);
     EXPECT_FALSE(pending->duringReceive);
     expectErrorNowAndLater(*connection);
-    ASSERT_TRUE(server.waitForDisconnect());
-    EXPECT_EQ(server.closeCode, GetParam().seen);
-    EXPECT_TRUE(server.closeReason.isEmpty());
-    EXPECT_TRUE(server.texts.empty());
+    ASSERT_TRUE(server.waitForGone());
+    EXPECT_EQ(server.closeCode(), static_cast<int>(GetParam().seen));
+    EXPECT_TRUE(server.closeReason().isEmpty());
+    EXPECT_TRUE(server.texts().empty());
 }
 
 // Application codes from 4000 do not fit Qt's close code type and go out as a normal closure.
@@ -398,18 +348,18 @@ TEST_P(QtConnectionDestroy, DropsThePendingAnswer) {
     ASSERT_TRUE(server.listen());
     QtConnector connector;
     auto connection = connector.open(server.url(), limit);
-    ASSERT_NE(server.waitForClient(), nullptr);
+    ASSERT_TRUE(server.waitForClient());
     if (GetParam().cancelFirst) connection->cancel(QWebSocketProtocol::CloseCodeNormal);
     const auto dropped = startReceive(*connection);
     connection.reset();
 
-    ASSERT_TRUE(server.waitForDisconnect());
+    ASSERT_TRUE(server.waitForGone());
     // The controller lets go of a connection as soon as it has cancelled it: the close
     // frame must still reach the service.
     if (GetParam().cancelFirst) {
-        EXPECT_FALSE(server.dropped);
-        EXPECT_EQ(server.closeCode, QWebSocketProtocol::CloseCodeNormal);
-        EXPECT_TRUE(server.closeReason.isEmpty());
+        EXPECT_FALSE(server.dropped());
+        EXPECT_EQ(server.closeCode(), static_cast<int>(QWebSocketProtocol::CloseCodeNormal));
+        EXPECT_TRUE(server.closeReason().isEmpty());
     }
     // A later turn of the loop, after which a queued answer would have run.
     QObject context;
@@ -430,7 +380,7 @@ TEST(QtConnection, AnswerMayDestroyTheConnection) {
     ASSERT_TRUE(server.listen());
     QtConnector connector;
     auto connection = connector.open(server.url(), limit);
-    ASSERT_NE(server.waitForClient(), nullptr);
+    ASSERT_TRUE(server.waitForClient());
     connection->cancel(QWebSocketProtocol::CloseCodeNormal);
     bool answered = false;
     connection->receive([&](Answer) {
