@@ -98,9 +98,11 @@ test("a technician controls the visit from the console and stops it", async (t) 
         await visit.customer
             .locator("#state", { hasText: "Ann asks to control this computer" })
             .waitFor();
+        await visit.share();
+        assert.deepEqual(await visit.waitForPicture(), screen);
 
         const bound = await visit.allow();
-        // The customer page reported the display's size, so the helper binds to that display.
+        // The shared picture has the display's size, so the helper binds to that display.
         assert.deepEqual(bound.screen, screen);
         await visit.customer.locator("#state", { hasText: "Ann is controlling this computer" }).waitFor();
 

@@ -56,6 +56,13 @@ try {
     await visit.requestControl("Ann");
     await done("Console: Ann requested control; the helper shows her request", [consoleShot, helperShot]);
 
+    await visit.share();
+    const picture = await visit.waitForPicture();
+    await done(
+        `Customer page: Share my screen; the console plays the screen, ${picture.width}×${picture.height}`,
+        [customerShot, consoleShot],
+    );
+
     await visit.allow();
     await done("Return in the helper allowed it: Ann controls the computer", [helperShot, consoleShot]);
 

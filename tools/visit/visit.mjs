@@ -48,7 +48,7 @@ export class Visit {
 
     // A private Xvfb of the screen's size, split into the monitors given, the service, the
     // helper on it, and Chromium, which shares the capture source named when asked.
-    static async start({ servicePath, helperPath, screen, monitors = [], captureSource = "Screen 1" }) {
+    static async start({ servicePath, helperPath, screen, monitors = [], captureSource }) {
         const visit = new Visit();
         try {
             await visit.#start({ servicePath, helperPath, screen, monitors, captureSource });
@@ -74,7 +74,9 @@ export class Visit {
         };
         delete env.QT_QPA_PLATFORM;
         this.helper = this.processes.start("vornik-helper", helperPath, [], { env });
-        this.browser = await launchChromium({ display: this.display.name, captureSource });
+        // Chromium names a lone screen differently from one of several.
+        const source = captureSource ?? (monitors.length > 1 ? "Screen 1" : "Entire screen");
+        this.browser = await launchChromium({ display: this.display.name, captureSource: source });
     }
 
     // Loopback candidates are offered only to pages allowed a camera and microphone.
