@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/synthetic_events.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_displays.h"
 #include "platform/x11/x11_event_sink.h"
@@ -146,32 +147,6 @@ class TestWindow {
     Window window_;
 };
 
-SyntheticEvent mouse(EventType type, Point position,
-                     std::optional<std::int64_t> buttonNumber = {}) {
-    SyntheticEvent e;
-    e.type = type;
-    e.position = position;
-    e.button = MouseButton::Center;
-    e.buttonNumber = buttonNumber;
-    return e;
-}
-
-SyntheticEvent key(EventType type, std::uint16_t code, bool down) {
-    SyntheticEvent e;
-    e.type = type;
-    e.keyCode = code;
-    e.keyDown = down;
-    return e;
-}
-
-SyntheticEvent wheel(std::int32_t vertical, std::int32_t horizontal) {
-    SyntheticEvent e;
-    e.type = EventType::ScrollWheel;
-    e.wheelVertical = vertical;
-    e.wheelHorizontal = horizontal;
-    return e;
-}
-
 void expectDisplays(const std::vector<DisplayInfo>& displays, const std::vector<Rect>& expected) {
     ASSERT_EQ(displays.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -205,7 +180,7 @@ TEST_F(X11AdapterTest, SinkMovesThePointerAnywhereOnBothMonitors) {
     X11PointerLocation location(*connection_);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.to));
-        ASSERT_TRUE(sink.post(mouse(EventType::MouseMoved, c.to)));
+        ASSERT_TRUE(sink.post(mouse(EventType::MouseMoved, c.to, MouseButton::Left)));
         XSync(display(), False);
         const PointerState pointer = queryPointer(display());
         EXPECT_EQ(pointer.x, c.x);
@@ -224,16 +199,16 @@ TEST_F(X11AdapterTest, SinkPressesAndReleasesRealButtons) {
     };
     const Point at = TestWindow::inside;
     const std::vector<Case> cases{
-        {"left", mouse(EventType::LeftMouseDown, at), mouse(EventType::LeftMouseUp, at), 1,
-         Button1Mask},
-        {"right", mouse(EventType::RightMouseDown, at), mouse(EventType::RightMouseUp, at), 3,
-         Button3Mask},
-        {"middle", mouse(EventType::OtherMouseDown, at, 1), mouse(EventType::OtherMouseUp, at, 1),
-         2, Button2Mask},
-        {"back", mouse(EventType::OtherMouseDown, at, 3), mouse(EventType::OtherMouseUp, at, 3), 8,
-         0},
-        {"forward", mouse(EventType::OtherMouseDown, at, 4), mouse(EventType::OtherMouseUp, at, 4),
-         9, 0},
+        {"left", mouse(EventType::LeftMouseDown, at, MouseButton::Left),
+         mouse(EventType::LeftMouseUp, at, MouseButton::Left), 1, Button1Mask},
+        {"right", mouse(EventType::RightMouseDown, at, MouseButton::Right),
+         mouse(EventType::RightMouseUp, at, MouseButton::Right), 3, Button3Mask},
+        {"middle", mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, 1),
+         mouse(EventType::OtherMouseUp, at, MouseButton::Center, std::nullopt, 1), 2, Button2Mask},
+        {"back", mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, 3),
+         mouse(EventType::OtherMouseUp, at, MouseButton::Center, std::nullopt, 3), 8, 0},
+        {"forward", mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, 4),
+         mouse(EventType::OtherMouseUp, at, MouseButton::Center, std::nullopt, 4), 9, 0},
     };
     TestWindow window(display());
     XlibXTestRequests calls(*connection_);
@@ -282,17 +257,18 @@ TEST_F(X11AdapterTest, WheelPixelsArriveAsWheelClicks) {
         std::map<unsigned int, int> clicks;  // presses per X button
     };
     const std::vector<Case> cases{
-        {"many small deltas", std::vector<SyntheticEvent>(53, wheel(-2, 0)), {{5, 2}}},
-        {"one click up", {wheel(53, 0)}, {{4, 1}}},
-        {"a pixel short", {wheel(52, 0)}, {}},
-        {"the last pixel completes a click", {wheel(52, 0), wheel(1, 0)}, {{4, 1}}},
-        {"left", {wheel(0, 53)}, {{6, 1}}},
-        {"right", {wheel(0, -106)}, {{7, 2}}},
-        {"both axes", {wheel(-53, -53)}, {{5, 1}, {7, 1}}},
+        {"many small deltas", std::vector<SyntheticEvent>(53, scroll(-2, 0)), {{5, 2}}},
+        {"one click up", {scroll(53, 0)}, {{4, 1}}},
+        {"a pixel short", {scroll(52, 0)}, {}},
+        {"the last pixel completes a click", {scroll(52, 0), scroll(1, 0)}, {{4, 1}}},
+        {"left", {scroll(0, 53)}, {{6, 1}}},
+        {"right", {scroll(0, -106)}, {{7, 2}}},
+        {"both axes", {scroll(-53, -53)}, {{5, 1}, {7, 1}}},
     };
     TestWindow window(display());
     XlibXTestRequests calls(*connection_);
-    ASSERT_TRUE(X11EventSink(calls).post(mouse(EventType::MouseMoved, TestWindow::inside)));
+    ASSERT_TRUE(X11EventSink(calls).post(
+        mouse(EventType::MouseMoved, TestWindow::inside, MouseButton::Left)));
     window.takeButtons();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,4 +1,5 @@
 #include "platform/x11/x11_event_sink.h"
+#include "fakes/synthetic_events.h"
 
 #include <gtest/gtest.h>
 
@@ -82,32 +83,6 @@ class RecordingXTestRequests final : public XTestRequests {
     bool sendable = true;
 };
 
-SyntheticEvent mouse(EventType type, Point position, std::optional<std::int64_t> buttonNumber = {},
-                     MouseButton button = MouseButton::Center) {
-    SyntheticEvent e;
-    e.type = type;
-    e.position = position;
-    e.button = button;
-    e.buttonNumber = buttonNumber;
-    return e;
-}
-
-SyntheticEvent key(EventType type, std::uint16_t code, bool down = false) {
-    SyntheticEvent e;
-    e.type = type;
-    e.keyCode = code;
-    e.keyDown = down;
-    return e;
-}
-
-SyntheticEvent wheel(std::int32_t vertical, std::int32_t horizontal = 0) {
-    SyntheticEvent e;
-    e.type = EventType::ScrollWheel;
-    e.wheelVertical = vertical;
-    e.wheelHorizontal = horizontal;
-    return e;
-}
-
 struct Translation {
     std::string name;
     SyntheticEvent event;
@@ -129,19 +104,23 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 
 TEST(X11EventSinkTest, MotionGoesToTheNearestRootPixel) {
     expectTranslations({
-        {"moved", mouse(EventType::MouseMoved, {10.4, 20.5}), {motion(10, 21), flush()}},
-        {"left drag", mouse(EventType::LeftMouseDragged, {-0.5, 3.49}), {motion(-1, 3), flush()}},
+        {"moved",
+         mouse(EventType::MouseMoved, {10.4, 20.5}, MouseButton::Left),
+         {motion(10, 21), flush()}},
+        {"left drag",
+         mouse(EventType::LeftMouseDragged, {-0.5, 3.49}, MouseButton::Left),
+         {motion(-1, 3), flush()}},
         {"right drag",
-         mouse(EventType::RightMouseDragged, {1919.6, 0}),
+         mouse(EventType::RightMouseDragged, {1919.6, 0}, MouseButton::Right),
          {motion(1920, 0), flush()}},
         {"other drag",
-         mouse(EventType::OtherMouseDragged, {4479, 1439}),
+         mouse(EventType::OtherMouseDragged, {4479, 1439}, MouseButton::Center),
          {motion(4479, 1439), flush()}},
         {"beyond 16 bits clamps instead of wrapping",
-         mouse(EventType::MouseMoved, {70000, -1e12}),
+         mouse(EventType::MouseMoved, {70000, -1e12}, MouseButton::Left),
          {motion(32767, -32768), flush()}},
-        {"NaN", mouse(EventType::MouseMoved, {nan, 5}), {}},
-        {"infinite", mouse(EventType::LeftMouseDragged, {5, -inf}), {}},
+        {"NaN", mouse(EventType::MouseMoved, {nan, 5}, MouseButton::Left), {}},
+        {"infinite", mouse(EventType::LeftMouseDragged, {5, -inf}, MouseButton::Left), {}},
     });
 }
 
@@ -149,25 +128,41 @@ TEST(X11EventSinkTest, ButtonsMoveThereThenUseTheMatchingXButton) {
     const Point at{100.2, 200.7};
     const auto then = [](Call button) { return std::vector{motion(100, 201), button, flush()}; };
     expectTranslations({
-        {"left down", mouse(EventType::LeftMouseDown, at), then(press(1))},
-        {"left up", mouse(EventType::LeftMouseUp, at), then(release(1))},
-        {"right down", mouse(EventType::RightMouseDown, at), then(press(3))},
-        {"right up", mouse(EventType::RightMouseUp, at), then(release(3))},
-        {"left ignores buttonNumber", mouse(EventType::LeftMouseDown, at, 4), then(press(1))},
-        {"middle", mouse(EventType::OtherMouseDown, at, 1), then(press(2))},
-        {"back", mouse(EventType::OtherMouseDown, at, 3), then(press(8))},
-        {"forward", mouse(EventType::OtherMouseUp, at, 4), then(release(9))},
+        {"left down", mouse(EventType::LeftMouseDown, at, MouseButton::Left), then(press(1))},
+        {"left up", mouse(EventType::LeftMouseUp, at, MouseButton::Left), then(release(1))},
+        {"right down", mouse(EventType::RightMouseDown, at, MouseButton::Right), then(press(3))},
+        {"right up", mouse(EventType::RightMouseUp, at, MouseButton::Right), then(release(3))},
+        {"left ignores buttonNumber",
+         mouse(EventType::LeftMouseDown, at, MouseButton::Left, std::nullopt, 4), then(press(1))},
+        {"middle", mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, 1),
+         then(press(2))},
+        {"back", mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, 3),
+         then(press(8))},
+        {"forward", mouse(EventType::OtherMouseUp, at, MouseButton::Center, std::nullopt, 4),
+         then(release(9))},
         {"buttonNumber wins over button",
-         mouse(EventType::OtherMouseDown, at, 3, MouseButton::Center), then(press(8))},
-        {"no buttonNumber, center", mouse(EventType::OtherMouseUp, at), then(release(2))},
-        {"no buttonNumber, right",
-         mouse(EventType::OtherMouseDown, at, std::nullopt, MouseButton::Right), then(press(3))},
-        {"browser button 5", mouse(EventType::OtherMouseDown, at, 5), {}},
-        {"browser button 7", mouse(EventType::OtherMouseUp, at, 7), {}},
-        {"browser button 0", mouse(EventType::OtherMouseDown, at, 0), {}},
-        {"browser button 2", mouse(EventType::OtherMouseDown, at, 2), {}},
-        {"negative browser button", mouse(EventType::OtherMouseDown, at, -1), {}},
-        {"non-finite position", mouse(EventType::LeftMouseDown, {nan, 0}), {}},
+         mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, 3),
+         then(press(8))},
+        {"no buttonNumber, center", mouse(EventType::OtherMouseUp, at, MouseButton::Center),
+         then(release(2))},
+        {"no buttonNumber, right", mouse(EventType::OtherMouseDown, at, MouseButton::Right),
+         then(press(3))},
+        {"browser button 5",
+         mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, 5),
+         {}},
+        {"browser button 7",
+         mouse(EventType::OtherMouseUp, at, MouseButton::Center, std::nullopt, 7),
+         {}},
+        {"browser button 0",
+         mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, 0),
+         {}},
+        {"browser button 2",
+         mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, 2),
+         {}},
+        {"negative browser button",
+         mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, -1),
+         {}},
+        {"non-finite position", mouse(EventType::LeftMouseDown, {nan, 0}, MouseButton::Left), {}},
     });
 }
 
@@ -177,9 +172,9 @@ TEST(X11EventSinkTest, KeysUseTheEvdevKeycodePlusEight) {
     constexpr std::uint16_t shiftLeft = 56;
     constexpr std::uint16_t metaLeft = 55;
     expectTranslations({
-        {"KeyA down", key(EventType::KeyDown, keyA), {keyPress(38), flush()}},
+        {"KeyA down", key(EventType::KeyDown, keyA, false), {keyPress(38), flush()}},
         {"KeyA up", key(EventType::KeyUp, keyA, true), {keyRelease(38), flush()}},
-        {"ArrowUp down", key(EventType::KeyDown, arrowUp), {keyPress(111), flush()}},
+        {"ArrowUp down", key(EventType::KeyDown, arrowUp, false), {keyPress(111), flush()}},
         {"ShiftLeft pressed",
          key(EventType::FlagsChanged, shiftLeft, true),
          {keyPress(50), flush()}},
@@ -189,8 +184,8 @@ TEST(X11EventSinkTest, KeysUseTheEvdevKeycodePlusEight) {
         {"MetaLeft pressed",
          key(EventType::FlagsChanged, metaLeft, true),
          {keyPress(133), flush()}},
-        {"code without a physical key", key(EventType::KeyDown, 0x7fff), {}},
-        {"unknown event type", key(static_cast<EventType>(99), keyA), {}},
+        {"code without a physical key", key(EventType::KeyDown, 0x7fff, false), {}},
+        {"unknown event type", key(static_cast<EventType>(99), keyA, false), {}},
     });
 }
 
@@ -205,7 +200,7 @@ struct WheelCase {
 };
 
 std::vector<WheelStep> repeated(int times, std::int32_t vertical) {
-    return std::vector<WheelStep>(static_cast<std::size_t>(times), {wheel(vertical), {}});
+    return std::vector<WheelStep>(static_cast<std::size_t>(times), {scroll(vertical, 0), {}});
 }
 
 std::vector<Call> clickCalls(const std::vector<int>& buttons) {
@@ -225,21 +220,21 @@ TEST(X11EventSinkTest, WheelPixelsBecomeClicksAndKeepTheRemainder) {
     smallDeltas[52].clicks = {5};
     const std::vector<WheelCase> cases{
         {"many small deltas scroll like one large one", smallDeltas},
-        {"one click's worth up", {{wheel(53), {4}}}},
-        {"one click's worth down", {{wheel(-53), {5}}}},
-        {"a pixel short, then the last pixel", {{wheel(52), {}}, {wheel(1), {4}}}},
+        {"one click's worth up", {{scroll(53, 0), {4}}}},
+        {"one click's worth down", {{scroll(-53, 0), {5}}}},
+        {"a pixel short, then the last pixel", {{scroll(52, 0), {}}, {scroll(1, 0), {4}}}},
         {"several clicks at once keep the rest",
-         {{wheel(160), {4, 4, 4}}, {wheel(51), {}}, {wheel(1), {4}}}},
+         {{scroll(160, 0), {4, 4, 4}}, {scroll(51, 0), {}}, {scroll(1, 0), {4}}}},
         {"scrolling back cancels pending pixels",
-         {{wheel(52), {}}, {wheel(-52), {}}, {wheel(-1), {}}, {wheel(-52), {5}}}},
-        {"horizontal: positive is left", {{wheel(0, 53), {6}}, {wheel(0, -106), {7, 7}}}},
+         {{scroll(52, 0), {}}, {scroll(-52, 0), {}}, {scroll(-1, 0), {}}, {scroll(-52, 0), {5}}}},
+        {"horizontal: positive is left", {{scroll(0, 53), {6}}, {scroll(0, -106), {7, 7}}}},
         {"axes gather separately",
-         {{wheel(30, 30), {}}, {wheel(23, -30), {4}}, {wheel(0, 53), {6}}}},
-        {"both axes in one event", {{wheel(-53, -53), {5, 7}}}},
+         {{scroll(30, 30), {}}, {scroll(23, -30), {4}}, {scroll(0, 53), {6}}}},
+        {"both axes in one event", {{scroll(-53, -53), {5, 7}}}},
         {"a wild amount scrolls a hundred clicks and forgets the rest",
-         {{wheel(std::numeric_limits<std::int32_t>::min()), std::vector<int>(100, 5)},
-          {wheel(52), {}},
-          {wheel(1), {4}}}},
+         {{scroll(std::numeric_limits<std::int32_t>::min(), 0), std::vector<int>(100, 5)},
+          {scroll(52, 0), {}},
+          {scroll(1, 0), {4}}}},
     };
     for (const WheelCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,10 +251,10 @@ TEST(X11EventSinkTest, WheelPixelsBecomeClicksAndKeepTheRemainder) {
 
 TEST(X11EventSinkTest, ReportsEventsXTestCouldNotSend) {
     const std::vector<std::pair<std::string, SyntheticEvent>> cases{
-        {"motion", mouse(EventType::MouseMoved, {1, 2})},
-        {"button", mouse(EventType::LeftMouseDown, {1, 2})},
-        {"key", key(EventType::KeyDown, 0)},
-        {"wheel click", wheel(53)},
+        {"motion", mouse(EventType::MouseMoved, {1, 2}, MouseButton::Left)},
+        {"button", mouse(EventType::LeftMouseDown, {1, 2}, MouseButton::Left)},
+        {"key", key(EventType::KeyDown, 0, false)},
+        {"wheel click", scroll(53, 0)},
     };
     for (const auto& [name, event] : cases) {
         SCOPED_TRACE(name);
