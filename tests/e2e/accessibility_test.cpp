@@ -1,0 +1,338 @@
+// The real helper as a screen reader reads it: through the accessibility bus, on a private
+// Xvfb, driven by a scripted service through the screens of a visit.
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "e2e/helper_process.h"
+#include "e2e/scripted_service.h"
+#include "e2e/timeouts.h"
+#include "e2e/x_desktop.h"
+#include "support/atspi_bus.h"
+#include "support/atspi_tree.h"
+#include "support/xvfb_server.h"
+
+#include <X11/keysym.h>
+
+namespace vornik::e2e {
+namespace {
+
+using nlohmann::json;
+using test::AccessibleNode;
+using test::FocusEvent;
+
+constexpr const char* windowTitle = "Vornik Helper";
+constexpr const char* applicationName = "vornik-helper";
+
+// Qt's D-Bus connection leaves a libdbus buffer behind at exit, which is not the helper's.
+std::string leakOptions() {
+    const char* given = std::getenv("LSAN_OPTIONS");
+    const std::string suppressions = std::string("suppressions=") + VORNIK_LSAN_SUPPRESSIONS;
+    return given != nullptr && *given != '\0' ? std::string(given) + ":" + suppressions
+                                              : suppressions;
+}
+
+class ReadScreens;
+
+// One screen of a walk: the step that leads to it from the one before, what a screen reader
+// then reads in the window in order, and the object that has the focus.
+struct Screenful {
+    const char* screen;
+    std::function<void(ReadScreens&)> step;
+    std::vector<std::string> reading;
+    std::string focused;
+    std::string focusedDescription;
+};
+
+struct Walk {
+    const char* name;
+    std::vector<Screenful> screens;
+};
+
+void PrintTo(const Walk& walk, std::ostream* out) {
+    *out << walk.name;
+}
+
+std::string describe(const FocusEvent& event) {
+    return event.role + ": " + event.name +
+           (event.description.empty() ? "" : " (" + event.description + ")");
+}
+
+// One helper process with its own service and its own accessibility bus, on an Xvfb the suite
+// shares.
+class ReadScreens : public ::testing::TestWithParam<Walk> {
+  public:
+    void focusWindow() {
+        focus(display(), *window_);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hasFocus(display(), *window_); }, deadlineMs));
+    }
+
+    void send(const json& message) { service_.send(message); }
+
+    // Types into the focused field until it holds `holds`, then presses Return. While a
+    // screen reader may listen, Qt hands each key to the widgets only once the accessibility
+    // registry has answered for it, but Return acts through a shortcut at once.
+    void typeAndSubmit(const char* typed, const std::string& holds) {
+        typeText(display(), typed);
+        std::string seen;
+        const bool arrived = QTest::qWaitFor(
+            [&] {
+                const std::optional<AccessibleNode> window = readWindow();
+                if (!window) return false;
+                const std::vector<const AccessibleNode*> focused = test::focusedObjects(*window);
+                seen = focused.size() == 1 ? focused.front()->text : "";
+                return seen == holds;
+            },
+            deadlineMs);
+        ASSERT_TRUE(arrived) << "the focused field holds '" << seen << "', not '" << holds << "'"
+                             << log();
+        tapKey(display(), XK_Return);
+    }
+
+    // Submits the code, and the service refuses it with a retry error.
+    void submitRefused(const char* typed, const std::string& holds, const char* error) {
+        const std::size_t from = service_.received().size();
+        ASSERT_NO_FATAL_FAILURE(typeAndSubmit(typed, holds));
+        ASSERT_TRUE(service_.waitForMessage(ofType("code"), from)) << log();
+        send({{"type", "error"}, {"message", error}, {"retry", true}});
+    }
+
+    void allowWithReturn() {
+        tapKey(display(), XK_Return);
+        ASSERT_TRUE(service_.waitForMessage(ofType("bind"))) << log();
+    }
+
+  protected:
+    static void SetUpTestSuite() {
+        try {
+            server_ = std::make_unique<test::XvfbServer>(1280, 800);
+        } catch (const std::exception& e) {
+            server_.reset();
+            startError_ = e.what();
+        }
+    }
+
+    static void TearDownTestSuite() { server_.reset(); }
+
+    void SetUp() override {
+        ASSERT_NE(server_, nullptr) << "Xvfb did not start: " << startError_;
+        display_.reset(XOpenDisplay(server_->displayName().c_str()));
+        ASSERT_NE(display_, nullptr) << "cannot open " << server_->displayName();
+        try {
+            bus_.emplace(runtimeDirectory_.path());
+        } catch (const std::exception& e) {
+            FAIL() << "the accessibility bus did not start: " << e.what();
+        }
+        ASSERT_TRUE(service_.listen());
+        helper_.emplace(std::vector<std::string>{VORNIK_HELPER_PATH},
+                        Environment{{"DISPLAY", server_->displayName()},
+                                    {"VORNIK_SERVER", service_.url()},
+                                    {"XDG_RUNTIME_DIR", runtimeDirectory_.path()},
+                                    {"DBUS_SESSION_BUS_ADDRESS", bus_->sessionBusAddress()},
+                                    {"AT_SPI_BUS_ADDRESS", std::nullopt},
+                                    {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
+                                    {"QT_QPA_PLATFORM", std::nullopt},
+                                    {"LSAN_OPTIONS", leakOptions()}});
+        ASSERT_TRUE(service_.waitForClient()) << log();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                window_ = findWindowTitled(display(), windowTitle);
+                return window_.has_value();
+            },
+            deadlineMs))
+            << "no window titled " << windowTitle << log();
+        ASSERT_TRUE(service_.waitForMessage(ofType("hello"))) << log();
+        application_ = bus_->waitForApplication(applicationName);
+        ASSERT_TRUE(application_) << "no application " << applicationName << log();
+    }
+
+    Display* display() const { return display_.get(); }
+
+    std::string log() const {
+        return "\nhelper's stderr:\n" + helper_->standardError() + "\naccessibility bus:\n" +
+               bus_->log();
+    }
+
+    // The helper's one showing window.
+    std::optional<AccessibleNode> readWindow() {
+        const std::optional<AccessibleNode> application = bus_->read(*application_);
+        if (!application) return std::nullopt;
+        std::optional<AccessibleNode> window;
+        for (const AccessibleNode& child : application->children) {
+            if (!child.showing) continue;
+            if (window) return std::nullopt;
+            window = child;
+        }
+        return window;
+    }
+
+    // The focus events from index `from` on, for failure messages.
+    std::string focusesSince(std::size_t from) const {
+        std::string text;
+        const std::vector<FocusEvent>& events = bus_->focusEvents();
+        for (std::size_t i = from; i < events.size(); ++i) text += "\n  " + describe(events[i]);
+        return text.empty() ? " none" : text;
+    }
+
+    static inline std::unique_ptr<test::XvfbServer> server_;
+    static inline std::string startError_;
+
+    TemporaryDirectory runtimeDirectory_;
+    DisplayHandle display_;
+    IgnoredXErrors ignoredErrors_;
+    std::optional<test::AccessibilityBus> bus_;
+    ScriptedService service_;
+    std::optional<HelperProcess> helper_;
+    std::optional<Window> window_;
+    std::optional<test::AccessibleRef> application_;
+};
+
+TEST_P(ReadScreens, AnnouncesEachScreenAndReadsItInOrder) {
+    for (const Screenful& screen : GetParam().screens) {
+        SCOPED_TRACE(screen.screen);
+        const std::size_t from = bus_->focusEvents().size();
+        ASSERT_NO_FATAL_FAILURE(screen.step(*this));
+
+        // A screen reader speaks what takes the focus, so that is how a change is told.
+        const auto announced = [&] {
+            const std::vector<FocusEvent>& events = bus_->focusEvents();
+            for (std::size_t i = from; i < events.size(); ++i) {
+                const FocusEvent& e = events[i];
+                if (e.role + ": " + e.name == screen.focused &&
+                    e.description == screen.focusedDescription) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(announced, deadlineMs))
+            << "no focus event for " << screen.focused
+            << "; the focus went to:" << focusesSince(from) << log();
+
+        const std::optional<AccessibleNode> window = readWindow();
+        ASSERT_TRUE(window) << "no single showing window" << log();
+        EXPECT_EQ(test::readingOrder(*window), screen.reading);
+        std::vector<std::string> focused;
+        for (const AccessibleNode* node : test::focusedObjects(*window)) {
+            focused.push_back(test::spoken(*node));
+        }
+        EXPECT_EQ(focused, std::vector<std::string>{screen.focused});
+    }
+}
+
+const std::string header = "label: Vornik Helper";
+// Qt describes the field by its placeholder.
+const std::string placeholder = "123 456";
+
+json offer() {
+    return {
+        {"type", "offer"}, {"techName", "Dana"}, {"customer", "Sam Weller"}, {"code", "123456"}};
+}
+
+const Walk visit{
+    "Visit",
+    {
+        {"connecting",
+         &ReadScreens::focusWindow,
+         {header, "progress bar: Connecting to Vornik…", "label: Connecting to Vornik…"},
+         "label: Connecting to Vornik…",
+         ""},
+        {"need code",
+         [](ReadScreens& t) {
+             t.send({{"type", "need-code"}});
+         },
+         {header, "label: Enter the reference number",
+          "label: You'll find it on the Vornik page in your browser.", "text: Reference number",
+          "push button: Continue"},
+         "text: Reference number",
+         placeholder},
+        {"code too short",
+         [](ReadScreens& t) { t.typeAndSubmit("123", "123"); },
+         {header, "label: Enter the reference number",
+          "label: You'll find it on the Vornik page in your browser.", "text: Reference number",
+          "push button: Continue", "label: The reference number has 6 digits."},
+         "text: Reference number",
+         "The reference number has 6 digits."},
+        {"code refused by the service",
+         [](ReadScreens& t) {
+             t.submitRefused("456", "123456", "No visit has this reference number.");
+         },
+         {header, "label: Enter the reference number",
+          "label: You'll find it on the Vornik page in your browser.", "text: Reference number",
+          "push button: Continue", "label: No visit has this reference number."},
+         "text: Reference number",
+         "No visit has this reference number."},
+        {"offer",
+         [](ReadScreens& t) { t.send(offer()); },
+         {header, "label: Dana wants to control this computer",
+          "label: Dana will be able to move your mouse and type on this computer until you stop "
+          "it. Session for Sam Weller, reference number 123 456.",
+          "push button: Allow", "push button: Don't Allow"},
+         "label: Dana wants to control this computer",
+         ""},
+        {"starting",
+         &ReadScreens::allowWithReturn,
+         {header, "progress bar: Starting…", "label: Starting…"},
+         "label: Starting…",
+         ""},
+        {"active",
+         [](ReadScreens& t) {
+             t.send({{"type", "bound"}, {"screen", {{"width", 1280}, {"height", 800}}}});
+         },
+         {header, "label: Dana is controlling this computer",
+          "label: Click Stop control, or close this window, to stop at any time.",
+          "push button: Stop control"},
+         "label: Dana is controlling this computer",
+         ""},
+        {"ended",
+         [](ReadScreens& t) {
+             t.send({{"type", "unbound"}, {"reason", "tech-stopped"}});
+         },
+         {header, "label: Dana stopped controlling this computer.", "push button: Quit"},
+         "label: Dana stopped controlling this computer.",
+         ""},
+    }};
+
+const Walk failure{
+    "Failure",
+    {
+        {"connecting",
+         &ReadScreens::focusWindow,
+         {header, "progress bar: Connecting to Vornik…", "label: Connecting to Vornik…"},
+         "label: Connecting to Vornik…",
+         ""},
+        {"need code",
+         [](ReadScreens& t) {
+             t.send({{"type", "need-code"}});
+         },
+         {header, "label: Enter the reference number",
+          "label: You'll find it on the Vornik page in your browser.", "text: Reference number",
+          "push button: Continue"},
+         "text: Reference number",
+         placeholder},
+        {"failed",
+         [](ReadScreens& t) {
+             t.send({{"type", "error"}, {"message", "Visit closed."}});
+         },
+         {header, "label: Visit closed.", "push button: Try again", "push button: Quit"},
+         "label: Visit closed.",
+         ""},
+    }};
+
+INSTANTIATE_TEST_SUITE_P(Screens, ReadScreens, testing::Values(visit, failure),
+                         [](const testing::TestParamInfo<Walk>& row) {
+                             return std::string(row.param.name);
+                         });
+
+}  // namespace
+}  // namespace vornik::e2e
