@@ -12,7 +12,6 @@
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QObject>
@@ -49,12 +48,14 @@ constexpr unsigned int showingState = 25;
 
 // Only what this bus needs: no service is started on demand, so nothing from the machine's
 // session joins it.
-constexpr const char* sessionBusConfig = R"(<!DOCTYPE busconfig PUBLIC
+std::string sessionBusConfig(const std::string& socketDirectory) {
+    return R"(<!DOCTYPE busconfig PUBLIC
  "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
+  <listen>unix:dir=)" +
+           socketDirectory + R"(</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -63,13 +64,6 @@ constexpr const char* sessionBusConfig = R"(<!DOCTYPE busconfig PUBLIC
   </policy>
 </busconfig>
 )";
-
-std::runtime_error failure(const std::string& what, const QProcess* process) {
-    std::string text = what;
-    if (process != nullptr) {
-        text += ": " + process->errorString().toStdString();
-    }
-    return std::runtime_error(text);
 }
 
 // The machine's environment without anything that leads to the user's own session.
@@ -98,7 +92,8 @@ std::unique_ptr<QProcess> startDaemon(const QString& program, const QStringList&
     });
     process->start();
     if (!process->waitForStarted(deadlineMs)) {
-        throw failure("cannot start " + program.toStdString(), process.get());
+        throw std::runtime_error("cannot start " + program.toStdString() + ": " +
+                                 process->errorString().toStdString());
     }
     return process;
 }
@@ -160,7 +155,7 @@ AccessibilityBus::AccessibilityBus(const std::string& runtimeDirectory)
           QStringLiteral("atspi-accessibility-%1").arg(reinterpret_cast<quintptr>(this))) {
     try {
         const std::string configPath = runtimeDirectory + "/session-bus.conf";
-        std::ofstream(configPath) << sessionBusConfig;
+        std::ofstream(configPath) << sessionBusConfig(runtimeDirectory);
         const QProcessEnvironment environment = isolatedEnvironment(runtimeDirectory);
 
         sessionBus_ =
@@ -170,13 +165,13 @@ AccessibilityBus::AccessibilityBus(const std::string& runtimeDirectory)
                         environment, QProcess::SeparateChannels);
         while (!sessionBus_->canReadLine()) {
             if (!sessionBus_->waitForReadyRead(deadlineMs)) {
-                throw failure("the session bus reported no address", nullptr);
+                throw std::runtime_error("the session bus reported no address");
             }
         }
         sessionAddress_ = sessionBus_->readLine().trimmed().toStdString();
         QDBusConnection session = QDBusConnection::connectToBus(
             QString::fromStdString(sessionAddress_), sessionConnectionName_);
-        if (!session.isConnected()) throw failure("cannot connect to the session bus", nullptr);
+        if (!session.isConnected()) throw std::runtime_error("cannot connect to the session bus");
 
         QProcessEnvironment onSession = environment;
         onSession.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
@@ -184,18 +179,18 @@ AccessibilityBus::AccessibilityBus(const std::string& runtimeDirectory)
         launcher_ = startDaemon(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {}, onSession,
                                 QProcess::MergedChannels);
         if (!waitForName(session, "org.a11y.Bus")) {
-            throw failure("the accessibility bus launcher did not come up", nullptr);
+            throw std::runtime_error("the accessibility bus launcher did not come up");
         }
         // The launcher starts the accessibility bus for its first caller.
         const auto address =
             answer(session, {QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus")},
                    "org.a11y.Bus", "GetAddress");
-        if (!address) throw failure("the launcher gave no accessibility bus", nullptr);
+        if (!address) throw std::runtime_error("the launcher gave no accessibility bus");
         const QString accessibilityAddress = address->toString();
         accessibility_ =
             QDBusConnection::connectToBus(accessibilityAddress, accessibilityConnectionName_);
         if (!accessibility_->isConnected()) {
-            throw failure("cannot connect to the accessibility bus", nullptr);
+            throw std::runtime_error("cannot connect to the accessibility bus");
         }
 
         // Started here rather than by the bus, so that it is this object's child.
@@ -204,7 +199,7 @@ AccessibilityBus::AccessibilityBus(const std::string& runtimeDirectory)
         registry_ = startDaemon(QStringLiteral("/usr/libexec/at-spi2-registryd"), {},
                                 onAccessibility, QProcess::MergedChannels);
         if (!waitForName(*accessibility_, registryService)) {
-            throw failure("the accessibility registry did not come up", nullptr);
+            throw std::runtime_error("the accessibility registry did not come up");
         }
 
         receiver_ = std::make_unique<SignalReceiver>([this](const QDBusMessage& message) {
@@ -218,7 +213,7 @@ AccessibilityBus::AccessibilityBus(const std::string& runtimeDirectory)
                                      QStringLiteral("org.a11y.atspi.Event.Object"),
                                      QStringLiteral("StateChanged"), {QStringLiteral("focused")},
                                      QString(), receiver_.get(), SLOT(received(QDBusMessage)))) {
-            throw failure("cannot listen for focus changes", nullptr);
+            throw std::runtime_error("cannot listen for focus changes");
         }
         // Toolkits send only the events some client has asked the registry for.
         if (!call(
@@ -226,7 +221,7 @@ AccessibilityBus::AccessibilityBus(const std::string& runtimeDirectory)
                 {QString::fromLatin1(registryService), QStringLiteral("/org/a11y/atspi/registry")},
                 "org.a11y.atspi.Registry", "RegisterEvent",
                 {QStringLiteral("object:state-changed:focused"), QStringList(), QString()})) {
-            throw failure("the registry refused the focus listener", nullptr);
+            throw std::runtime_error("the registry refused the focus listener");
         }
     } catch (const std::runtime_error& e) {
         const std::string messages = log();
