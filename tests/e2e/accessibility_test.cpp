@@ -244,7 +244,7 @@ const Walk visit{
     {
         {"connecting",
          &ReadScreens::focusWindow,
-         {header, "progress bar: Connecting to Vornik…", "label: Connecting to Vornik…"},
+         {header, "label: Connecting to Vornik…", "progress bar: Connecting to Vornik…"},
          "label: Connecting to Vornik…",
          ""},
         {"need code",
@@ -282,7 +282,7 @@ const Walk visit{
          ""},
         {"starting",
          &ReadScreens::allowWithReturn,
-         {header, "progress bar: Starting…", "label: Starting…"},
+         {header, "label: Starting…", "progress bar: Starting…"},
          "label: Starting…",
          ""},
         {"active",
@@ -308,7 +308,7 @@ const Walk failure{
     {
         {"connecting",
          &ReadScreens::focusWindow,
-         {header, "progress bar: Connecting to Vornik…", "label: Connecting to Vornik…"},
+         {header, "label: Connecting to Vornik…", "progress bar: Connecting to Vornik…"},
          "label: Connecting to Vornik…",
          ""},
         {"need code",

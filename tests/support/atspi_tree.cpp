@@ -4,7 +4,8 @@ namespace vornik::test {
 namespace {
 
 bool groupsOnly(const AccessibleNode& node) {
-    return node.name.empty() && (node.role == "filler" || node.role == "panel");
+    return node.name.empty() &&
+           (node.role == "filler" || node.role == "panel" || node.role == "frame");
 }
 
 void collectReadable(const AccessibleNode& node, std::vector<std::string>& out) {

@@ -22,7 +22,7 @@ struct AccessibleNode {
 std::string spoken(const AccessibleNode& node);
 
 // The showing objects below `root`, depth first, that a screen reader reads out: every one but
-// the unnamed containers that only group others.
+// the unnamed containers (fillers, panels, frames), which have nothing to say.
 std::vector<std::string> readingOrder(const AccessibleNode& root);
 
 // Every showing object at or below `root` in the focused state.
