@@ -42,13 +42,13 @@ std::string leakOptions() {
                                               : suppressions;
 }
 
-class ReadScreens;
+class ReadByScreenReader;
 
 // One screen of a walk: the step that leads to it from the one before, what a screen reader
 // then reads in the window in order, and the object that has the focus.
 struct Screenful {
     const char* screen;
-    std::function<void(ReadScreens&)> step;
+    std::function<void(ReadByScreenReader&)> step;
     std::vector<std::string> reading;
     std::string focused;
     std::string focusedDescription;
@@ -70,7 +70,7 @@ std::string describe(const FocusEvent& event) {
 
 // One helper process with its own service and its own accessibility bus, on an Xvfb the suite
 // shares.
-class ReadScreens : public ::testing::TestWithParam<Walk> {
+class ReadByScreenReader : public ::testing::TestWithParam<Walk> {
   public:
     void focusWindow() {
         focus(display(), *window_);
@@ -197,7 +197,7 @@ class ReadScreens : public ::testing::TestWithParam<Walk> {
     std::optional<test::AccessibleRef> application_;
 };
 
-TEST_P(ReadScreens, AnnouncesEachScreenAndReadsItInOrder) {
+TEST_P(ReadByScreenReader, AnnouncesEachScreenAndReadsItInOrder) {
     for (const Screenful& screen : GetParam().screens) {
         SCOPED_TRACE(screen.screen);
         const std::size_t from = bus_->focusEvents().size();
@@ -243,12 +243,12 @@ const Walk visit{
     "Visit",
     {
         {"connecting",
-         &ReadScreens::focusWindow,
+         &ReadByScreenReader::focusWindow,
          {header, "label: Connecting to Vornik…", "progress bar: Connecting to Vornik…"},
          "label: Connecting to Vornik…",
          ""},
         {"need code",
-         [](ReadScreens& t) {
+         [](ReadByScreenReader& t) {
              t.send({{"type", "need-code"}});
          },
          {header, "label: Enter the reference number",
@@ -257,14 +257,14 @@ const Walk visit{
          "text: Reference number",
          placeholder},
         {"code too short",
-         [](ReadScreens& t) { t.typeAndSubmit("123", "123"); },
+         [](ReadByScreenReader& t) { t.typeAndSubmit("123", "123"); },
          {header, "label: Enter the reference number",
           "label: You'll find it on the Vornik page in your browser.", "text: Reference number",
           "push button: Continue", "label: The reference number has 6 digits."},
          "text: Reference number",
          "The reference number has 6 digits."},
         {"code refused by the service",
-         [](ReadScreens& t) {
+         [](ReadByScreenReader& t) {
              t.submitRefused("456", "123456", "No visit has this reference number.");
          },
          {header, "label: Enter the reference number",
@@ -273,7 +273,7 @@ const Walk visit{
          "text: Reference number",
          "No visit has this reference number."},
         {"offer",
-         [](ReadScreens& t) { t.send(offer()); },
+         [](ReadByScreenReader& t) { t.send(offer()); },
          {header, "label: Dana wants to control this computer",
           "label: Dana will be able to move your mouse and type on this computer until you stop "
           "it. Session for Sam Weller, reference number 123 456.",
@@ -281,12 +281,12 @@ const Walk visit{
          "label: Dana wants to control this computer",
          ""},
         {"starting",
-         &ReadScreens::allowWithReturn,
+         &ReadByScreenReader::allowWithReturn,
          {header, "label: Starting…", "progress bar: Starting…"},
          "label: Starting…",
          ""},
         {"active",
-         [](ReadScreens& t) {
+         [](ReadByScreenReader& t) {
              t.send({{"type", "bound"}, {"screen", {{"width", 1280}, {"height", 800}}}});
          },
          {header, "label: Dana is controlling this computer",
@@ -295,7 +295,7 @@ const Walk visit{
          "label: Dana is controlling this computer",
          ""},
         {"ended",
-         [](ReadScreens& t) {
+         [](ReadByScreenReader& t) {
              t.send({{"type", "unbound"}, {"reason", "tech-stopped"}});
          },
          {header, "label: Dana stopped controlling this computer.", "push button: Quit"},
@@ -307,12 +307,12 @@ const Walk failure{
     "Failure",
     {
         {"connecting",
-         &ReadScreens::focusWindow,
+         &ReadByScreenReader::focusWindow,
          {header, "label: Connecting to Vornik…", "progress bar: Connecting to Vornik…"},
          "label: Connecting to Vornik…",
          ""},
         {"need code",
-         [](ReadScreens& t) {
+         [](ReadByScreenReader& t) {
              t.send({{"type", "need-code"}});
          },
          {header, "label: Enter the reference number",
@@ -321,7 +321,7 @@ const Walk failure{
          "text: Reference number",
          placeholder},
         {"failed",
-         [](ReadScreens& t) {
+         [](ReadByScreenReader& t) {
              t.send({{"type", "error"}, {"message", "Visit closed."}});
          },
          {header, "label: Visit closed.", "push button: Try again", "push button: Quit"},
@@ -329,7 +329,7 @@ const Walk failure{
          ""},
     }};
 
-INSTANTIATE_TEST_SUITE_P(Screens, ReadScreens, testing::Values(visit, failure),
+INSTANTIATE_TEST_SUITE_P(Walks, ReadByScreenReader, testing::Values(visit, failure),
                          [](const testing::TestParamInfo<Walk>& row) {
                              return std::string(row.param.name);
                          });
