@@ -1,5 +1,6 @@
 // The real helper as a screen reader reads it: through the accessibility bus, on a private
 // Xvfb, driven by a scripted service through the screens of a visit.
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <functional>
@@ -228,6 +229,10 @@ TEST_P(ReadByScreenReader, AnnouncesEachScreenAndReadsItInOrder) {
         }
         EXPECT_EQ(focused, std::vector<std::string>{screen.focused});
     }
+    // With the accessibility bridge at work to the end, the helper still ends cleanly.
+    helper_->signal(SIGTERM);
+    ASSERT_TRUE(helper_->waitForEnd()) << log();
+    EXPECT_EQ(describeStatus(*helper_->status()), "exited with 0") << log();
 }
 
 const std::string header = "label: Vornik Helper";
