@@ -244,38 +244,42 @@ json offer() {
         {"type", "offer"}, {"techName", "Dana"}, {"customer", "Sam Weller"}, {"code", "123456"}};
 }
 
+// The reference-number screen, with the error line when there is one.
+std::vector<std::string> needCodeReading(const std::string& error = "") {
+    std::vector<std::string> reading{header, "label: Enter the reference number",
+                                     "label: You'll find it on the Vornik page in your browser.",
+                                     "text: Reference number", "push button: Continue"};
+    if (!error.empty()) reading.push_back("label: " + error);
+    return reading;
+}
+
+// Where every walk starts: the window takes the focus while the helper connects, then the
+// service asks for the number.
+const Screenful connecting{
+    "connecting",
+    &ReadByScreenReader::focusWindow,
+    {header, "label: Connecting to Vornik…", "progress bar: Connecting to Vornik…"},
+    "label: Connecting to Vornik…",
+    ""};
+const Screenful needCode{"need code",
+                         [](ReadByScreenReader& t) {
+                             t.send({{"type", "need-code"}});
+                         },
+                         needCodeReading(), "text: Reference number", placeholder};
+
 const Walk visit{
     "Visit",
     {
-        {"connecting",
-         &ReadByScreenReader::focusWindow,
-         {header, "label: Connecting to Vornik…", "progress bar: Connecting to Vornik…"},
-         "label: Connecting to Vornik…",
-         ""},
-        {"need code",
-         [](ReadByScreenReader& t) {
-             t.send({{"type", "need-code"}});
-         },
-         {header, "label: Enter the reference number",
-          "label: You'll find it on the Vornik page in your browser.", "text: Reference number",
-          "push button: Continue"},
-         "text: Reference number",
-         placeholder},
-        {"code too short",
-         [](ReadByScreenReader& t) { t.typeAndSubmit("123", "123"); },
-         {header, "label: Enter the reference number",
-          "label: You'll find it on the Vornik page in your browser.", "text: Reference number",
-          "push button: Continue", "label: The reference number has 6 digits."},
-         "text: Reference number",
+        connecting,
+        needCode,
+        {"code too short", [](ReadByScreenReader& t) { t.typeAndSubmit("123", "123"); },
+         needCodeReading("The reference number has 6 digits."), "text: Reference number",
          "The reference number has 6 digits."},
         {"code refused by the service",
          [](ReadByScreenReader& t) {
              t.submitRefused("456", "123456", "No visit has this reference number.");
          },
-         {header, "label: Enter the reference number",
-          "label: You'll find it on the Vornik page in your browser.", "text: Reference number",
-          "push button: Continue", "label: No visit has this reference number."},
-         "text: Reference number",
+         needCodeReading("No visit has this reference number."), "text: Reference number",
          "No visit has this reference number."},
         {"offer",
          [](ReadByScreenReader& t) { t.send(offer()); },
@@ -308,23 +312,12 @@ const Walk visit{
          ""},
     }};
 
+// From a focused field to the failure sentence.
 const Walk failure{
     "Failure",
     {
-        {"connecting",
-         &ReadByScreenReader::focusWindow,
-         {header, "label: Connecting to Vornik…", "progress bar: Connecting to Vornik…"},
-         "label: Connecting to Vornik…",
-         ""},
-        {"need code",
-         [](ReadByScreenReader& t) {
-             t.send({{"type", "need-code"}});
-         },
-         {header, "label: Enter the reference number",
-          "label: You'll find it on the Vornik page in your browser.", "text: Reference number",
-          "push button: Continue"},
-         "text: Reference number",
-         placeholder},
+        connecting,
+        needCode,
         {"failed",
          [](ReadByScreenReader& t) {
              t.send({{"type", "error"}, {"message", "Visit closed."}});
