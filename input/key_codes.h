@@ -12,11 +12,14 @@
 namespace vornik {
 
 // One physical key: its name as browsers report `KeyboardEvent.code`, the virtual key code
-// the injector works with, and the Linux evdev code of the same physical key.
+// the injector works with, and the Linux evdev code and Windows scan code of the same physical
+// key.
 struct KeyRow {
     std::string_view name;
     std::uint16_t code;
     std::uint16_t evdev;
+    // Set-1 scan code; extended keys carry their 0xE0 prefix in the high byte.
+    std::uint16_t windowsScan;
 };
 
 inline constexpr std::uint64_t flagMaskShift = 0x20000;
@@ -46,5 +49,6 @@ const ModifierTable& modifierFlags();
 std::optional<std::uint16_t> keyCodeFor(std::string_view name);
 std::optional<std::uint64_t> modifierMaskFor(std::uint16_t code);
 std::optional<std::uint16_t> evdevCodeFor(std::uint16_t code);
+std::optional<std::uint16_t> windowsScanCodeFor(std::uint16_t code);
 
 }  // namespace vornik

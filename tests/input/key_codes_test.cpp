@@ -1,5 +1,6 @@
 #include "input/key_codes.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -82,6 +83,154 @@ TEST(KeyCodes, EvdevCodesAreOnePerKey) {
         EXPECT_EQ(byEvdev->second, row.code) << row.name;
     }
     EXPECT_EQ(evdevCodeFor(63), std::nullopt);
+}
+
+// The Windows column against the set-1 make codes as keyboard specifications publish them.
+TEST(KeyCodes, WindowsScanCodesMatchSetOne) {
+    const std::map<std::string_view, std::string_view> published{
+        {"KeyA", "1E"},
+        {"KeyB", "30"},
+        {"KeyC", "2E"},
+        {"KeyD", "20"},
+        {"KeyE", "12"},
+        {"KeyF", "21"},
+        {"KeyG", "22"},
+        {"KeyH", "23"},
+        {"KeyI", "17"},
+        {"KeyJ", "24"},
+        {"KeyK", "25"},
+        {"KeyL", "26"},
+        {"KeyM", "32"},
+        {"KeyN", "31"},
+        {"KeyO", "18"},
+        {"KeyP", "19"},
+        {"KeyQ", "10"},
+        {"KeyR", "13"},
+        {"KeyS", "1F"},
+        {"KeyT", "14"},
+        {"KeyU", "16"},
+        {"KeyV", "2F"},
+        {"KeyW", "11"},
+        {"KeyX", "2D"},
+        {"KeyY", "15"},
+        {"KeyZ", "2C"},
+        {"Digit0", "0B"},
+        {"Digit1", "02"},
+        {"Digit2", "03"},
+        {"Digit3", "04"},
+        {"Digit4", "05"},
+        {"Digit5", "06"},
+        {"Digit6", "07"},
+        {"Digit7", "08"},
+        {"Digit8", "09"},
+        {"Digit9", "0A"},
+        {"Backquote", "29"},
+        {"Minus", "0C"},
+        {"Equal", "0D"},
+        {"BracketLeft", "1A"},
+        {"BracketRight", "1B"},
+        {"Backslash", "2B"},
+        {"Semicolon", "27"},
+        {"Quote", "28"},
+        {"Comma", "33"},
+        {"Period", "34"},
+        {"Slash", "35"},
+        {"IntlBackslash", "56"},
+        {"Enter", "1C"},
+        {"Tab", "0F"},
+        {"Space", "39"},
+        {"Backspace", "0E"},
+        {"Escape", "01"},
+        {"Delete", "E0 53"},
+        {"Insert", "E0 52"},
+        {"Home", "E0 47"},
+        {"End", "E0 4F"},
+        {"PageUp", "E0 49"},
+        {"PageDown", "E0 51"},
+        {"ArrowLeft", "E0 4B"},
+        {"ArrowRight", "E0 4D"},
+        {"ArrowDown", "E0 50"},
+        {"ArrowUp", "E0 48"},
+        {"ShiftLeft", "2A"},
+        {"ShiftRight", "36"},
+        {"ControlLeft", "1D"},
+        {"ControlRight", "E0 1D"},
+        {"AltLeft", "38"},
+        {"AltRight", "E0 38"},
+        {"MetaLeft", "E0 5B"},
+        {"MetaRight", "E0 5C"},
+        {"OSLeft", "E0 5B"},
+        {"OSRight", "E0 5C"},
+        {"CapsLock", "3A"},
+        {"F1", "3B"},
+        {"F2", "3C"},
+        {"F3", "3D"},
+        {"F4", "3E"},
+        {"F5", "3F"},
+        {"F6", "40"},
+        {"F7", "41"},
+        {"F8", "42"},
+        {"F9", "43"},
+        {"F10", "44"},
+        {"F11", "57"},
+        {"F12", "58"},
+        {"F13", "64"},
+        {"F14", "65"},
+        {"F15", "66"},
+        {"F16", "67"},
+        {"F17", "68"},
+        {"F18", "69"},
+        {"F19", "6A"},
+        {"F20", "6B"},
+        {"Numpad0", "52"},
+        {"Numpad1", "4F"},
+        {"Numpad2", "50"},
+        {"Numpad3", "51"},
+        {"Numpad4", "4B"},
+        {"Numpad5", "4C"},
+        {"Numpad6", "4D"},
+        {"Numpad7", "47"},
+        {"Numpad8", "48"},
+        {"Numpad9", "49"},
+        {"NumpadAdd", "4E"},
+        {"NumpadDecimal", "53"},
+        {"NumpadDivide", "E0 35"},
+        {"NumpadEnter", "E0 1C"},
+        {"NumpadEqual", "59"},
+        {"NumpadMultiply", "37"},
+        {"NumpadSubtract", "4A"},
+        {"NumLock", "45"},
+    };
+    const auto scanCode = [](std::string_view text) {
+        unsigned int value = 0;
+        for (char c : text) {
+            if (c == ' ') continue;
+            value = value * 16 + static_cast<unsigned int>(c <= '9' ? c - '0' : c - 'A' + 10);
+        }
+        return value;
+    };
+    ASSERT_EQ(published.size(), keyRows.size());
+    for (const auto& [name, make] : published) {
+        const auto row = std::find_if(keyRows.begin(), keyRows.end(),
+                                      [name = name](const KeyRow& r) { return r.name == name; });
+        ASSERT_NE(row, keyRows.end()) << name;
+        EXPECT_EQ(row->windowsScan, scanCode(make)) << name;
+    }
+}
+
+// Each virtual key code names one physical key, and so one scan code; below the extended
+// range the kernel numbers keys by the same set-1 codes.
+TEST(KeyCodes, WindowsScanCodesAreOnePerKey) {
+    std::map<std::uint16_t, std::uint16_t> codeOfScan;
+    for (const KeyRow& row : keyRows) {
+        auto [byScan, added] = codeOfScan.emplace(row.windowsScan, row.code);
+        EXPECT_EQ(byScan->second, row.code) << row.name;
+        EXPECT_EQ(windowsScanCodeFor(row.code), row.windowsScan) << row.name;
+        if (row.windowsScan < 0x59) {
+            EXPECT_EQ(row.windowsScan, row.evdev) << row.name;
+        }
+    }
+    EXPECT_EQ(windowsScanCodeFor(63), std::nullopt);
 }
 
 }  // namespace
