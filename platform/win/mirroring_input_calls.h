@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/win/send_input_calls.h"
+
+namespace vornik {
+
+// Passes every call on and tells the watchdog behind `pipe` what was pressed and released, so
+// that it can let go of them should this process die.
+class MirroringInputCalls final : public SendInputCalls {
+  public:
+    MirroringInputCalls(SendInputCalls& calls, HANDLE pipe) : calls_(calls), pipe_(pipe) {}
+
+    unsigned int send(std::span<const INPUT> inputs) override;
+    VirtualDesktop virtualDesktop() override { return calls_.virtualDesktop(); }
+    WORD virtualKeyOf(unsigned int scanCode) override { return calls_.virtualKeyOf(scanCode); }
+
+  private:
+    SendInputCalls& calls_;
+    HANDLE pipe_;
+};
+
+}  // namespace vornik

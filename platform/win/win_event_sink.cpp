@@ -1,0 +1,174 @@
+#include "platform/win/win_event_sink.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "input/key_codes.h"
+#include "platform/win/scan_code_input.h"
+
+namespace vornik {
+namespace {
+
+constexpr DWORD absoluteMove = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+
+// Windows turns a normalised coordinate n into the pixel origin + n * size / 65536, rounded
+// down, so the smallest n that lands on a pixel is its offset * 65536 / size, rounded up.
+std::optional<LONG> normalised(double value, int origin, int size) {
+    if (!std::isfinite(value) || size <= 0) return std::nullopt;
+    const double last = static_cast<double>(origin) + size - 1;
+    const auto pixel =
+        static_cast<std::int64_t>(std::clamp(std::round(value), static_cast<double>(origin), last));
+    const std::int64_t offset = pixel - origin;
+    return static_cast<LONG>((offset * 65536 + size - 1) / size);
+}
+
+struct ButtonInput {
+    DWORD flags;
+    DWORD data;
+};
+
+// The browser numbers buttons 0 left, 1 middle, 2 right, 3 back, 4 forward; Windows has an
+// input for each and none beyond.
+std::optional<ButtonInput> buttonInput(const SyntheticEvent& event, bool press) {
+    const auto of = [press](DWORD down, DWORD up, DWORD data = 0) {
+        return ButtonInput{press ? down : up, data};
+    };
+    const auto left = of(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    const auto right = of(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    const auto middle = of(MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP);
+    switch (event.type) {
+        case EventType::LeftMouseDown:
+        case EventType::LeftMouseUp:
+            return left;
+        case EventType::RightMouseDown:
+        case EventType::RightMouseUp:
+            return right;
+        default:
+            break;
+    }
+    if (event.buttonNumber) {
+        switch (*event.buttonNumber) {
+            case 1:
+                return middle;
+            case 3:
+                return of(MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON1);
+            case 4:
+                return of(MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON2);
+            default:
+                return std::nullopt;
+        }
+    }
+    switch (event.button) {
+        case MouseButton::Left:
+            return left;
+        case MouseButton::Right:
+            return right;
+        case MouseButton::Center:
+            return middle;
+    }
+    return std::nullopt;
+}
+
+// The scroll distance, in pixels, that one wheel notch stands for; the same as on X11, so a
+// technician's scroll goes as far on either.
+constexpr std::int64_t pixelsPerNotch = 53;
+
+// One event scrolls at most this far: a wild amount must not scroll a document to its end.
+constexpr std::int64_t maxNotchesPerEvent = 100;
+
+// Whole notches in the pixels gathered so far. The rest stays pending with its sign, so pixels
+// scrolled back cancel pixels still pending the other way; what lies beyond the cap is dropped.
+std::int64_t takeNotches(std::int64_t& pending, std::int32_t pixels) {
+    pending += pixels;
+    const std::int64_t whole = pending / pixelsPerNotch;
+    const std::int64_t notches = std::clamp(whole, -maxNotchesPerEvent, maxNotchesPerEvent);
+    pending = notches == whole ? pending - notches * pixelsPerNotch : 0;
+    return notches;
+}
+
+INPUT wheelInput(DWORD flags, std::int64_t notches) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    // mouseData is a DWORD that Windows reads as signed.
+    input.mi.mouseData = static_cast<DWORD>(static_cast<LONG>(notches * WHEEL_DELTA));
+    return input;
+}
+
+}  // namespace
+
+bool WinEventSink::post(const SyntheticEvent& event) {
+    switch (event.type) {
+        case EventType::MouseMoved:
+        case EventType::LeftMouseDragged:
+        case EventType::RightMouseDragged:
+        case EventType::OtherMouseDragged:
+            return pointer(event, 0, 0);
+        case EventType::LeftMouseDown:
+        case EventType::RightMouseDown:
+        case EventType::OtherMouseDown:
+            return button(event, true);
+        case EventType::LeftMouseUp:
+        case EventType::RightMouseUp:
+        case EventType::OtherMouseUp:
+            return button(event, false);
+        case EventType::ScrollWheel:
+            return scroll(event);
+        case EventType::KeyDown:
+        case EventType::KeyUp:
+        case EventType::FlagsChanged:
+            return key(event);
+    }
+    return false;
+}
+
+// The position and the button travel in one input, so the button lands where it was meant.
+bool WinEventSink::pointer(const SyntheticEvent& event, DWORD buttonFlags, DWORD mouseData) {
+    const VirtualDesktop desktop = calls_.virtualDesktop();
+    const auto x = normalised(event.position.x, desktop.left, desktop.width);
+    const auto y = normalised(event.position.y, desktop.top, desktop.height);
+    if (!x || !y) return false;
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = *x;
+    input.mi.dy = *y;
+    input.mi.dwFlags = absoluteMove | buttonFlags;
+    input.mi.mouseData = mouseData;
+    return send({&input, 1});
+}
+
+bool WinEventSink::button(const SyntheticEvent& event, bool press) {
+    const auto input = buttonInput(event, press);
+    if (!input) return false;
+    return pointer(event, input->flags, input->data);
+}
+
+bool WinEventSink::scroll(const SyntheticEvent& event) {
+    const std::int64_t up = takeNotches(verticalPixels_, event.wheelVertical);
+    const std::int64_t left = takeNotches(horizontalPixels_, event.wheelHorizontal);
+    std::vector<INPUT> inputs;
+    if (up != 0) inputs.push_back(wheelInput(MOUSEEVENTF_WHEEL, up));
+    // A positive horizontal amount scrolls left; Windows' positive tilt is to the right.
+    if (left != 0) inputs.push_back(wheelInput(MOUSEEVENTF_HWHEEL, -left));
+    if (inputs.empty()) return true;
+    return send(inputs);
+}
+
+bool WinEventSink::key(const SyntheticEvent& event) {
+    const auto scan = windowsScanCodeFor(event.keyCode);
+    if (!scan) return false;
+    const bool press = event.type == EventType::KeyDown ||
+                       (event.type == EventType::FlagsChanged && event.keyDown);
+    const INPUT input = scanCodeInput(*scan, press, calls_);
+    return send({&input, 1});
+}
+
+bool WinEventSink::send(std::span<const INPUT> inputs) {
+    const unsigned int inserted = calls_.send(inputs);
+    blocked_ = inserted < inputs.size();
+    return !blocked_;
+}
+
+}  // namespace vornik

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/event_sink.h"
+#include "platform/win/send_input_calls.h"
+
+namespace vornik {
+
+// Replays events through SendInput: pointer positions as absolute coordinates over the
+// virtual desktop, keys by scan code. Wheel amounts are pixels; Windows applications expect
+// whole WHEEL_DELTA notches, so the pixels are gathered per axis and every full notch's worth
+// is sent.
+class WinEventSink final : public EventSink {
+  public:
+    explicit WinEventSink(SendInputCalls& calls) : calls_(calls) {}
+
+    bool post(const SyntheticEvent& event) override;
+
+    // Whether the last SendInput inserted fewer events than it was given: Windows drops input
+    // aimed at windows of a higher integrity level (UIPI) or at another desktop.
+    bool lastInputBlocked() const { return blocked_; }
+
+  private:
+    bool pointer(const SyntheticEvent& event, DWORD buttonFlags, DWORD mouseData);
+    bool button(const SyntheticEvent& event, bool press);
+    bool scroll(const SyntheticEvent& event);
+    bool key(const SyntheticEvent& event);
+    bool send(std::span<const INPUT> inputs);
+
+    SendInputCalls& calls_;
+    std::int64_t verticalPixels_ = 0;
+    std::int64_t horizontalPixels_ = 0;
+    bool blocked_ = false;
+};
+
+}  // namespace vornik

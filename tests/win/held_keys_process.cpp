@@ -1,0 +1,36 @@
+// The helper's side of the watchdog test: starts the watchdog named by its argument, holds
+// keys and a button through it, writes the watchdog's process id and waits to be killed.
+#include <windows.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/win/input_watchdog.h"
+#include "platform/win/mirroring_input_calls.h"
+#include "platform/win/win32_input_calls.h"
+#include "platform/win/win_event_sink.h"
+
+int wmain(int argc, wchar_t** argv) {
+    using namespace vornik;
+    if (argc != 2) return 2;
+    const std::unique_ptr<InputWatchdog> watchdog = InputWatchdog::start(argv[1]);
+    if (!watchdog) return 3;
+    Win32InputCalls real;
+    MirroringInputCalls calls(real, watchdog->pipe());
+    WinEventSink sink(calls);
+    for (int code : {56, 62, 0}) {  // ShiftLeft, ControlRight, KeyA
+        SyntheticEvent press;
+        press.type = EventType::KeyDown;
+        press.keyCode = static_cast<std::uint16_t>(code);
+        press.keyDown = true;
+        if (!sink.post(press)) return 4;
+    }
+    SyntheticEvent click;
+    click.type = EventType::LeftMouseDown;
+    click.position = {100, 100};
+    if (!sink.post(click)) return 4;
+    std::printf("%lu\n", ::GetProcessId(watchdog->process()));
+    std::fflush(stdout);
+    ::Sleep(INFINITE);
+    return 0;
+}
