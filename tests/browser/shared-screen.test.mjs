@@ -3,11 +3,9 @@
 // on the spot of it that was clicked, and "Stop" on the customer page ends control with
 // nothing left held.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
-import { existsSync } from "node:fs";
 import { test } from "node:test";
 
-const visitFolder = new URL("../../tools/visit/", import.meta.url);
+import { heldOnServer, importDriver, near, startVisit } from "./support.mjs";
 
 const screen = { width: 2880, height: 1000 };
 const left = { name: "left", x: 0, y: 0, width: 1600, height: 1000, primary: true };
@@ -27,26 +25,6 @@ const targetArea = { x: 2300, y: 260, width: 400, height: 300 };
 // The video is compressed on its way: colours come close, not exact.
 const colourTolerance = 24;
 
-function setting(name) {
-    const value = process.env[name];
-    assert.ok(value, `${name} is not set: run this test through ctest (ctest -R browser)`);
-    return value;
-}
-
-async function importVisit() {
-    for (const name of ["playwright-core", "ws", "pngjs"]) {
-        assert.ok(
-            existsSync(new URL(`node_modules/${name}`, visitFolder)),
-            `${name} is missing: run npm ci --prefix tools/visit`,
-        );
-    }
-    return {
-        ...(await import(new URL("visit.mjs", visitFolder).href)),
-        ...(await import(new URL("x-display.mjs", visitFolder).href)),
-        ...(await import(new URL("wait.mjs", visitFolder).href)),
-    };
-}
-
 function middle(area) {
     return { x: area.x + Math.floor(area.width / 2), y: area.y + Math.floor(area.height / 2) };
 }
@@ -56,28 +34,13 @@ function onPicture(point) {
     return { x: (point.x - right.x) / (right.width - 1), y: (point.y - right.y) / (right.height - 1) };
 }
 
-function near(a, b) {
-    return a !== null && Math.abs(a.x - b.x) <= 2 && Math.abs(a.y - b.y) <= 2;
-}
-
 function alike(a, b) {
     return a.every((value, c) => Math.abs(value - b[c]) <= colourTolerance);
 }
 
-function runProbe(probe, display) {
-    return new Promise((resolve) => {
-        execFile(probe, [], { env: { ...process.env, DISPLAY: display } }, (error, stdout, stderr) => {
-            resolve({ code: error ? error.code : 0, output: stdout + stderr });
-        });
-    });
-}
-
 test("the console sees and controls the monitor the customer shares", async (t) => {
-    const { EventWindow, Visit, ofType, openColourWindow, waitFor } = await importVisit();
-    const probe = setting("VORNIK_HELD_PROBE");
-    const visit = await Visit.start({
-        servicePath: setting("VORNIK_SERVICE"),
-        helperPath: setting("VORNIK_HELPER"),
+    const { EventWindow, Visit, openColourWindow, waitFor } = await importDriver();
+    const visit = await startVisit(Visit, {
         screen,
         monitors: [left, right],
         captureSource: sharedSource,
@@ -94,7 +57,9 @@ test("the console sees and controls the monitor the customer shares", async (t) 
         await visit.showHelper();
         await visit.enterCode();
         await visit.requestControl("Ann");
-        await visit.console.locator("#sharing", { hasText: "Waiting for Sam Weller to share the screen" }).waitFor();
+        await visit.console
+            .locator("#sharing", { hasText: "Waiting for Sam Weller to share the screen" })
+            .waitFor();
 
         await visit.share();
         assert.deepEqual(await visit.waitForPicture(), { width: right.width, height: right.height });
@@ -121,7 +86,10 @@ test("the console sees and controls the monitor the customer shares", async (t) 
         await visit.padMove(onPicture(clicked));
         await visit.padClick("left");
         const press = await target.waitForEvent("a click", (e) => e.type === "ButtonPress");
-        assert.ok(near(press.root, clicked), `the click landed at ${JSON.stringify(press.root)}, not ${JSON.stringify(clicked)}`);
+        assert.ok(
+            near(press.root, clicked),
+            `the click landed at ${JSON.stringify(press.root)}, not ${JSON.stringify(clicked)}`,
+        );
 
         // The customer's pointer, reported by the helper, is drawn over the picture.
         const pointer = visit.console.locator("#pointer");
@@ -139,8 +107,10 @@ test("the console sees and controls the monitor the customer shares", async (t) 
         assert.deepEqual(unbound, { type: "unbound", reason: "customer-stopped" });
         await target.waitForEvent("Shift let go", (e) => e.type === "KeyRelease" && e.keysym === "Shift_L");
         await visit.customer.locator("#state", { hasText: "You stopped control." }).waitFor();
-        await visit.console.locator("#state", { hasText: "Control ended. The customer stopped control." }).waitFor();
-        const held = await runProbe(probe, visit.display.name);
+        await visit.console
+            .locator("#state", { hasText: "Control ended. The customer stopped control." })
+            .waitFor();
+        const held = await heldOnServer(visit.display.name);
         assert.equal(held.code, 0, `the X server still holds input:\n${held.output}`);
 
         const exit = await visit.quitHelper();

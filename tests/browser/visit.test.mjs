@@ -2,54 +2,18 @@
 // in the console and allowed in the helper, the pad's pointer and keys arriving in a window on
 // the helper's display, then "Stop control" ending it with nothing left held.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
-import { existsSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 
-const visitFolder = new URL("../../tools/visit/", import.meta.url);
-
-// The driver's packages come from npm ci; a missing one is named rather than left to the
-// module loader's message.
-async function importVisit() {
-    for (const name of ["playwright-core", "ws", "pngjs"]) {
-        assert.ok(
-            existsSync(new URL(`node_modules/${name}`, visitFolder)),
-            `${name} is missing: run npm ci --prefix tools/visit`,
-        );
-    }
-    return import(new URL("visit.mjs", visitFolder).href);
-}
-
-function setting(name) {
-    const value = process.env[name];
-    assert.ok(value, `${name} is not set: run this test through ctest (ctest -R browser)`);
-    return value;
-}
-
-function near(a, b) {
-    return a !== null && Math.abs(a.x - b.x) <= 2 && Math.abs(a.y - b.y) <= 2;
-}
+import { heldOnServer, importDriver, near, setting, startVisit } from "./support.mjs";
 
 function overlaps(a, b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-function runProbe(probe, display) {
-    return new Promise((resolve) => {
-        execFile(probe, [], { env: { ...process.env, DISPLAY: display } }, (error, stdout, stderr) => {
-            resolve({ code: error ? error.code : 0, output: stdout + stderr });
-        });
-    });
-}
-
 test("reloading the customer page ends control as a reload", async (t) => {
-    const { Visit, ofType, screen } = await importVisit();
-    const visit = await Visit.start({
-        servicePath: setting("VORNIK_SERVICE"),
-        helperPath: setting("VORNIK_HELPER"),
-        screen,
-    });
+    const { Visit, ofType, screen } = await importDriver();
+    const visit = await startVisit(Visit, { screen });
     t.after(() => visit.close());
     try {
         await visit.openCustomerPage("Sam Weller");
@@ -70,16 +34,11 @@ test("reloading the customer page ends control as a reload", async (t) => {
 });
 
 test("a technician controls the visit from the console and stops it", async (t) => {
-    const { EventWindow, Visit, ofType, padTarget, screen, targetArea } = await importVisit();
+    const { EventWindow, Visit, ofType, padTarget, screen, targetArea } = await importDriver();
     const updatePages = process.env.VORNIK_UPDATE_PAGE_SCREENSHOTS === "1";
     const pagesDir = setting("VORNIK_PAGES_DIR");
-    const probe = setting("VORNIK_HELD_PROBE");
 
-    const visit = await Visit.start({
-        servicePath: setting("VORNIK_SERVICE"),
-        helperPath: setting("VORNIK_HELPER"),
-        screen,
-    });
+    const visit = await startVisit(Visit, { screen });
     t.after(() => visit.close());
     try {
         const shown = await visit.openCustomerPage("Sam Weller");
@@ -162,7 +121,7 @@ test("a technician controls the visit from the console and stops it", async (t) 
         assert.deepEqual(unbound, { type: "unbound", reason: "tech-stopped" });
         await target.waitForEvent("Shift let go", (e) => e.type === "KeyRelease" && e.keysym === "Shift_L");
         await visit.customer.locator("#state", { hasText: "The technician stopped control." }).waitFor();
-        const held = await runProbe(probe, visit.display.name);
+        const held = await heldOnServer(visit.display.name);
         assert.equal(held.code, 0, `the X server still holds input:\n${held.output}`);
         assert.equal(visit.helper.exit, null, "the helper ended instead of showing its ended screen");
 

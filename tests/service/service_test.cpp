@@ -513,6 +513,7 @@ TEST_F(ServiceTest, ServesThePages) {
         {"/tech", 200, "text/html", {"techName", "visits", "state", "pad", "pointer", "stop"}},
         {"/customer.js", 200, "text/javascript", {}},
         {"/tech.js", 200, "text/javascript", {}},
+        {"/peer.js", 200, "text/javascript", {}},
         {"/style.css", 200, "text/css", {}},
         {"/nothing", 404, "", {}},
         {"/tech/more", 404, "", {}},

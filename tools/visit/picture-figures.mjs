@@ -88,14 +88,16 @@ try {
     await painter;
     const changesPerSecond = painted / ((Date.now() - paintingSince) / 1000);
     console.log(
-        `Frames per second on the console over ${frameSeconds} s of constant change: ${played.fps.toFixed(1)} (frames of ${played.width}×${played.height}; the screen changed ${changesPerSecond.toFixed(0)} times a second)`,
+        `Frames per second on the console over ${frameSeconds} s of constant change: ${played.fps.toFixed(1)} ` +
+            `(frames of ${played.width}×${played.height}; ` +
+            `the screen changed ${changesPerSecond.toFixed(0)} times a second)`,
     );
 
     // One pixel of the picture watched frame by frame until it shows the new colour.
     const latencies = [];
     for (let i = 0; i < changes; ++i) {
         const colour = colours[i % colours.length];
-        const [rgb] = [[1, 3, 5].map((at) => Number.parseInt(colour.slice(at, at + 2), 16))];
+        const rgb = [1, 3, 5].map((at) => Number.parseInt(colour.slice(at, at + 2), 16));
         const seen = visit.console.evaluate(
             (wanted) =>
                 new Promise((resolve) => {
@@ -121,7 +123,9 @@ try {
         latencies.push((await seen) - changedAt);
     }
     console.log(
-        `Change on the customer's screen to its pixels on the console, ${changes} changes: median ${percentile(latencies, 50)} ms, p90 ${percentile(latencies, 90)} ms, max ${Math.max(...latencies)} ms`,
+        `Change on the customer's screen to its pixels on the console, ${changes} changes: ` +
+            `median ${percentile(latencies, 50)} ms, p90 ${percentile(latencies, 90)} ms, ` +
+            `max ${Math.max(...latencies)} ms`,
     );
 } catch (error) {
     console.error(`${error.message}\n${visit.report()}`);

@@ -73,16 +73,7 @@
         const connection = new RTCPeerConnection({ iceServers });
         peer = connection;
         connection.addTrack(shared.track, shared.stream);
-        connection.addEventListener("icecandidate", (event) => {
-            if (peer !== connection || event.candidate === null || event.candidate.candidate === "") return;
-            send({
-                type: "signal",
-                kind: "candidate",
-                candidate: event.candidate.candidate,
-                mid: event.candidate.sdpMid,
-                index: event.candidate.sdpMLineIndex,
-            });
-        });
+        vornikPeer.sendCandidates(connection, () => peer === connection, send);
         const description = await connection.createOffer();
         await connection.setLocalDescription(description);
         if (peer === connection) send({ type: "signal", kind: "offer", sdp: description.sdp });
@@ -95,11 +86,7 @@
             return connection.setRemoteDescription({ type: "answer", sdp: message.sdp });
         }
         if (message.kind === "candidate" && typeof message.candidate === "string") {
-            return connection.addIceCandidate({
-                candidate: message.candidate,
-                sdpMid: typeof message.mid === "string" ? message.mid : null,
-                sdpMLineIndex: Number.isInteger(message.index) ? message.index : null,
-            });
+            return vornikPeer.addCandidate(connection, message);
         }
         return Promise.resolve();
     }
@@ -186,13 +173,6 @@
         if (technicianPresent) offer().catch(closePeer);
     }
 
-    function readIceServers(list) {
-        if (!Array.isArray(list)) return [];
-        return list
-            .filter((entry) => typeof entry === "string" && /^(stuns?|turns?):/.test(entry))
-            .map((urls) => ({ urls }));
-    }
-
     socket.addEventListener("open", () => {
         sendScreen();
         if (nameField.value.trim() !== "") sendName();
@@ -209,7 +189,7 @@
         if (message.type === "visit" && /^[0-9]{6}$/.test(message.code)) {
             codeView.textContent = message.code.slice(0, 3) + " " + message.code.slice(3);
         } else if (message.type === "ice") {
-            iceServers = readIceServers(message.urls);
+            iceServers = vornikPeer.iceServers(message.urls);
         } else if (message.type === "state") {
             showState(message);
         } else if (message.type === "signal") {

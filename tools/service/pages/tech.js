@@ -180,16 +180,7 @@
             picture.srcObject = event.streams[0] || new MediaStream([event.track]);
             picture.play().catch(() => {});
         });
-        connection.addEventListener("icecandidate", (event) => {
-            if (peer !== connection || event.candidate === null || event.candidate.candidate === "") return;
-            send({
-                type: "signal",
-                kind: "candidate",
-                candidate: event.candidate.candidate,
-                mid: event.candidate.sdpMid,
-                index: event.candidate.sdpMLineIndex,
-            });
-        });
+        vornikPeer.sendCandidates(connection, () => peer === connection, send);
         await connection.setRemoteDescription({ type: "offer", sdp });
         const description = await connection.createAnswer();
         await connection.setLocalDescription(description);
@@ -200,26 +191,16 @@
         if (session === null) return Promise.resolve();
         if (message.kind === "offer" && typeof message.sdp === "string") return answer(message.sdp);
         if (message.kind === "candidate" && typeof message.candidate === "string" && peer !== null) {
-            return peer.addIceCandidate({
-                candidate: message.candidate,
-                sdpMid: typeof message.mid === "string" ? message.mid : null,
-                sdpMLineIndex: Number.isInteger(message.index) ? message.index : null,
-            });
+            return vornikPeer.addCandidate(peer, message);
         }
         return Promise.resolve();
-    }
-
-    function readIceServers(list) {
-        if (!Array.isArray(list)) return [];
-        return list
-            .filter((entry) => typeof entry === "string" && /^(stuns?|turns?):/.test(entry))
-            .map((urls) => ({ urls }));
     }
 
     function showSharingState(on) {
         if (session === null) return;
         if (on) {
-            showSharing(picture.srcObject === null ? "Waiting for " + customerName + " to share the screen" : "");
+            const waiting = "Waiting for " + customerName + " to share the screen";
+            showSharing(picture.srcObject === null ? waiting : "");
         } else {
             closePeer();
             showSharing(customerName + " stopped sharing");
@@ -258,7 +239,9 @@
                 userPointer.hidden = true;
                 stopButton.disabled = true;
                 closePeer();
-                showSharing(message.reason === "customer-stopped-sharing" ? customerName + " stopped sharing" : "");
+                showSharing(
+                    message.reason === "customer-stopped-sharing" ? customerName + " stopped sharing" : "",
+                );
                 break;
         }
         renderVisits();
@@ -317,7 +300,7 @@
         } else if (message.type === "pointer" && bound) {
             showPointer(message);
         } else if (message.type === "ice") {
-            iceServers = readIceServers(message.urls);
+            iceServers = vornikPeer.iceServers(message.urls);
         } else if (message.type === "sharing" && typeof message.on === "boolean") {
             showSharingState(message.on);
         } else if (message.type === "signal") {
