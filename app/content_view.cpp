@@ -1,6 +1,9 @@
 #include "app/content_view.h"
 
+#include <utility>
+
 #include <QApplication>
+#include <QMetaObject>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -40,16 +43,10 @@ ContentView::ContentView(Controller& controller, std::function<void()> quit, QWi
 }
 
 void ContentView::render(const Phase& phase) {
-    // Held here while the old screen goes, so that the focus does not wander onto a button.
-    setFocus(Qt::OtherFocusReason);
-    // The old screen may be the sender of the signal that led here, so it goes later.
-    for (const QPointer<QWidget>& item : screenItems_) {
-        if (!item) continue;
-        column_->removeWidget(item);
-        item->hide();
-        item->deleteLater();
+    const std::vector<QPointer<QWidget>> old = std::exchange(screenItems_, {});
+    for (const QPointer<QWidget>& item : old) {
+        if (item) column_->removeWidget(item);
     }
-    screenItems_.clear();
 
     const Screen screen = buildScreen(phase, *this, {controller_, quit_, code_});
     for (const ScreenItem& item : screen.items) {
@@ -59,7 +56,18 @@ void ContentView::render(const Phase& phase) {
     }
     defaultButton_ = screen.defaultButton;
     if (defaultButton_) defaultButton_->setDefault(true);
+    // Straight from the old screen to the new one, so that a screen reader hears of nothing in
+    // between and the focus never passes over a button.
     if (screen.focus) screen.focus->setFocus(Qt::OtherFocusReason);
+
+    // The old screen may hold the sender of the signal that led here, so it goes later; the
+    // deletion is queued so that it happens also for a screen replaced before the event loop
+    // started.
+    for (const QPointer<QWidget>& item : old) {
+        if (!item) continue;
+        item->hide();
+        QMetaObject::invokeMethod(item, &QObject::deleteLater, Qt::QueuedConnection);
+    }
     // The window's size follows the new screen at once, also while it is hidden.
     for (QWidget* widget = this; widget; widget = widget->parentWidget()) {
         if (widget->layout()) widget->layout()->activate();

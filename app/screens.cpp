@@ -4,7 +4,6 @@
 #include <variant>
 
 #include <QFontDatabase>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +27,7 @@ constexpr int indicatorSize = 10;
 Screen statusScreen(QWidget& parent, const QString& status) {
     const Row row = makeRow(parent, "progressRow", rowSpacing);
     QLabel* message = makeLabel(*row.widget, "message", status, Tone::Primary);
-    row.layout->addWidget(makeSpinner(*row.widget, status));
+    row.layout->addWidget(makeSpinner(*row.widget));
     row.layout->addWidget(message, 1);
     return {{{row.widget}}, nullptr, message};
 }
@@ -124,7 +123,7 @@ Screen needsPermissionScreen(QWidget& parent, const ScreenContext& context) {
         *row.widget, "settingsButton", QStringLiteral("Open System Settings"), ButtonSize::Large,
         [&controller = context.controller] { controller.openAccessibilitySettings(); });
     row.layout->addWidget(settings);
-    row.layout->addWidget(makeSpinner(*row.widget, waiting));
+    row.layout->addWidget(makeSpinner(*row.widget));
     row.layout->addWidget(makeLabel(*row.widget, "waiting", waiting, Tone::Secondary), 1);
     screen.items.push_back(row.widget);
     screen.focus = title;
@@ -138,8 +137,10 @@ Screen startingScreen(QWidget& parent) {
 Screen activeScreen(const phase::Active& p, QWidget& parent, const ScreenContext& context) {
     Screen screen;
     const Row row = makeRow(parent, "titleRow", rowSpacing);
-    auto* indicator = new QFrame(row.widget);
+    // A plain widget, which a screen reader passes over: the title says it all.
+    auto* indicator = new QWidget(row.widget);
     indicator->setObjectName("indicator");
+    indicator->setAttribute(Qt::WA_StyledBackground);
     indicator->setFixedSize(indicatorSize, indicatorSize);
     indicator->setStyleSheet(QStringLiteral("background-color: %1; border-radius: %2px;")
                                  .arg(alertRed(parent.palette()).name())

@@ -86,10 +86,9 @@ QPushButton* makeButton(QWidget& parent, const char* name, const QString& text, 
     return button;
 }
 
-QProgressBar* makeSpinner(QWidget& parent, const QString& status) {
+QProgressBar* makeSpinner(QWidget& parent) {
     auto* spinner = new QProgressBar(&parent);
     spinner->setObjectName("spinner");
-    spinner->setAccessibleName(status);
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
     spinner->setFixedSize(48, 12);

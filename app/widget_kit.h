@@ -41,8 +41,9 @@ QLabel* makeLabel(QWidget& parent, const char* name, const QString& text, Tone t
 // A button named by its text for screen readers.
 QPushButton* makeButton(QWidget& parent, const char* name, const QString& text, ButtonSize size,
                         std::function<void()> action);
-// An indeterminate progress bar named by the status it waits with.
-QProgressBar* makeSpinner(QWidget& parent, const QString& status);
+// An indeterminate progress bar; the text beside it names what it waits for, so it has no name
+// of its own that a screen reader would read twice.
+QProgressBar* makeSpinner(QWidget& parent);
 
 // A row of the column; the caller adds its widgets.
 struct Row {

@@ -32,8 +32,11 @@ class WidgetTest : public ControllerTest {
 
     ContentView& content() { return window.content(); }
 
-    // Replaced screens are deleted late; tests look at the current one only.
-    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // Replaced screens are deleted late, by a queued call; tests look at the current one only.
+    static void settle() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     template <typename T = QWidget>
     T* find(const char* name) {

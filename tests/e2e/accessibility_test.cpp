@@ -219,6 +219,10 @@ TEST_P(ReadByScreenReader, AnnouncesEachScreenAndReadsItInOrder) {
         ASSERT_TRUE(QTest::qWaitFor(announced, deadlineMs))
             << "no focus event for " << screen.focused
             << "; the focus went to:" << focusesSince(from) << log();
+        // Nothing without a name is announced on the way.
+        for (std::size_t i = from; i < bus_->focusEvents().size(); ++i) {
+            EXPECT_FALSE(bus_->focusEvents()[i].name.empty()) << focusesSince(from);
+        }
 
         const std::optional<AccessibleNode> window = readWindow();
         ASSERT_TRUE(window) << "no single showing window" << log();
@@ -258,7 +262,7 @@ std::vector<std::string> needCodeReading(const std::string& error = "") {
 const Screenful connecting{
     "connecting",
     &ReadByScreenReader::focusWindow,
-    {header, "label: Connecting to Vornik…", "progress bar: Connecting to Vornik…"},
+    {header, "label: Connecting to Vornik…", "progress bar: "},
     "label: Connecting to Vornik…",
     ""};
 const Screenful needCode{"need code",
@@ -291,7 +295,7 @@ const Walk visit{
          ""},
         {"starting",
          &ReadByScreenReader::allowWithReturn,
-         {header, "label: Starting…", "progress bar: Starting…"},
+         {header, "label: Starting…", "progress bar: "},
          "label: Starting…",
          ""},
         {"active",
