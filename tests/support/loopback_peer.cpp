@@ -13,13 +13,21 @@ constexpr int deadlineMs = 10000;
 }  // namespace
 
 struct LoopbackPeer::Client {
-    std::unique_ptr<QWebSocket> socket;
+    Client() = default;
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+    // A socket closes as it goes, and its signals must not reach a record that is half gone.
+    ~Client() {
+        if (socket) socket->disconnect();
+    }
+
     std::string path;
     std::vector<std::string> texts;
     std::optional<int> closeCode;
     QString closeReason;
     bool dropped = false;
     bool gone = false;
+    std::unique_ptr<QWebSocket> socket;
 };
 
 LoopbackPeer::LoopbackPeer(QWebSocketServer::SslMode mode)
