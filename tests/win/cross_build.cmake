@@ -23,3 +23,8 @@ enable_testing()
 add_subdirectory(input)
 add_subdirectory(platform/win)
 add_subdirectory(tests/win)
+
+if(VORNIK_BENCH)
+    add_executable(win_sink_bench bench/win_sink_bench.cpp)
+    target_link_libraries(win_sink_bench PRIVATE vornik_platform_win)
+endif()

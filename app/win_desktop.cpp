@@ -1,0 +1,70 @@
+#include "app/win_desktop.h"
+
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/win/input_watchdog.h"
+#include "session/settings.h"
+
+namespace vornik {
+
+namespace {
+
+// The watchdog is installed beside the helper.
+std::filesystem::path watchdogProgram() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return {};
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return std::filesystem::path(path).parent_path() / L"vornik-input-watchdog.exe";
+}
+
+std::unique_ptr<MirroringInputCalls> mirrorTo(SendInputCalls& calls, HANDLE watchdogPipe) {
+    if (watchdogPipe == nullptr) return nullptr;
+    return std::make_unique<MirroringInputCalls>(calls, watchdogPipe);
+}
+
+// Nothing has to precede the window: the manifest declares the DPI awareness, so that
+// monitors and positions are in real pixels.
+class WinPlatform final : public Platform {
+  public:
+    WinPlatform() : watchdog_(InputWatchdog::start(watchdogProgram())) {}
+
+    bool prepareApplication() override { return true; }
+
+    std::unique_ptr<Desktop> openDesktop() override {
+        return std::make_unique<WinDesktop>(watchdog_ != nullptr ? watchdog_->pipe() : nullptr);
+    }
+
+  private:
+    std::unique_ptr<InputWatchdog> watchdog_;
+};
+
+}  // namespace
+
+WinDesktop::WinDesktop(HANDLE watchdogPipe)
+    : mirroredCalls_(mirrorTo(win32Calls_, watchdogPipe)),
+      sink_(mirroredCalls_ ? static_cast<SendInputCalls&>(*mirroredCalls_) : win32Calls_),
+      trust_(sink_) {}
+
+std::string platformName() {
+    return "windows";
+}
+
+std::string platformVersion() {
+    return ControllerSettings::fromBuildAndEnvironment(platformName()).version;
+}
+
+std::unique_ptr<Platform> startPlatform() {
+    return std::make_unique<WinPlatform>();
+}
+
+}  // namespace vornik

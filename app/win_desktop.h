@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include "app/desktop.h"
+#include "platform/qt/qt_windows.h"
+#include "platform/win/mirroring_input_calls.h"
+#include "platform/win/win32_input_calls.h"
+#include "platform/win/win_displays.h"
+#include "platform/win/win_event_sink.h"
+#include "platform/win/win_pointer_location.h"
+#include "platform/win/win_trust.h"
+
+namespace vornik {
+
+// The Windows adapters of the desktop. With a watchdog, every press and release is also told
+// to it through `watchdogPipe`.
+class WinDesktop final : public Desktop {
+  public:
+    explicit WinDesktop(HANDLE watchdogPipe);
+
+    EventSink& sink() override { return sink_; }
+    Displays& displays() override { return displays_; }
+    PointerLocation& pointer() override { return pointer_; }
+    Trust& trust() override { return trust_; }
+    Windows& windows() override { return windows_; }
+
+  private:
+    Win32InputCalls win32Calls_;
+    std::unique_ptr<MirroringInputCalls> mirroredCalls_;
+    WinEventSink sink_;
+    WinDisplays displays_;
+    WinPointerLocation pointer_;
+    WinTrust trust_;
+    QtWindows windows_;
+};
+
+}  // namespace vornik
