@@ -81,7 +81,9 @@ class Service {
   public:
     explicit Service(const QString& path) {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(path, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+        // Every helper comes from this one address.
+        process_.start(path, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+                              QStringLiteral("--helpers-per-address"), QStringLiteral("100000")});
         if (!process_.waitForStarted() || !process_.waitForReadyRead(10000)) {
             fail("the service did not start");
         }

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/service/inbox.h"
+
 inline void PrintTo(const QJsonObject& message, std::ostream* out) {
     *out << QJsonDocument(message).toJson(QJsonDocument::Compact).toStdString();
 }
@@ -26,12 +28,6 @@ inline void PrintTo(const QJsonValue& value, std::ostream* out) {
 }
 
 namespace vornik::service {
-
-constexpr int timeoutMs = 10000;
-
-inline QString text(const QJsonObject& message) {
-    return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
-}
 
 // The real service binary on a free loopback port.
 class ServiceProcess {
@@ -80,14 +76,13 @@ class ServiceProcess {
     QUrl base_;
 };
 
-// One WebSocket peer of the service, keeping every message it got.
-class Client {
+// One WebSocket peer of the service.
+class Client : public Inbox {
   public:
     explicit Client(const QString& origin = QString()) : socket_(origin) {
-        QObject::connect(&socket_, &QWebSocket::textMessageReceived, [this](const QString& frame) {
-            received_.push_back(QJsonDocument::fromJson(frame.toUtf8()).object());
-        });
-        QObject::connect(&socket_, &QWebSocket::disconnected, [this] { closed_ = true; });
+        QObject::connect(&socket_, &QWebSocket::textMessageReceived,
+                         [this](const QString& frame) { arrived(frame); });
+        QObject::connect(&socket_, &QWebSocket::disconnected, [this] { ended(); });
     }
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
@@ -95,50 +90,18 @@ class Client {
     bool open(const QUrl& url) {
         socket_.open(url);
         return QTest::qWaitFor(
-                   [this] { return socket_.state() == QAbstractSocket::ConnectedState || closed_; },
+                   [this] {
+                       return socket_.state() == QAbstractSocket::ConnectedState || closed();
+                   },
                    timeoutMs) &&
-               !closed_;
+               !closed();
     }
     void send(const QJsonObject& message) { socket_.sendTextMessage(text(message)); }
     void sendText(const QString& frame) { socket_.sendTextMessage(frame); }
     void close() { socket_.close(); }
     quint16 localPort() const { return socket_.localPort(); }
 
-    // The first message after those taken that `wanted` accepts; empty when none comes.
-    QJsonObject next(const std::function<bool(const QJsonObject&)>& wanted) {
-        std::size_t found = 0;
-        const bool arrived = QTest::qWaitFor(
-            [&] {
-                for (std::size_t i = cursor_; i < received_.size(); ++i) {
-                    if (wanted(received_[i])) {
-                        found = i;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            timeoutMs);
-        if (!arrived) return {};
-        cursor_ = found + 1;
-        return received_[found];
-    }
-    QJsonObject next(const QString& type) {
-        return next([&](const QJsonObject& m) { return m.value(u"type").toString() == type; });
-    }
-    // The very next message, whatever it is.
-    QJsonObject next() {
-        return next([](const QJsonObject&) { return true; });
-    }
-    bool waitClosed() {
-        return QTest::qWaitFor([this] { return closed_; }, timeoutMs);
-    }
-    bool closed() const { return closed_; }
-    std::size_t unread() const { return received_.size() - cursor_; }
-
   private:
-    std::vector<QJsonObject> received_;
-    std::size_t cursor_ = 0;
-    bool closed_ = false;
     // Last, so that it goes first and its last signals still find the members above.
     QWebSocket socket_;
 };

@@ -1,16 +1,19 @@
 // The service binary driven over real loopback sockets by clients playing the customer page,
 // the technician console and the helper.
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
 
 #include "support/socket_options.h"
+#include "tests/service/bound_client.h"
 #include "tests/service/service_fixture.h"
 
 namespace vornik::service {
@@ -54,6 +57,15 @@ class ServiceTest : public ::testing::Test {
         auto client = std::make_unique<Client>(service_.origin());
         EXPECT_TRUE(client->open(service_.ws(path)));
         return client;
+    }
+
+    // A helper on a socket from `source`, one of loopback's many addresses.
+    std::unique_ptr<BoundClient> greetedHelperFrom(const QString& source) {
+        auto helper = std::make_unique<BoundClient>(QHostAddress(source));
+        EXPECT_TRUE(helper->open(service_.ws("/ws/helper"))) << source.toStdString();
+        helper->send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
+        EXPECT_EQ(helper->next().value(u"type"), "need-code");
+        return helper;
     }
 
     std::unique_ptr<Client> greetedHelper() {
@@ -213,8 +225,144 @@ TEST_F(ServiceTest, RefusesWrongReferenceNumbersThenGivesUp) {
     EXPECT_FALSE(last.value(u"message").toString().isEmpty());
     EXPECT_TRUE(helper->waitClosed());
 
-    // The visit stays open for a helper that types it right.
+    // The visit stays open for a helper that types it right; this address may have to wait
+    // now, another one is heard at once.
+    const std::unique_ptr<BoundClient> other = greetedHelperFrom("127.0.0.2");
+    other->send({{"type", "code"}, {"code", visit.code}});
+    EXPECT_EQ(visit.customer->next("state").value(u"state"), "helper");
+}
+
+// How the service answered a wrong number: checked, or not even looked at.
+enum class Answer { Checked, Limited, Other };
+
+Answer answerOf(const QJsonObject& error) {
+    const QString message = error.value(u"message").toString();
+    if (error.value(u"retry") != true) return Answer::Other;
+    if (message.contains("isn't open")) return Answer::Checked;
+    if (message.contains("from this network")) return Answer::Limited;
+    return Answer::Other;
+}
+
+Answer answerTo(BoundClient& helper, const QString& code) {
+    helper.send({{"type", "code"}, {"code", code}});
+    return answerOf(helper.next());
+}
+
+// A number that no visit of the test holds.
+QString wrongFor(const QStringList& open, int i) {
+    QString code;
+    do {
+        code = QString::number(100000 + i++);
+    } while (open.contains(code));
+    return code;
+}
+
+TEST_F(ServiceTest, SlowsAnAddressAfterItsFreeFailuresAcrossReconnects) {
+    Visit visit;
+    open(visit);
+    int checked = 0;
+    int limited = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Four connections of four attempts each, so that none is ended by its own count.
+    for (int connection = 0; connection < 4; ++connection) {
+        const std::unique_ptr<BoundClient> helper = greetedHelperFrom("127.0.0.2");
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            const Answer answer =
+                answerTo(*helper, wrongFor({visit.code}, connection * 4 + attempt));
+            ASSERT_NE(answer, Answer::Other);
+            (answer == Answer::Checked ? checked : limited) += 1;
+        }
+    }
+    // Five free, then waits of 1, 2, 4 … seconds.
+    const double seconds = static_cast<double>(elapsed.elapsed()) / 1000;
+    EXPECT_GE(checked, 5);
+    EXPECT_LE(checked, 5 + 1 + static_cast<int>(std::log2(seconds + 1)));
+    EXPECT_GT(limited, 0);
+
+    // Another address is heard at once, with the right number.
+    const std::unique_ptr<BoundClient> customersHelper = greetedHelperFrom("127.0.0.3");
+    customersHelper->send({{"type", "code"}, {"code", visit.code}});
+    EXPECT_EQ(visit.customer->next("state").value(u"state"), "helper");
+}
+
+TEST_F(ServiceTest, KeepsManyAddressesUnderTheGlobalCapWhileOthersAreServed) {
+    Visit controlled;
+    boundVisit(controlled);
+    Visit waiting;
+    open(waiting);
+    const QStringList openCodes{controlled.code, waiting.code};
+
+    // All at once, as an attacker would.
+    std::vector<std::unique_ptr<BoundClient>> attackers;
+    for (int i = 0; i < 256; ++i) {
+        attackers.push_back(
+            std::make_unique<BoundClient>(QHostAddress(QStringLiteral("127.1.%1.1").arg(i))));
+        attackers.back()->start(service_.ws("/ws/helper"));
+    }
+    for (const auto& attacker : attackers) {
+        ASSERT_TRUE(attacker->waitOpen());
+        attacker->send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
+    }
+    for (const auto& attacker : attackers) ASSERT_EQ(attacker->next().value(u"type"), "need-code");
+    int checked = 0;
+    int limited = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int round = 0; round < 4; ++round) {
+        for (std::size_t i = 0; i < attackers.size(); ++i) {
+            const QString code = wrongFor(openCodes, round * 1000 + static_cast<int>(i));
+            attackers[i]->send({{"type", "code"}, {"code", code}});
+        }
+        for (const auto& attacker : attackers) {
+            const Answer answer = answerOf(attacker->next());
+            ASSERT_NE(answer, Answer::Other);
+            (answer == Answer::Checked ? checked : limited) += 1;
+        }
+    }
+    const double seconds = static_cast<double>(elapsed.elapsed()) / 1000;
+    // Each address's first two are always heard (a customer may mistype once); the rest share
+    // a burst of ten and one a second.
+    EXPECT_GE(checked, 2 * 256);
+    EXPECT_LE(checked, 2 * 256 + 10 + 1 + static_cast<int>(seconds));
+    EXPECT_GT(limited, 0);
+
+    // Meanwhile the controlled visit goes on, pages get numbers, and a fresh address with a right
+    // number is attached at once.
+    const QJsonObject event{{"t", "move"}, {"x", 0.5}, {"y", 0.5}};
+    controlled.console->send({{"type", "input"}, {"e", event}});
+    EXPECT_EQ(controlled.helper->next("input"), (QJsonObject{{"type", "input"}, {"e", event}}));
+    const std::unique_ptr<Client> another = page("/ws/customer");
+    EXPECT_FALSE(another->next("visit").isEmpty());
+    const std::unique_ptr<BoundClient> customersHelper = greetedHelperFrom("127.2.0.1");
+    customersHelper->send({{"type", "code"}, {"code", waiting.code}});
+    EXPECT_EQ(waiting.customer->next("state").value(u"state"), "helper");
+}
+
+TEST_F(ServiceTest, RefusesASecondHelperAndTellsTheCustomer) {
+    Visit visit;
+    open(visit);
     attach(visit, visit.code);
+    const std::unique_ptr<BoundClient> second = greetedHelperFrom("127.0.0.4");
+    EXPECT_EQ(answerTo(*second, visit.code), Answer::Checked);
+    EXPECT_FALSE(visit.customer->next("helper-refused").isEmpty());
+
+    // Once the first one has gone, before any request, the number can be typed again.
+    visit.helper->close();
+    EXPECT_EQ(visit.customer->next("state").value(u"state"), "waiting");
+    second->send({{"type", "code"}, {"code", visit.code}});
+    EXPECT_EQ(visit.customer->next("state").value(u"state"), "helper");
+}
+
+TEST_F(ServiceTest, HoldsOnlySoManyHelperSocketsFromOneAddress) {
+    std::vector<std::unique_ptr<BoundClient>> helpers;
+    for (int i = 0; i < 8; ++i) helpers.push_back(greetedHelperFrom("127.0.0.5"));
+    BoundClient extra(QHostAddress("127.0.0.5"));
+    extra.open(service_.ws("/ws/helper"));
+    EXPECT_TRUE(extra.waitClosed());
+    for (const auto& helper : helpers) EXPECT_FALSE(helper->closed());
+    const std::unique_ptr<BoundClient> elsewhere = greetedHelperFrom("127.0.0.6");
+    EXPECT_FALSE(elsewhere->closed());
 }
 
 TEST_F(ServiceTest, LetsAHelperRetryAfterAWrongNumber) {

@@ -29,12 +29,21 @@ constexpr PeerId otherHelper = 4;
 constexpr PeerId otherConsole = 5;
 constexpr auto expiry = std::chrono::seconds(60);
 
-enum class Event { CustomerJoins, ConsoleJoins, HelperJoins, Sends, Leaves, Waits };
+enum class Event {
+    CustomerJoins,
+    ConsoleJoins,
+    HelperJoins,
+    HelperTurnedAway,
+    Sends,
+    Leaves,
+    Waits
+};
 
 struct Step {
     Event event;
     PeerId peer = 0;
-    // The message sent; for Waits, the seconds waited.
+    // The message sent; for Waits, the seconds waited; for a helper joining, its source when
+    // not the usual one.
     const char* message = "";
     std::vector<std::pair<PeerId, const char*>> expected = {};
     std::vector<PeerId> closes = {};
@@ -51,6 +60,10 @@ void PrintTo(const Script& script, std::ostream* out) {
 
 QJsonObject object(const char* json) {
     return QJsonDocument::fromJson(json).object();
+}
+
+QString source(const char* given) {
+    return *given == '\0' ? QStringLiteral("192.0.2.1") : QString::fromLatin1(given);
 }
 
 // Steps shared by the scripts: a customer called Ann with her screen, a console watching, a
@@ -129,6 +142,14 @@ Script with(const char* name, std::vector<Step> start, std::vector<Step> more) {
 }
 
 const char* const removed = R"({"type":"visit-removed","code":"000042"})";
+
+const char* const hello = R"({"type":"hello","platform":"linux","version":"0.1.0"})";
+const char* const wrong =
+    R"({"type":"error","message":"That reference number isn't open. Check the number on the Vornik page and try again.","retry":true})";
+const char* const tooMany =
+    R"({"type":"error","message":"Too many wrong reference numbers. Reload the Vornik page and start again.","retry":false})";
+const char* const limited =
+    R"({"type":"error","message":"Too many wrong reference numbers from this network. Wait a minute, then try again.","retry":true})";
 
 std::vector<Script> scripts() {
     return {
@@ -264,8 +285,64 @@ std::vector<Script> scripts() {
              {Event::Sends,
               otherHelper,
               R"({"type":"code","code":"000042"})",
-              {{otherHelper,
+              {{customer, R"({"type":"helper-refused"})"},
+               {otherHelper,
                 R"({"type":"error","message":"That reference number isn't open. Check the number on the Vornik page and try again.","retry":true})"}}}}),
+        with(
+            "an address past its free failures waits, across connections, even with the right "
+            "number",
+            opened(),
+            {{Event::Sends, helper, R"({"type":"code","code":"000041"})", {{helper, wrong}}},
+             {Event::Sends, helper, R"({"type":"code","code":"000043"})", {{helper, wrong}}},
+             {Event::Sends, helper, R"({"type":"code","code":"000044"})", {{helper, wrong}}},
+             {Event::Sends, helper, R"({"type":"code","code":"000045"})", {{helper, wrong}}},
+             {Event::Sends,
+              helper,
+              R"({"type":"code","code":"000046"})",
+              {{helper, tooMany}},
+              {helper}},
+             {Event::HelperJoins, otherHelper},
+             {Event::Sends, otherHelper, hello, {{otherHelper, R"({"type":"need-code"})"}}},
+             {Event::Sends,
+              otherHelper,
+              R"({"type":"code","code":"000042"})",
+              {{otherHelper, limited}}},
+             {Event::Waits, 0, "1"},
+             {Event::Sends,
+              otherHelper,
+              R"({"type":"code","code":"000042"})",
+              {{customer, R"({"type":"state","state":"helper"})"},
+               {console,
+                R"({"type":"visit-changed","visit":{"code":"000042","customer":"Ann","state":"helper"}})"}}}}),
+        with(
+            "a helper that leaves before any request frees the number", attached(),
+            {{Event::Leaves,
+              helper,
+              "",
+              {{customer, R"({"type":"state","state":"waiting"})"},
+               {console,
+                R"({"type":"visit-changed","visit":{"code":"000042","customer":"Ann","state":"waiting"}})"}}},
+             {Event::HelperJoins, otherHelper},
+             {Event::Sends, otherHelper, hello, {{otherHelper, R"({"type":"need-code"})"}}},
+             {Event::Sends,
+              otherHelper,
+              R"({"type":"code","code":"000042"})",
+              {{customer, R"({"type":"state","state":"helper"})"},
+               {console,
+                R"({"type":"visit-changed","visit":{"code":"000042","customer":"Ann","state":"helper"}})"}}}}),
+        {"an address holds only so many helper sockets at once",
+         {{Event::HelperJoins, 10},
+          {Event::HelperJoins, 11},
+          {Event::HelperJoins, 12},
+          {Event::HelperJoins, 13},
+          {Event::HelperJoins, 14},
+          {Event::HelperJoins, 15},
+          {Event::HelperJoins, 16},
+          {Event::HelperJoins, 17},
+          {Event::HelperTurnedAway, 18},
+          {Event::HelperJoins, 18, "192.0.2.2"},
+          {Event::Leaves, 10},
+          {Event::HelperJoins, 19}}},
         {"a console sees each visit open, change and go, and nothing more",
          {{Event::ConsoleJoins, console, "", {{console, R"({"type":"visits","visits":[]})"}}},
           {Event::CustomerJoins,
@@ -396,7 +473,7 @@ std::vector<Script> scripts() {
 
 class VisitsTest : public ::testing::TestWithParam<Script> {
   protected:
-    Visits visits_{expiry, [this] { return now_; },
+    Visits visits_{expiry, AttemptLimits{}, [this] { return now_; },
                    [this](std::uint32_t) {
                        const std::uint32_t number = numbers_.front();
                        numbers_.pop_front();
@@ -422,7 +499,10 @@ TEST_P(VisitsTest, DeliversWhatEachEventAsks) {
                 out = visits_.consoleJoined(step.peer);
                 break;
             case Event::HelperJoins:
-                visits_.helperJoined(step.peer);
+                EXPECT_TRUE(visits_.helperJoined(step.peer, source(step.message)));
+                break;
+            case Event::HelperTurnedAway:
+                EXPECT_FALSE(visits_.helperJoined(step.peer, source(step.message)));
                 break;
             case Event::Sends:
                 out = visits_.received(step.peer, object(step.message));
@@ -454,7 +534,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, VisitsTest, ::testing::ValuesIn(scripts()),
 TEST(Visits, GivesEachOpenVisitItsOwnNumber) {
     std::deque<std::uint32_t> numbers{42, 42, 42, 999999};
     Visits visits(
-        expiry, [] { return std::chrono::steady_clock::time_point(); },
+        expiry, AttemptLimits{}, [] { return std::chrono::steady_clock::time_point(); },
         [&](std::uint32_t count) {
             EXPECT_EQ(count, 1000000u);
             const std::uint32_t number = numbers.front();

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int defaultExpirySeconds = 900;
 constexpr int maxExpirySeconds = 7 * 24 * 3600;
+constexpr int maxCount = 1000000;
 
 struct Endpoint {
     QHostAddress address;
@@ -112,9 +113,30 @@ int main(int argc, char** argv) {
                        "stun:stun.example.org:3478; may be given more than once. Without one, "
                        "the pages reach each other on a local network only."),
         QStringLiteral("url"));
+    const vornik::service::AttemptLimits defaults;
+    const QCommandLineOption freeFailuresOption(
+        QStringLiteral("free-failures"),
+        QStringLiteral("Wrong reference numbers one address may send before each further one "
+                       "doubles its wait, from a second up to an hour (default %1).")
+            .arg(defaults.freeFailures),
+        QStringLiteral("count"), QString::number(defaults.freeFailures));
+    const QCommandLineOption failureRateOption(
+        QStringLiteral("failures-per-second"),
+        QStringLiteral("Wrong reference numbers per second over all addresses; beyond it only "
+                       "addresses with at most one recent wrong number are heard (default %1).")
+            .arg(defaults.failuresPerSecond),
+        QStringLiteral("rate"), QString::number(defaults.failuresPerSecond));
+    const QCommandLineOption helpersOption(
+        QStringLiteral("helpers-per-address"),
+        QStringLiteral("Helper connections open at once from one address (default %1).")
+            .arg(defaults.helpersPerAddress),
+        QStringLiteral("count"), QString::number(defaults.helpersPerAddress));
     parser.addOption(listenOption);
     parser.addOption(expireOption);
     parser.addOption(iceOption);
+    parser.addOption(freeFailuresOption);
+    parser.addOption(failureRateOption);
+    parser.addOption(helpersOption);
     parser.process(app);
 
     const std::optional<Endpoint> endpoint = parseEndpoint(parser.value(listenOption));
@@ -141,8 +163,30 @@ int main(int argc, char** argv) {
         }
     }
 
+    vornik::service::AttemptLimits limits;
+    limits.freeFailures = parser.value(freeFailuresOption).toInt(&ok);
+    if (!ok || limits.freeFailures < 0 || limits.freeFailures > maxCount) {
+        std::fprintf(stderr, "vornik-service: --free-failures wants a whole number from 0 to %d\n",
+                     maxCount);
+        return 2;
+    }
+    limits.failuresPerSecond = parser.value(failureRateOption).toDouble(&ok);
+    if (!ok || !(limits.failuresPerSecond >= 0.001) || limits.failuresPerSecond > maxCount) {
+        std::fprintf(stderr,
+                     "vornik-service: --failures-per-second wants a number from 0.001 to %d\n",
+                     maxCount);
+        return 2;
+    }
+    limits.helpersPerAddress = parser.value(helpersOption).toInt(&ok);
+    if (!ok || limits.helpersPerAddress < 1 || limits.helpersPerAddress > maxCount) {
+        std::fprintf(stderr,
+                     "vornik-service: --helpers-per-address wants a whole number from 1 to %d\n",
+                     maxCount);
+        return 2;
+    }
+
     const Terminations terminations;
-    vornik::service::Service service{std::chrono::seconds(expirySeconds), iceServers};
+    vornik::service::Service service{std::chrono::seconds(expirySeconds), limits, iceServers};
     const quint16 port = service.listen(endpoint->address, endpoint->port);
     if (port == 0) {
         std::fprintf(stderr, "vornik-service: cannot listen on %s\n",

@@ -35,6 +35,10 @@ QJsonObject customerEnded(const QString& reason) {
     return QJsonObject{{"type", "state"}, {"state", "ended"}, {"reason", reason}};
 }
 
+QJsonObject secondHelperRefused() {
+    return QJsonObject{{"type", "helper-refused"}};
+}
+
 QJsonObject needCode() {
     return QJsonObject{{"type", "need-code"}};
 }
@@ -45,6 +49,14 @@ QJsonObject codeRefused(bool retry) {
                 "again."
               : "Too many wrong reference numbers. Reload the Vornik page and start again.";
     return QJsonObject{{"type", "error"}, {"message", sentence}, {"retry", retry}};
+}
+
+QJsonObject codeAttemptsLimited() {
+    return QJsonObject{{"type", "error"},
+                       {"message",
+                        "Too many wrong reference numbers from this network. Wait a minute, then "
+                        "try again."},
+                       {"retry", true}};
 }
 
 QJsonObject offer(const QString& techName, const QString& customerName, const QString& code) {

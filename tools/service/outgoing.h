@@ -20,11 +20,15 @@ QJsonObject visitNumber(const QString& code);
 // "waiting", "helper", "asking" or "control"; the technician's name with the last two.
 QJsonObject customerState(const QString& state, const QString& techName = QString());
 QJsonObject customerEnded(const QString& reason);
+// Another helper presented this visit's number while one is attached, and was refused.
+QJsonObject secondHelperRefused();
 
 // To the helper.
 QJsonObject needCode();
 // A refused reference number: with `retry` the helper may try another one.
 QJsonObject codeRefused(bool retry);
+// Too many wrong numbers came from the helper's network of late.
+QJsonObject codeAttemptsLimited();
 QJsonObject offer(const QString& techName, const QString& customerName, const QString& code);
 QJsonObject bound(ScreenSize screen);
 QJsonObject unbound(const QString& reason);

@@ -33,9 +33,10 @@ void append(Outcome& to, Outcome from) {
 
 }  // namespace
 
-Service::Service(std::chrono::milliseconds expiry, QStringList iceServers)
+Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
+                 QStringList iceServers)
     : visits_(
-          expiry, [] { return std::chrono::steady_clock::now(); },
+          expiry, limits, [] { return std::chrono::steady_clock::now(); },
           [](std::uint32_t count) { return QRandomGenerator::system()->bounded(count); }),
       iceServers_(std::move(iceServers)) {
     addRoutes(http_);
@@ -83,7 +84,10 @@ void Service::accept(QWebSocket* socket) {
     Outcome joined;
     if (!helper) joined.deliveries.push_back({peer, iceServers(iceServers_)});
     if (helper) {
-        visits_.helperJoined(peer);
+        if (!visits_.helperJoined(peer, attemptSource(socket->peerAddress()))) {
+            refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
+            return;
+        }
     } else if (customer) {
         std::optional<Outcome> opened = visits_.customerJoined(peer);
         if (!opened) {

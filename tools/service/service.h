@@ -21,7 +21,7 @@ class Service {
   public:
     // iceServers: STUN or TURN URLs handed to both pages for the screen picture's peer
     // connection.
-    Service(std::chrono::milliseconds expiry, QStringList iceServers);
+    Service(std::chrono::milliseconds expiry, const AttemptLimits& limits, QStringList iceServers);
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
 

@@ -26,8 +26,13 @@ void deliver(Outcome& out, std::optional<PeerId> to, QJsonObject message) {
 
 }  // namespace
 
-Visits::Visits(std::chrono::milliseconds expiry, Clock clock, RandomNumber random)
-    : expiry_(expiry), clock_(std::move(clock)), random_(std::move(random)) {}
+Visits::Visits(std::chrono::milliseconds expiry, const AttemptLimits& limits, Clock clock,
+               RandomNumber random)
+    : expiry_(expiry),
+      clock_(std::move(clock)),
+      random_(std::move(random)),
+      limits_(limits),
+      attempts_(limits) {}
 
 std::optional<Outcome> Visits::customerJoined(PeerId customer) {
     if (visits_.size() >= maxVisits) return std::nullopt;
@@ -44,8 +49,20 @@ std::optional<Outcome> Visits::customerJoined(PeerId customer) {
     return out;
 }
 
-void Visits::helperJoined(PeerId helper) {
-    helpers_[helper] = Helper{};
+bool Visits::helperJoined(PeerId helper, const QString& source) {
+    int& connected = helpersFrom_[source];
+    if (connected >= limits_.helpersPerAddress) return false;
+    ++connected;
+    helpers_[helper].source = source;
+    return true;
+}
+
+void Visits::forgetHelper(PeerId peer) {
+    const auto found = helpers_.find(peer);
+    if (found == helpers_.end()) return;
+    const auto from = helpersFrom_.find(found->second.source);
+    if (--from->second == 0) helpersFrom_.erase(from);
+    helpers_.erase(found);
 }
 
 Outcome Visits::consoleJoined(PeerId console) {
@@ -78,9 +95,18 @@ Outcome Visits::left(PeerId peer) {
         end(out, code, End::CustomerLeft);
     } else if (const auto helper = helpers_.find(peer); helper != helpers_.end()) {
         const QString code = helper->second.visit;
-        helpers_.erase(helper);
+        forgetHelper(peer);
         if (code.isEmpty()) return out;
-        visits_.at(code).helper.reset();
+        Visit& visit = visits_.at(code);
+        visit.helper.reset();
+        // Before any technician asked, the number may simply be typed again.
+        if (visit.state == State::Helper) {
+            visit.state = State::Waiting;
+            touch(visit);
+            tellCustomer(out, visit);
+            publishChange(out, code, visit);
+            return out;
+        }
         end(out, code, End::HelperLeft);
     } else if (const auto console = consoles_.find(peer); console != consoles_.end()) {
         const QString code = console->second;
@@ -100,6 +126,7 @@ Outcome Visits::expire() {
         if (visit.deadline <= now) expired.push_back(code);
     }
     for (const QString& code : expired) end(out, code, End::Expired);
+    attempts_.forget(now);
     return out;
 }
 
@@ -190,7 +217,10 @@ void Visits::helperMessage(Outcome& out, PeerId peer, Helper& helper, const QJso
 
 void Visits::helperCode(Outcome& out, PeerId peer, Helper& helper, const QJsonValue& typed) {
     if (!typed.isString()) return;
-    const std::optional<QString> code = readCode(typed);
+    const auto now = clock_();
+    // A limited source learns nothing of the number it sent.
+    const bool heard = attempts_.mayTry(helper.source, now);
+    const std::optional<QString> code = heard ? readCode(typed) : std::nullopt;
     const auto visit = code ? visits_.find(*code) : visits_.end();
     if (visit != visits_.end() && !visit->second.helper) {
         helper.visit = *code;
@@ -201,12 +231,17 @@ void Visits::helperCode(Outcome& out, PeerId peer, Helper& helper, const QJsonVa
         publishChange(out, *code, visit->second);
         return;
     }
+    if (heard) {
+        // A second helper is told what a wrong number gets, and the customer hears of it.
+        if (visit != visits_.end()) deliver(out, visit->second.customer, secondHelperRefused());
+        attempts_.failed(helper.source, now);
+    }
     if (++helper.wrongCodes < maxWrongCodes) {
-        deliver(out, peer, codeRefused(true));
+        deliver(out, peer, heard ? codeRefused(true) : codeAttemptsLimited());
         return;
     }
     deliver(out, peer, codeRefused(false));
-    helpers_.erase(peer);
+    forgetHelper(peer);
     out.closes.push_back(peer);
 }
 
@@ -270,7 +305,7 @@ void Visits::end(Outcome& out, const QString& code, End why) {
     const Visit visit = found->second;
     visits_.erase(found);
     if (visit.helper) {
-        helpers_.erase(*visit.helper);
+        forgetHelper(*visit.helper);
         if (const std::optional<QString> reason = helperReason(why)) {
             deliver(out, visit.helper, unbound(*reason));
         }

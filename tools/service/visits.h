@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "tools/service/attempt_limiter.h"
 #include "tools/service/incoming.h"
 #include "tools/service/outgoing.h"
 
@@ -40,11 +41,14 @@ class Visits {
     // A number below `codeCount`, from a secure random source.
     using RandomNumber = std::function<std::uint32_t(std::uint32_t codeCount)>;
 
-    Visits(std::chrono::milliseconds expiry, Clock clock, RandomNumber random);
+    Visits(std::chrono::milliseconds expiry, const AttemptLimits& limits, Clock clock,
+           RandomNumber random);
 
     // Nothing when no further visit can be opened; the page is then refused.
     std::optional<Outcome> customerJoined(PeerId customer);
-    void helperJoined(PeerId helper);
+    // False when too many helpers from the same source are connected; the helper is then
+    // refused.
+    bool helperJoined(PeerId helper, const QString& source);
     Outcome consoleJoined(PeerId console);
     Outcome received(PeerId from, const QJsonObject& message);
     Outcome left(PeerId peer);
@@ -81,6 +85,7 @@ class Visits {
     };
 
     struct Helper {
+        QString source;
         bool greeted = false;
         int wrongCodes = 0;
         QString visit;
@@ -100,6 +105,7 @@ class Visits {
     void customerScreen(Outcome& out, const QString& code, Visit& visit, ScreenSize size);
     void customerSharing(Outcome& out, const QString& code, Visit& visit, bool on);
     void end(Outcome& out, const QString& code, End why);
+    void forgetHelper(PeerId peer);
 
     void touch(Visit& visit) const;
     QString freshCode() const;
@@ -117,6 +123,9 @@ class Visits {
     // Each customer page with the number of its visit.
     std::map<PeerId, QString> customers_;
     std::map<PeerId, Helper> helpers_;
+    std::map<QString, int> helpersFrom_;
+    AttemptLimits limits_;
+    AttemptLimiter attempts_;
     // Each console with the visit it asked for, empty while it has none.
     std::map<PeerId, QString> consoles_;
 };

@@ -6,6 +6,8 @@
     const stateView = document.getElementById("state");
     const shareButton = document.getElementById("share");
     const stopButton = document.getElementById("stop");
+    const attachedView = document.getElementById("attached");
+    const refusedView = document.getElementById("refused");
 
     const reasons = {
         "tech-stopped": "The technician stopped control.",
@@ -23,6 +25,7 @@
     url.protocol = url.protocol === "https:" ? "wss:" : "ws:";
     const socket = new WebSocket(url);
     let ended = false;
+    let attached = false;
 
     // The shared screen, and the connection that carries it to the technician's console
     // once a technician takes part in the visit.
@@ -142,9 +145,25 @@
         }
     }
 
+    function now() {
+        return new Date().toLocaleTimeString([], { hour: "2-digit", minute: "2-digit" });
+    }
+
+    // So that a customer sees a connection they did not make.
+    function showAttachment(state) {
+        if (state === "helper" && !attached) {
+            attached = true;
+            attachedView.textContent = "Vornik Helper connected at " + now() + ".";
+        } else if (state === "waiting" && attached) {
+            attached = false;
+            attachedView.textContent = "Vornik Helper disconnected at " + now() + ".";
+        }
+    }
+
     function showState(message) {
         technicianPresent = message.state === "asking" || message.state === "control";
         stopButton.disabled = message.state !== "control";
+        showAttachment(message.state);
         switch (message.state) {
             case "waiting":
                 stateView.textContent = "Waiting for Vornik Helper. Type the number above into it.";
@@ -194,6 +213,9 @@
             showState(message);
         } else if (message.type === "signal") {
             signals = signals.then(() => applySignal(message)).catch(() => {});
+        } else if (message.type === "helper-refused") {
+            refusedView.textContent =
+                "At " + now() + " another Vornik Helper tried to use this number and was refused.";
         }
     });
     socket.addEventListener("close", () => {
