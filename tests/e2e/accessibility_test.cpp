@@ -1,10 +1,7 @@
 // The real helper as a screen reader reads it: through the accessibility bus, on a private
 // Xvfb, driven by a scripted service through the screens of a visit.
 #include <csignal>
-#include <cstdlib>
-#include <exception>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,13 +12,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "e2e/helper_process.h"
-#include "e2e/scripted_service.h"
+#include "e2e/helper_on_xvfb.h"
 #include "e2e/timeouts.h"
-#include "e2e/x_desktop.h"
-#include "support/atspi_bus.h"
-#include "support/atspi_tree.h"
-#include "support/xvfb_server.h"
 
 #include <X11/keysym.h>
 
@@ -31,17 +23,6 @@ namespace {
 using nlohmann::json;
 using test::AccessibleNode;
 using test::FocusEvent;
-
-constexpr const char* windowTitle = "Vornik Helper";
-constexpr const char* applicationName = "vornik-helper";
-
-// Qt's D-Bus connection leaves a libdbus buffer behind at exit, which is not the helper's.
-std::string leakOptions() {
-    const char* given = std::getenv("LSAN_OPTIONS");
-    const std::string suppressions = std::string("suppressions=") + VORNIK_LSAN_SUPPRESSIONS;
-    return given != nullptr && *given != '\0' ? std::string(given) + ":" + suppressions
-                                              : suppressions;
-}
 
 class ReadByScreenReader;
 
@@ -71,34 +52,13 @@ std::string describe(const FocusEvent& event) {
 
 // One helper process with its own service and its own accessibility bus, on an Xvfb the suite
 // shares.
-class ReadByScreenReader : public ::testing::TestWithParam<Walk> {
+class ReadByScreenReader : public ::testing::TestWithParam<Walk>, public HelperOnXvfb {
   public:
-    void focusWindow() {
-        focus(display(), *window_);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return hasFocus(display(), *window_); }, deadlineMs));
-    }
+    void focusWindow() { ASSERT_NO_FATAL_FAILURE(focusOn(*window_)); }
 
     void send(const json& message) { service_.send(message); }
 
-    // Types into the focused field until it holds `holds`, then presses Return. While a
-    // screen reader may listen, Qt hands each key to the widgets only once the accessibility
-    // registry has answered for it, but Return acts through a shortcut at once.
-    void typeAndSubmit(const char* typed, const std::string& holds) {
-        typeText(display(), typed);
-        std::string seen;
-        const bool arrived = QTest::qWaitFor(
-            [&] {
-                const std::optional<AccessibleNode> window = readWindow();
-                if (!window) return false;
-                const std::vector<const AccessibleNode*> focused = test::focusedObjects(*window);
-                seen = focused.size() == 1 ? focused.front()->text : "";
-                return seen == holds;
-            },
-            deadlineMs);
-        ASSERT_TRUE(arrived) << "the focused field holds '" << seen << "', not '" << holds << "'"
-                             << log();
-        tapKey(display(), XK_Return);
-    }
+    using HelperOnXvfb::typeAndSubmit;
 
     // Submits the code, and the service refuses it with a retry error.
     void submitRefused(const char* typed, const std::string& holds, const char* error) {
@@ -114,68 +74,10 @@ class ReadByScreenReader : public ::testing::TestWithParam<Walk> {
     }
 
   protected:
-    static void SetUpTestSuite() {
-        try {
-            server_ = std::make_unique<test::XvfbServer>(1280, 800);
-        } catch (const std::exception& e) {
-            server_.reset();
-            startError_ = e.what();
-        }
-    }
+    static void SetUpTestSuite() { startServer(1280, 800, {}); }
+    static void TearDownTestSuite() { stopServer(); }
 
-    static void TearDownTestSuite() { server_.reset(); }
-
-    void SetUp() override {
-        ASSERT_NE(server_, nullptr) << "Xvfb did not start: " << startError_;
-        display_.reset(XOpenDisplay(server_->displayName().c_str()));
-        ASSERT_NE(display_, nullptr) << "cannot open " << server_->displayName();
-        try {
-            bus_.emplace(runtimeDirectory_.path());
-        } catch (const std::exception& e) {
-            FAIL() << "the accessibility bus did not start: " << e.what();
-        }
-        ASSERT_TRUE(service_.listen());
-        helper_.emplace(std::vector<std::string>{VORNIK_HELPER_PATH},
-                        Environment{{"DISPLAY", server_->displayName()},
-                                    {"VORNIK_SERVER", service_.url()},
-                                    {"XDG_RUNTIME_DIR", runtimeDirectory_.path()},
-                                    {"DBUS_SESSION_BUS_ADDRESS", bus_->sessionBusAddress()},
-                                    {"AT_SPI_BUS_ADDRESS", std::nullopt},
-                                    {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
-                                    {"QT_QPA_PLATFORM", std::nullopt},
-                                    {"LSAN_OPTIONS", leakOptions()}});
-        ASSERT_TRUE(service_.waitForClient()) << log();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] {
-                window_ = findWindowTitled(display(), windowTitle);
-                return window_.has_value();
-            },
-            deadlineMs))
-            << "no window titled " << windowTitle << log();
-        ASSERT_TRUE(service_.waitForMessage(ofType("hello"))) << log();
-        application_ = bus_->waitForApplication(applicationName);
-        ASSERT_TRUE(application_) << "no application " << applicationName << log();
-    }
-
-    Display* display() const { return display_.get(); }
-
-    std::string log() const {
-        return "\nhelper's stderr:\n" + helper_->standardError() + "\naccessibility bus:\n" +
-               bus_->log();
-    }
-
-    // The helper's one showing window.
-    std::optional<AccessibleNode> readWindow() {
-        const std::optional<AccessibleNode> application = bus_->read(*application_);
-        if (!application) return std::nullopt;
-        std::optional<AccessibleNode> window;
-        for (const AccessibleNode& child : application->children) {
-            if (!child.showing) continue;
-            if (window) return std::nullopt;
-            window = child;
-        }
-        return window;
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startHelper()); }
 
     // The focus events from index `from` on, for failure messages.
     std::string focusesSince(std::size_t from) const {
@@ -184,18 +86,6 @@ class ReadByScreenReader : public ::testing::TestWithParam<Walk> {
         for (std::size_t i = from; i < events.size(); ++i) text += "\n  " + describe(events[i]);
         return text.empty() ? " none" : text;
     }
-
-    static inline std::unique_ptr<test::XvfbServer> server_;
-    static inline std::string startError_;
-
-    TemporaryDirectory runtimeDirectory_;
-    DisplayHandle display_;
-    IgnoredXErrors ignoredErrors_;
-    std::optional<test::AccessibilityBus> bus_;
-    ScriptedService service_;
-    std::optional<HelperProcess> helper_;
-    std::optional<Window> window_;
-    std::optional<test::AccessibleRef> application_;
 };
 
 TEST_P(ReadByScreenReader, AnnouncesEachScreenAndReadsItInOrder) {
@@ -259,12 +149,11 @@ std::vector<std::string> needCodeReading(const std::string& error = "") {
 
 // Where every walk starts: the window takes the focus while the helper connects, then the
 // service asks for the number.
-const Screenful connecting{
-    "connecting",
-    &ReadByScreenReader::focusWindow,
-    {header, "label: Connecting to Vornik…", "progress bar: "},
-    "label: Connecting to Vornik…",
-    ""};
+const Screenful connecting{"connecting",
+                           &ReadByScreenReader::focusWindow,
+                           {header, "label: Connecting to Vornik…", "progress bar: "},
+                           "label: Connecting to Vornik…",
+                           ""};
 const Screenful needCode{"need code",
                          [](ReadByScreenReader& t) {
                              t.send({{"type", "need-code"}});

@@ -5,10 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
-#include <cstdlib>
-#include <exception>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -19,13 +16,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "e2e/helper_process.h"
-#include "e2e/scripted_service.h"
+#include "e2e/helper_on_xvfb.h"
 #include "e2e/timeouts.h"
 #include "support/held_on_server.h"
-#include "support/xvfb_server.h"
-
-#include "e2e/x_desktop.h"
 
 #include <X11/keysym.h>
 
@@ -38,7 +31,6 @@ constexpr int screenWidth = 4480;
 constexpr int screenHeight = 1440;
 constexpr RootRect leftMonitor{0, 0, 1920, 1080};
 constexpr RootRect rightMonitor{1920, 0, 2560, 1440};
-constexpr const char* windowTitle = "Vornik Helper";
 
 test::Monitor monitor(const char* name, RootRect r, bool primary) {
     return {name, r.x, r.y, r.width, r.height, primary};
@@ -66,89 +58,35 @@ bool near(RootPoint a, RootPoint b) {
     return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1;
 }
 
-// Qt's D-Bus connection leaves a libdbus buffer behind at exit, which is not the helper's.
-std::string leakOptions() {
-    const char* given = std::getenv("LSAN_OPTIONS");
-    const std::string suppressions = std::string("suppressions=") + VORNIK_LSAN_SUPPRESSIONS;
-    return given != nullptr && *given != '\0' ? std::string(given) + ":" + suppressions
-                                              : suppressions;
-}
-
 // One helper process, with its own service, on the Xvfb the suite shares.
-class HelperSession : public ::testing::Test {
+class HelperSession : public ::testing::Test, public HelperOnXvfb {
   protected:
     static void SetUpTestSuite() {
-        try {
-            server_ = std::make_unique<test::XvfbServer>(screenWidth, screenHeight);
-            server_->setMonitors(
-                {monitor("left", leftMonitor, true), monitor("right", rightMonitor, false)});
-        } catch (const std::exception& e) {
-            server_.reset();
-            startError_ = e.what();
-        }
+        startServer(screenWidth, screenHeight,
+                    {monitor("left", leftMonitor, true), monitor("right", rightMonitor, false)});
     }
+    static void TearDownTestSuite() { stopServer(); }
 
-    static void TearDownTestSuite() { server_.reset(); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startHelper()); }
 
-    void SetUp() override {
-        ASSERT_NE(server_, nullptr) << "Xvfb did not start: " << startError_;
-        display_.reset(XOpenDisplay(server_->displayName().c_str()));
-        ASSERT_NE(display_, nullptr) << "cannot open " << server_->displayName();
-        ASSERT_TRUE(service_.listen());
-        helper_.emplace(std::vector<std::string>{VORNIK_HELPER_PATH},
-                        Environment{{"DISPLAY", server_->displayName()},
-                                    {"VORNIK_SERVER", service_.url()},
-                                    {"XDG_RUNTIME_DIR", runtimeDirectory_.path()},
-                                    {"QT_QPA_PLATFORM", std::nullopt},
-                                    {"LSAN_OPTIONS", leakOptions()}});
-        ASSERT_TRUE(service_.waitForClient()) << log();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] {
-                window_ = findWindowTitled(display(), windowTitle);
-                return window_.has_value();
-            },
-            deadlineMs))
-            << "no window titled " << windowTitle << log();
-        ASSERT_TRUE(service_.waitForMessage([](const json&) { return true; })) << log();
-    }
-
-    Display* display() const { return display_.get(); }
-
-    std::string log() const { return "\nhelper's stderr:\n" + helper_->standardError(); }
-
-    // Every screen has its own height. The mark is taken once the helper has answered the step
-    // before, when that screen's layout has settled; the next one may pass through a height
-    // of its own before it settles, but is complete by then.
-    void markScreen() { screenMark_ = windowHeight(display(), *window_); }
-
-    void waitForNextScreen() {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return windowHeight(display(), *window_) != screenMark_; }, deadlineMs))
-            << "the window still shows the screen before" << log();
-    }
-
-    void focusOn(Window window) {
-        focus(display(), window);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return hasFocus(display(), window); }, deadlineMs));
+    void waitForScreenShowing(std::string_view text) {
+        ASSERT_TRUE(waitForShown(text)) << "no screen shows \"" << text << "\"" << log();
     }
 
     void enterCode() {
-        markScreen();
         service_.send({{"type", "need-code"}});
-        ASSERT_NO_FATAL_FAILURE(waitForNextScreen());
+        ASSERT_NO_FATAL_FAILURE(waitForScreenShowing("Enter the reference number"));
         ASSERT_NO_FATAL_FAILURE(focusOn(*window_));
-        typeText(display(), "123 456");
-        tapKey(display(), XK_Return);
+        ASSERT_NO_FATAL_FAILURE(typeAndSubmit("123 456", "123 456"));
         ASSERT_TRUE(service_.waitForMessage(ofType("code"))) << log();
     }
 
     void allow() {
-        markScreen();
         service_.send({{"type", "offer"},
                        {"techName", "Dana"},
                        {"customer", "Sam Weller"},
                        {"code", "123456"}});
-        ASSERT_NO_FATAL_FAILURE(waitForNextScreen());
+        ASSERT_NO_FATAL_FAILURE(waitForScreenShowing("Dana wants to control this computer"));
         ASSERT_NO_FATAL_FAILURE(focusOn(*window_));
         tapKey(display(), XK_Return);
         ASSERT_TRUE(service_.waitForMessage(ofType("bind"))) << log();
@@ -156,10 +94,8 @@ class HelperSession : public ::testing::Test {
 
     // Bound to the right monitor, with the test's window covering it and holding the focus.
     void bind() {
-        markScreen();
         service_.send({{"type", "bound"}, {"screen", {{"width", 2560}, {"height", 1440}}}});
-        // Starting, then the active screen.
-        ASSERT_NO_FATAL_FAILURE(waitForNextScreen());
+        ASSERT_NO_FATAL_FAILURE(waitForScreenShowing("Dana is controlling this computer"));
         target_.emplace(display(), rightMonitor);
         ASSERT_NO_FATAL_FAILURE(focusOn(target_->id()));
     }
@@ -223,16 +159,6 @@ class HelperSession : public ::testing::Test {
                                deadlineMs);
     }
 
-    static inline std::unique_ptr<test::XvfbServer> server_;
-    static inline std::string startError_;
-
-    DisplayHandle display_;
-    IgnoredXErrors ignoredErrors_;
-    ScriptedService service_;
-    TemporaryDirectory runtimeDirectory_;
-    std::optional<HelperProcess> helper_;
-    std::optional<Window> window_;
-    std::optional<int> screenMark_;
     std::optional<TargetWindow> target_;
 };
 
@@ -312,6 +238,8 @@ struct Ending {
     // Whether the helper closes with a handshake; otherwise the connection just goes.
     bool closes;
     Afterwards afterwards;
+    // What the ended screen says.
+    const char* sentence = "";
 };
 
 void PrintTo(const Ending& ending, std::ostream* out) {
@@ -333,7 +261,6 @@ TEST_P(HelperEnding, LetsGoOfEverything) {
     ASSERT_NO_FATAL_FAILURE(toActive());
     ASSERT_NO_FATAL_FAILURE(holdInput());
 
-    markScreen();
     ASSERT_NO_FATAL_FAILURE(ending.end(*this));
 
     EXPECT_TRUE(nothingHeld()) << "keys or buttons are still held" << log();
@@ -351,7 +278,7 @@ TEST_P(HelperEnding, LetsGoOfEverything) {
     switch (ending.afterwards) {
         case Ending::Afterwards::ShowsEndedScreen:
             EXPECT_FALSE(helper_->ended()) << describeStatus(*helper_->status()) << log();
-            ASSERT_NO_FATAL_FAILURE(waitForNextScreen());
+            ASSERT_NO_FATAL_FAILURE(waitForScreenShowing(ending.sentence));
             ASSERT_NO_FATAL_FAILURE(focusOn(*window_));
             tapKey(display(), XK_Return);
             [[fallthrough]];
@@ -372,21 +299,25 @@ using Afterwards = Ending::Afterwards;
 
 INSTANTIATE_TEST_SUITE_P(
     EveryWay, HelperEnding,
-    testing::Values(
-        Ending{"ServiceUnbinds", &HelperEnding::unbind, false, true, Afterwards::ShowsEndedScreen},
-        Ending{"StopControl", &HelperEnding::pressStopControl, true, true,
-               Afterwards::ShowsEndedScreen},
-        Ending{"ServiceDropsConnection", &HelperEnding::dropConnection, false, false,
-               Afterwards::ShowsEndedScreen},
-        Ending{"WindowClosed", &HelperEnding::closeWindow, false, true, Afterwards::Exits},
-        Ending{"Sigterm", &HelperEnding::terminate, false, true, Afterwards::Exits},
-        Ending{"Sigkill", &HelperEnding::kill, false, false, Afterwards::Killed}),
+    testing::Values(Ending{"ServiceUnbinds", &HelperEnding::unbind, false, true,
+                           Afterwards::ShowsEndedScreen, "The Vornik session ended."},
+                    Ending{"StopControl", &HelperEnding::pressStopControl, true, true,
+                           Afterwards::ShowsEndedScreen, "You stopped control."},
+                    Ending{"ServiceDropsConnection", &HelperEnding::dropConnection, false, false,
+                           Afterwards::ShowsEndedScreen,
+                           "The connection to Vornik was lost, so control stopped."},
+                    Ending{"WindowClosed", &HelperEnding::closeWindow, false, true,
+                           Afterwards::Exits},
+                    Ending{"Sigterm", &HelperEnding::terminate, false, true, Afterwards::Exits},
+                    Ending{"Sigkill", &HelperEnding::kill, false, false, Afterwards::Killed}),
     [](const testing::TestParamInfo<Ending>& row) { return std::string(row.param.name); });
 
 // A service message that takes the session out of control without ending it.
 struct Leaving {
     const char* name;
     json message;
+    // A text of the screen that follows.
+    const char* shown;
 };
 
 void PrintTo(const Leaving& leaving, std::ostream* out) {
@@ -400,16 +331,20 @@ TEST_P(HelperLeavingControl, LetsGoOfEverything) {
     ASSERT_NO_FATAL_FAILURE(holdInput());
     service_.send(GetParam().message);
     EXPECT_TRUE(nothingHeld()) << "keys or buttons are still held" << log();
+    ASSERT_NO_FATAL_FAILURE(waitForScreenShowing(GetParam().shown));
     EXPECT_FALSE(helper_->ended()) << log();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryMessage, HelperLeavingControl,
-    testing::Values(Leaving{"Error", {{"type", "error"}, {"message", "Visit closed."}}},
-                    Leaving{"ErrorWithRetry",
-                            {{"type", "error"}, {"message", "Visit closed."}, {"retry", true}}},
-                    Leaving{"Offer", {{"type", "offer"}, {"techName", "Cy"}}},
-                    Leaving{"NeedCode", {{"type", "need-code"}}}),
+    testing::Values(
+        Leaving{"Error", {{"type", "error"}, {"message", "Visit closed."}}, "Try again"},
+        Leaving{"ErrorWithRetry",
+                {{"type", "error"}, {"message", "Visit closed."}, {"retry", true}},
+                "Enter the reference number"},
+        Leaving{
+            "Offer", {{"type", "offer"}, {"techName", "Cy"}}, "Cy wants to control this computer"},
+        Leaving{"NeedCode", {{"type", "need-code"}}, "Enter the reference number"}),
     [](const testing::TestParamInfo<Leaving>& row) { return std::string(row.param.name); });
 
 class ReplayedKeyOnTheHelper : public HelperSession,
@@ -459,6 +394,7 @@ TEST_P(ServiceAnswersAStop, EndsOnAScreenWhoseButtonsWork) {
     service_.send(GetParam().message);
     ASSERT_TRUE(service_.waitForCloseCode()) << log();
     EXPECT_EQ(service_.closeCode(), 1000);
+    ASSERT_NO_FATAL_FAILURE(waitForScreenShowing(GetParam().shown));
     ASSERT_NO_FATAL_FAILURE(focusOn(*window_));
     tapKey(display(), XK_Return);
     ASSERT_TRUE(helper_->waitForEnd()) << "the screen after the stop does not quit" << log();
@@ -468,10 +404,12 @@ TEST_P(ServiceAnswersAStop, EndsOnAScreenWhoseButtonsWork) {
 
 INSTANTIATE_TEST_SUITE_P(
     WithinTheDelay, ServiceAnswersAStop,
-    testing::Values(Leaving{"Offer", {{"type", "offer"}, {"techName", "Cy"}}},
-                    Leaving{"Error", {{"type", "error"}, {"message", "Visit closed."}}},
-                    Leaving{"ErrorWithRetry",
-                            {{"type", "error"}, {"message", "Visit closed."}, {"retry", true}}}),
+    testing::Values(
+        Leaving{"Offer", {{"type", "offer"}, {"techName", "Cy"}}, "You stopped control."},
+        Leaving{"Error", {{"type", "error"}, {"message", "Visit closed."}}, "You stopped control."},
+        Leaving{"ErrorWithRetry",
+                {{"type", "error"}, {"message", "Visit closed."}, {"retry", true}},
+                "You stopped control."}),
     [](const testing::TestParamInfo<Leaving>& row) { return std::string(row.param.name); });
 
 }  // namespace
