@@ -91,15 +91,19 @@ test("the console sees and controls the monitor the customer shares", async (t) 
             `the click landed at ${JSON.stringify(press.root)}, not ${JSON.stringify(clicked)}`,
         );
 
-        // The customer's pointer, reported by the helper, is drawn over the picture.
+        // The customer's pointer, reported by the helper, is drawn over the picture; reports
+        // of the way there may come first.
         const pointer = visit.console.locator("#pointer");
         await pointer.waitFor({ state: "visible" });
         const expected = onPicture(clicked);
-        const shownAt = await pointer.evaluate((p) => [parseFloat(p.style.left), parseFloat(p.style.top)]);
-        assert.ok(
-            Math.abs(shownAt[0] - expected.x * 100) < 0.5 && Math.abs(shownAt[1] - expected.y * 100) < 0.5,
-            `the console shows the pointer at ${shownAt}%`,
-        );
+        let shownAt = null;
+        await waitFor(`the console to show the pointer at ${JSON.stringify(expected)}`, async () => {
+            shownAt = await pointer.evaluate((p) => [parseFloat(p.style.left), parseFloat(p.style.top)]);
+            return Math.abs(shownAt[0] - expected.x * 100) < 0.5 && Math.abs(shownAt[1] - expected.y * 100) < 0.5;
+        }).catch((error) => {
+            error.message += `; it shows it at ${shownAt}%`;
+            throw error;
+        });
 
         await visit.padHold("ShiftLeft");
         await target.waitForEvent("Shift pressed", (e) => e.type === "KeyPress" && e.keysym === "Shift_L");

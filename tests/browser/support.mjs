@@ -16,7 +16,12 @@ export async function importDriver() {
         );
     }
     const load = (name) => import(new URL(name, visitFolder).href);
-    return { ...(await load("visit.mjs")), ...(await load("x-display.mjs")), ...(await load("wait.mjs")) };
+    return {
+        ...(await load("visit.mjs")),
+        ...(await load("x-display.mjs")),
+        ...(await load("wait.mjs")),
+        ...(await load("network-pair.mjs")),
+    };
 }
 
 export function setting(name) {

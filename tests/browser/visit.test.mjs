@@ -34,7 +34,7 @@ test("reloading the customer page ends control as a reload", async (t) => {
 });
 
 test("a technician controls the visit from the console and stops it", async (t) => {
-    const { EventWindow, Visit, ofType, padTarget, screen, targetArea } = await importDriver();
+    const { EventWindow, Visit, ofType, padTarget, screen, targetArea, waitFor } = await importDriver();
     const updatePages = process.env.VORNIK_UPDATE_PAGE_SCREENSHOTS === "1";
     const pagesDir = setting("VORNIK_PAGES_DIR");
 
@@ -105,11 +105,14 @@ test("a technician controls the visit from the console and stops it", async (t) 
         // The helper reports the local pointer back, and the console shows it.
         const pointer = visit.console.locator("#pointer");
         await pointer.waitFor({ state: "visible" });
-        const shownAt = await pointer.evaluate((p) => [parseFloat(p.style.left), parseFloat(p.style.top)]);
-        assert.ok(
-            Math.abs(shownAt[0] - padTarget.x * 100) < 0.5 && Math.abs(shownAt[1] - padTarget.y * 100) < 0.5,
-            `the console shows the pointer at ${shownAt}%`,
-        );
+        let shownAt = null;
+        await waitFor(`the console to show the pointer at ${JSON.stringify(padTarget)}`, async () => {
+            shownAt = await pointer.evaluate((p) => [parseFloat(p.style.left), parseFloat(p.style.top)]);
+            return Math.abs(shownAt[0] - padTarget.x * 100) < 0.5 && Math.abs(shownAt[1] - padTarget.y * 100) < 0.5;
+        }).catch((error) => {
+            error.message += `; it shows it at ${shownAt}%`;
+            throw error;
+        });
         if (updatePages) {
             await visit.console.screenshot({ path: path.join(pagesDir, "console.png"), fullPage: true });
         }

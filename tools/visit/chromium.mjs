@@ -4,7 +4,7 @@ import path from "node:path";
 
 import { chromium } from "playwright-core";
 
-function chromiumPath() {
+export function chromiumPath() {
     if (process.env.CHROMIUM) return process.env.CHROMIUM;
     for (const folder of (process.env.PATH ?? "").split(path.delimiter)) {
         const candidate = path.join(folder, "chromium");
@@ -18,14 +18,19 @@ function chromiumPath() {
     throw new Error("Chromium not found on PATH: install Debian's chromium (tools/install-deps) or set CHROMIUM");
 }
 
-// display: the X display whose screen the customer page shares; captureSource: the source
-// Chromium picks for a page's screen-sharing request without asking, "Screen 1" for the
-// first RandR monitor.
-export async function launchChromium({ display, captureSource }) {
+// display: the X display whose screen the customer page shares, if any; captureSource: the
+// source Chromium picks for a page's screen-sharing request without asking, "Screen 1" for
+// the first RandR monitor; executablePath: a program that starts Chromium, if not Chromium
+// itself; secureOrigin: a plain-HTTP origin that may still share the screen, as pages from a
+// service off loopback without TLS may not.
+export async function launchChromium({ display, captureSource, executablePath, secureOrigin }) {
+    const env = { ...process.env };
+    if (display === undefined) delete env.DISPLAY;
+    else env.DISPLAY = display;
     return chromium.launch({
-        executablePath: chromiumPath(),
+        executablePath: executablePath ?? chromiumPath(),
         headless: true,
-        env: { ...process.env, DISPLAY: display },
+        env,
         // Playwright passes --no-sandbox itself when the sandbox is off: only root needs that.
         chromiumSandbox: process.getuid?.() !== 0,
         // Playwright sets some of these too; repeating a switch is harmless, and this keeps
@@ -41,6 +46,7 @@ export async function launchChromium({ display, captureSource }) {
             `--auto-select-desktop-capture-source=${captureSource}`,
             // Both pages are on this machine, where only loopback candidates reach each other.
             "--allow-loopback-in-peer-connection",
+            ...(secureOrigin ? [`--unsafely-treat-insecure-origin-as-secure=${secureOrigin}`] : []),
         ],
     });
 }

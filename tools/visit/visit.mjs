@@ -2,11 +2,11 @@
 // its window with xdotool, and the customer page and technician console in headless
 // Chromium. The run command's demo and the browser end-to-end test share these steps and
 // this screen layout.
-import { mkdtemp, rm } from "node:fs/promises";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 
-import { launchChromium } from "./chromium.mjs";
+import { chromiumPath, launchChromium } from "./chromium.mjs";
 import { HelperLink } from "./helper-link.mjs";
 import { Processes, waitForOutput } from "./processes.mjs";
 import { stepTimeoutMs, waitFor } from "./wait.mjs";
@@ -32,8 +32,8 @@ export function ofType(type) {
     return (message) => message !== null && typeof message === "object" && message.type === type;
 }
 
-async function startService(processes, servicePath) {
-    const service = processes.start("vornik-service", servicePath, ["--listen", "127.0.0.1:0"]);
+async function startService(processes, servicePath, listen) {
+    const service = processes.start("vornik-service", servicePath, ["--listen", listen]);
     const [, url] = await waitForOutput(service, /listening on (http:\/\/\S+)/);
     return { service, url: new URL(url) };
 }
@@ -47,11 +47,21 @@ export class Visit {
     code = null;
 
     // A private Xvfb of the screen's size, split into the monitors given, the service, the
-    // helper on it, and Chromium, which shares the capture source named when asked.
-    static async start({ servicePath, helperPath, screen, monitors = [], captureSource }) {
+    // helper on it, and Chromium, which shares the capture source named when asked. listen:
+    // the service's address; consoleNetwork: a NetworkPair whose namespace the console's own
+    // Chromium runs in.
+    static async start({
+        servicePath,
+        helperPath,
+        screen,
+        monitors = [],
+        captureSource,
+        listen = "127.0.0.1:0",
+        consoleNetwork,
+    }) {
         const visit = new Visit();
         try {
-            await visit.#start({ servicePath, helperPath, screen, monitors, captureSource });
+            await visit.#start({ servicePath, helperPath, screen, monitors, captureSource, listen, consoleNetwork });
         } catch (error) {
             await visit.close();
             throw error;
@@ -59,10 +69,10 @@ export class Visit {
         return visit;
     }
 
-    async #start({ servicePath, helperPath, screen, monitors, captureSource }) {
+    async #start({ servicePath, helperPath, screen, monitors, captureSource, listen, consoleNetwork }) {
         this.screen = screen;
         this.display = new XDisplay(await startXvfb(this.processes, screen, monitors));
-        const { service, url } = await startService(this.processes, servicePath);
+        const { service, url } = await startService(this.processes, servicePath, listen);
         this.service = service;
         this.url = url;
         this.link = await HelperLink.start(url);
@@ -76,12 +86,21 @@ export class Visit {
         this.helper = this.processes.start("vornik-helper", helperPath, [], { env });
         // Chromium names a lone screen differently from one of several.
         const source = captureSource ?? (monitors.length > 1 ? "Screen 1" : "Entire screen");
-        this.browser = await launchChromium({ display: this.display.name, captureSource: source });
+        const onLoopback = ["127.0.0.1", "[::1]", "localhost"].includes(url.hostname);
+        const secureOrigin = onLoopback ? undefined : url.origin;
+        this.browser = await launchChromium({ display: this.display.name, captureSource: source, secureOrigin });
+        this.consoleBrowser = this.browser;
+        if (consoleNetwork !== undefined) {
+            const launcher = path.join(this.runtimeDir, "chromium-in-namespace");
+            const command = [...consoleNetwork.prefix, chromiumPath()].map((word) => `'${word}'`).join(" ");
+            await writeFile(launcher, `#!/bin/sh\nexec ${command} "$@"\n`, { mode: 0o755 });
+            this.consoleBrowser = await launchChromium({ captureSource: source, executablePath: launcher, secureOrigin });
+        }
     }
 
     // Loopback candidates are offered only to pages allowed a camera and microphone.
-    async #newContext(options) {
-        const context = await this.browser.newContext({ deviceScaleFactor: 1, ...options });
+    async #newContext(browser, options) {
+        const context = await browser.newContext({ deviceScaleFactor: 1, ...options });
         await context.grantPermissions(["camera", "microphone"], { origin: this.url.origin });
         return context;
     }
@@ -96,7 +115,10 @@ export class Visit {
 
     // The customer page, on a screen of the display's size so that the helper binds to it.
     async openCustomerPage(name) {
-        const context = await this.#newContext({ viewport: { width: 900, height: 560 }, screen: this.screen });
+        const context = await this.#newContext(this.browser, {
+            viewport: { width: 900, height: 560 },
+            screen: this.screen,
+        });
         this.customer = await context.newPage();
         await this.customer.goto(this.customerUrl);
         await this.customer.locator("#name").fill(name);
@@ -139,7 +161,19 @@ export class Visit {
     }
 
     async requestControl(techName) {
-        const context = await this.#newContext({ viewport: { width: 1280, height: 900 } });
+        const context = await this.#newContext(this.consoleBrowser, { viewport: { width: 1280, height: 900 } });
+        // The console's peer connections, kept where picturePath() can read their statistics.
+        await context.addInitScript(() => {
+            const Native = window.RTCPeerConnection;
+            const made = [];
+            window.RTCPeerConnection = class extends Native {
+                constructor(...args) {
+                    super(...args);
+                    made.push(this);
+                }
+            };
+            Object.defineProperty(window, "vornikPeerConnections", { value: made });
+        });
         this.console = await context.newPage();
         await this.console.goto(this.consoleUrl);
         await this.console.locator("#techName").fill(techName);
@@ -199,6 +233,22 @@ export class Visit {
         }, fractions);
     }
 
+    // The addresses the console's picture travels between: the console's end, the customer's.
+    async picturePath() {
+        return this.console.evaluate(async () => {
+            const peer = window.vornikPeerConnections.at(-1);
+            const stats = [...(await peer.getStats()).values()];
+            const byId = new Map(stats.map((report) => [report.id, report]));
+            const transport = stats.find((report) => report.type === "transport");
+            const pair = byId.get(transport?.selectedCandidatePairId);
+            if (pair === undefined) return null;
+            return {
+                local: byId.get(pair.localCandidateId)?.address,
+                remote: byId.get(pair.remoteCandidateId)?.address,
+            };
+        });
+    }
+
     // "Stop" on the customer page.
     async customerStop() {
         this.activeScreenHeight = await this.helperHeight();
@@ -253,6 +303,7 @@ export class Visit {
     }
 
     async close() {
+        if (this.consoleBrowser !== this.browser) await this.consoleBrowser?.close();
         await this.browser?.close();
         await this.link?.close();
         await this.processes.stopAll();
