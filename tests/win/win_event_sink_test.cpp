@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fakes/synthetic_events.h"
+#include "platform/win/win_trust.h"
 #include "win/recorded_input.h"
 
 namespace vornik {
@@ -233,8 +234,8 @@ TEST(WinEventSinkTest, WheelPixelsBecomeNotchesAndKeepTheRemainder) {
     }
 }
 
-// Input aimed at a window of higher integrity is dropped by Windows; the sink says so until
-// input goes through again.
+// Input aimed at a window of higher integrity is dropped by Windows; the sink, and with it the
+// trust, says so until input goes through again.
 TEST(WinEventSinkTest, ReportsInputThatWindowsDropped) {
     const std::vector<std::pair<std::string, SyntheticEvent>> cases{
         {"move", moved({1, 2})},
@@ -246,12 +247,15 @@ TEST(WinEventSinkTest, ReportsInputThatWindowsDropped) {
         SCOPED_TRACE(name);
         RecordingCalls calls;
         WinEventSink sink(calls);
+        WinTrust trust(sink);
         calls.inserted = 0;
         EXPECT_FALSE(sink.post(event));
         EXPECT_TRUE(sink.lastInputBlocked());
+        EXPECT_FALSE(trust.isTrusted());
         calls.inserted.reset();
         EXPECT_TRUE(sink.post(event));
         EXPECT_FALSE(sink.lastInputBlocked());
+        EXPECT_TRUE(trust.isTrusted());
     }
     RecordingCalls calls;
     WinEventSink sink(calls);
