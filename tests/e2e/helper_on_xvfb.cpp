@@ -19,12 +19,19 @@ namespace {
 constexpr const char* windowTitle = "Vornik Helper";
 constexpr const char* applicationName = "vornik-helper";
 
-// Qt's D-Bus connection leaves a libdbus buffer behind at exit, which is not the helper's.
+// The given options, if any, followed by ours.
+std::string withOptions(const char* variable, const std::string& ours) {
+    const char* given = std::getenv(variable);
+    return given != nullptr && *given != '\0' ? std::string(given) + ":" + ours : ours;
+}
+
+// What Qt leaves behind at exit is not the helper's (see the suppressions file); telling it
+// apart takes whole allocation stacks, through Qt's libraries without frame pointers.
 std::string leakOptions() {
-    const char* given = std::getenv("LSAN_OPTIONS");
-    const std::string suppressions = std::string("suppressions=") + VORNIK_LSAN_SUPPRESSIONS;
-    return given != nullptr && *given != '\0' ? std::string(given) + ":" + suppressions
-                                              : suppressions;
+    return withOptions("LSAN_OPTIONS", std::string("suppressions=") + VORNIK_LSAN_SUPPRESSIONS);
+}
+std::string sanitizerOptions() {
+    return withOptions("ASAN_OPTIONS", "fast_unwind_on_malloc=0");
 }
 
 bool showsObjectNamed(const test::AccessibleNode& node, std::string_view name) {
@@ -70,7 +77,8 @@ void HelperOnXvfb::startHelper() {
                                 {"AT_SPI_BUS_ADDRESS", std::nullopt},
                                 {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
                                 {"QT_QPA_PLATFORM", std::nullopt},
-                                {"LSAN_OPTIONS", leakOptions()}});
+                                {"LSAN_OPTIONS", leakOptions()},
+                                {"ASAN_OPTIONS", sanitizerOptions()}});
     ASSERT_TRUE(service_.waitForClient()) << log();
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
