@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -59,7 +60,7 @@ class ServiceProcess {
     QUrl http(const QString& path) const { return base_.resolved(QUrl(path)); }
     QUrl ws(const QString& path) const {
         QUrl url = http(path);
-        url.setScheme(QStringLiteral("ws"));
+        url.setScheme(base_.scheme() == u"https" ? QStringLiteral("wss") : QStringLiteral("ws"));
         return url;
     }
     QString origin() const { return base_.toString(); }
@@ -100,6 +101,9 @@ class Client : public Inbox {
     void sendText(const QString& frame) { socket_.sendTextMessage(frame); }
     void close() { socket_.close(); }
     quint16 localPort() const { return socket_.localPort(); }
+    void setSslConfiguration(const QSslConfiguration& config) {
+        socket_.setSslConfiguration(config);
+    }
 
   private:
     // Last, so that it goes first and its last signals still find the members above.

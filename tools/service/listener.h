@@ -1,13 +1,18 @@
 #pragma once
 
+#include <optional>
+
 #include <QHostAddress>
 #include <QHttpServer>
+#include <QSslConfiguration>
 
 namespace vornik::service {
 
-// Listens for `http` on the address; every connection it accepts, the WebSockets upgraded from
-// them included, sends each small frame at once instead of waiting for the previous one's
-// acknowledgement. The port listened on, or 0 when the address cannot be had.
-quint16 listenWithoutDelay(QAbstractHttpServer& http, const QHostAddress& address, quint16 port);
+// Listens for `http` on the address, over TLS when given its configuration; every connection it
+// accepts, the WebSockets upgraded from them included, sends each small frame at once instead
+// of waiting for the previous one's acknowledgement. The port listened on, or 0 when the
+// address cannot be had.
+quint16 listenWithoutDelay(QAbstractHttpServer& http, const QHostAddress& address, quint16 port,
+                           const std::optional<QSslConfiguration>& tls);
 
 }  // namespace vornik::service

@@ -10,8 +10,13 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QHostAddress>
 #include <QSocketNotifier>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QUrl>
 
 #include "tools/service/service.h"
@@ -57,6 +62,42 @@ bool isIceServer(const QString& text) {
         }
     }
     return false;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+// The certificate chain and key for TLS; nothing, with the reason, when they do not do.
+std::optional<QSslConfiguration> readTls(const QString& certPath, const QString& keyPath,
+                                         QString& problem) {
+    if (certPath.isEmpty() || keyPath.isEmpty()) {
+        problem = QStringLiteral("--tls-cert and --tls-key go together");
+        return std::nullopt;
+    }
+    const QList<QSslCertificate> chain = QSslCertificate::fromData(readFile(certPath), QSsl::Pem);
+    if (chain.isEmpty()) {
+        problem = QStringLiteral("--tls-cert %1 holds no PEM certificate").arg(certPath);
+        return std::nullopt;
+    }
+    const QByteArray keyData = readFile(keyPath);
+    QSslKey key;
+    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Ec, QSsl::Rsa}) {
+        key = QSslKey(keyData, algorithm, QSsl::Pem);
+        if (!key.isNull()) break;
+    }
+    if (key.isNull()) {
+        problem = QStringLiteral("--tls-key %1 holds no PEM EC or RSA private key").arg(keyPath);
+        return std::nullopt;
+    }
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificateChain(chain);
+    config.setPrivateKey(key);
+    config.setProtocol(QSsl::TlsV1_2OrLater);
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return config;
 }
 
 // SIGTERM and SIGINT end the main loop, so that the service shuts down like any other exit.
@@ -131,8 +172,18 @@ int main(int argc, char** argv) {
         QStringLiteral("Helper connections open at once from one address (default %1).")
             .arg(defaults.helpersPerAddress),
         QStringLiteral("count"), QString::number(defaults.helpersPerAddress));
+    const QCommandLineOption certOption(
+        QStringLiteral("tls-cert"),
+        QStringLiteral("PEM certificate (with its chain) to serve HTTPS and WSS with; needs "
+                       "--tls-key. Without them the service listens on loopback only."),
+        QStringLiteral("file"));
+    const QCommandLineOption keyOption(QStringLiteral("tls-key"),
+                                       QStringLiteral("PEM private key of --tls-cert."),
+                                       QStringLiteral("file"));
     parser.addOption(listenOption);
     parser.addOption(expireOption);
+    parser.addOption(certOption);
+    parser.addOption(keyOption);
     parser.addOption(iceOption);
     parser.addOption(freeFailuresOption);
     parser.addOption(failureRateOption);
@@ -185,16 +236,32 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::optional<QSslConfiguration> tls;
+    if (parser.isSet(certOption) || parser.isSet(keyOption)) {
+        QString problem;
+        tls = readTls(parser.value(certOption), parser.value(keyOption), problem);
+        if (!tls) {
+            std::fprintf(stderr, "vornik-service: %s\n", qPrintable(problem));
+            return 2;
+        }
+    } else if (!endpoint->address.isLoopback()) {
+        std::fprintf(
+            stderr,
+            "vornik-service: without --tls-cert and --tls-key the service listens on "
+            "loopback only, since remote control must not cross a network in clear text\n");
+        return 2;
+    }
+
     const Terminations terminations;
     vornik::service::Service service{std::chrono::seconds(expirySeconds), limits, iceServers};
-    const quint16 port = service.listen(endpoint->address, endpoint->port);
+    const quint16 port = service.listen(endpoint->address, endpoint->port, tls);
     if (port == 0) {
         std::fprintf(stderr, "vornik-service: cannot listen on %s\n",
                      qPrintable(parser.value(listenOption)));
         return 1;
     }
     QUrl url;
-    url.setScheme(QStringLiteral("http"));
+    url.setScheme(tls ? QStringLiteral("https") : QStringLiteral("http"));
     url.setHost(endpoint->address.toString());
     url.setPort(port);
     std::printf("listening on %s\n", qPrintable(url.toString()));

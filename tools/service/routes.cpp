@@ -60,11 +60,18 @@ void addRoutes(QHttpServer& http) {
     });
 }
 
-bool fromOwnOrigin(const QWebSocket& socket) {
+bool fromOwnOrigin(const QWebSocket& socket, bool secure) {
     const QUrl origin(socket.origin(), QUrl::StrictMode);
-    if (!origin.isValid() || origin.scheme() != u"http" || !origin.userInfo().isEmpty() ||
-        !origin.path().isEmpty() || origin.hasQuery() || origin.hasFragment()) {
+    if (!origin.isValid() || origin.scheme() != (secure ? u"https" : u"http") ||
+        !origin.userInfo().isEmpty() || !origin.path().isEmpty() || origin.hasQuery() ||
+        origin.hasFragment()) {
         return false;
+    }
+    if (secure) {
+        const QUrl asked = socket.requestUrl();
+        return !asked.host().isEmpty() &&
+               origin.host().compare(asked.host(), Qt::CaseInsensitive) == 0 &&
+               origin.port(443) == asked.port(443);
     }
     if (origin.port(80) != socket.localPort()) return false;
     const QHostAddress local = socket.localAddress();

@@ -9,8 +9,10 @@ namespace vornik::service {
 // paths, whose upgrades the server then hands over.
 void addRoutes(QHttpServer& http);
 
-// Pages may only be driven from pages this service served: the Origin a browser sends must
-// name the address and port the connection came to.
-bool fromOwnOrigin(const QWebSocket& socket);
+// Pages may only be driven from pages this service served. In the clear, on loopback, the Origin
+// a browser sends must name the address and port the connection came to, which no other site
+// can, even one whose name was made to point here. Over TLS the Origin must be https and name
+// the host the browser asked for, which the certificate vouches for.
+bool fromOwnOrigin(const QWebSocket& socket, bool secure);
 
 }  // namespace vornik::service

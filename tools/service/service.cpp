@@ -47,8 +47,10 @@ Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
     QObject::connect(&sweep_, &QTimer::timeout, &context_, [this] { apply(visits_.expire()); });
 }
 
-quint16 Service::listen(const QHostAddress& address, quint16 port) {
-    return listenWithoutDelay(http_, address, port);
+quint16 Service::listen(const QHostAddress& address, quint16 port,
+                        const std::optional<QSslConfiguration>& tls) {
+    secure_ = tls.has_value();
+    return listenWithoutDelay(http_, address, port, tls);
 }
 
 void Service::acceptSockets() {
@@ -74,8 +76,8 @@ void Service::accept(QWebSocket* socket) {
     // Browsers always send an Origin and the helper, a native client, sends none: so no
     // web page can pose as a helper and guess reference numbers.
     const bool helper = path == u"/ws/helper" && socket->origin().isEmpty();
-    const bool customer = path == u"/ws/customer" && fromOwnOrigin(*socket);
-    const bool console = path == u"/ws/tech" && fromOwnOrigin(*socket);
+    const bool customer = path == u"/ws/customer" && fromOwnOrigin(*socket, secure_);
+    const bool console = path == u"/ws/tech" && fromOwnOrigin(*socket, secure_);
     if (!helper && !customer && !console) {
         refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
         return;

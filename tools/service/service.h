@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -25,8 +27,10 @@ class Service {
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
 
-    // The port listened on, or 0 when the address cannot be had.
-    quint16 listen(const QHostAddress& address, quint16 port);
+    // The port listened on, or 0 when the address cannot be had. With `tls`, pages and sockets
+    // are served over TLS only.
+    quint16 listen(const QHostAddress& address, quint16 port,
+                   const std::optional<QSslConfiguration>& tls);
 
   private:
     void acceptSockets();
@@ -37,6 +41,7 @@ class Service {
     Visits visits_;
     QStringList iceServers_;
     QHttpServer http_;
+    bool secure_ = false;
     PeerId lastPeer_ = 0;
     std::map<QWebSocket*, PeerId> peers_;
     std::map<PeerId, QWebSocket*> sockets_;
