@@ -182,8 +182,13 @@ int main(int argc, char** argv) {
                                        QStringLiteral("file"));
     parser.addOption(listenOption);
     parser.addOption(expireOption);
+    const QCommandLineOption clearTextOption(
+        QStringLiteral("clear-text-off-loopback"),
+        QStringLiteral("Listen off loopback without TLS. Only for a test network that nobody "
+                       "else reaches: input and pages then cross it in clear text."));
     parser.addOption(certOption);
     parser.addOption(keyOption);
+    parser.addOption(clearTextOption);
     parser.addOption(iceOption);
     parser.addOption(freeFailuresOption);
     parser.addOption(failureRateOption);
@@ -244,7 +249,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "vornik-service: %s\n", qPrintable(problem));
             return 2;
         }
-    } else if (!endpoint->address.isLoopback()) {
+    } else if (!endpoint->address.isLoopback() && !parser.isSet(clearTextOption)) {
         std::fprintf(
             stderr,
             "vornik-service: without --tls-cert and --tls-key the service listens on "

@@ -33,7 +33,9 @@ export function ofType(type) {
 }
 
 async function startService(processes, servicePath, listen) {
-    const service = processes.start("vornik-service", servicePath, ["--listen", listen]);
+    // Off loopback the service wants TLS unless told that the network is a private test one.
+    const clearText = listen.startsWith("127.") ? [] : ["--clear-text-off-loopback"];
+    const service = processes.start("vornik-service", servicePath, ["--listen", listen, ...clearText]);
     const [, url] = await waitForOutput(service, /listening on (http:\/\/\S+)/);
     return { service, url: new URL(url) };
 }
