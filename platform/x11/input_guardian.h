@@ -28,7 +28,6 @@ class InputGuardian {
     // Where the helper tells the guardian about presses and releases (see
     // GuardianReportingXTestRequests).
     int fd() const { return fd_; }
-    pid_t pid() const { return pid_; }
 
   private:
     int fd_;
