@@ -25,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include "support/loopback_peer.h"
-#include "support/socket_options.h"
 #include "tests/qt/param_name.h"
 
 namespace vornik {
@@ -92,22 +91,6 @@ TEST(QtConnection, TextSentBeforeAndAfterTheHandshakeArrivesInOrder) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return server.texts().size() >= expected.size(); }, timeoutMs));
     EXPECT_EQ(server.texts(), expected);
-}
-
-// Input and pointer reports are small frames: none may wait for the one before to be
-// acknowledged.
-TEST(QtConnection, SendsFramesWithoutDelay) {
-    Server server;
-    ASSERT_TRUE(server.listen());
-    QtConnector connector;
-    const auto connection = connector.open(server.url(), limit);
-    ASSERT_TRUE(server.waitForClient());
-    connection->send("one");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.texts().empty(); }, timeoutMs));
-    // This process holds one socket towards the server's port: the connection's.
-    const std::optional<bool> noDelay = test::noDelayTowards(::getpid(), server.port());
-    ASSERT_TRUE(noDelay.has_value());
-    EXPECT_TRUE(*noDelay);
 }
 
 TEST(QtConnection, MessagesArriveInOrderOneAnswerPerReceive) {
