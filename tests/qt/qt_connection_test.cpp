@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include <QByteArray>
 #include <QFile>
 #include <QHostAddress>
