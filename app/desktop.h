@@ -22,24 +22,25 @@ class Desktop {
     virtual Windows& windows() = 0;
 };
 
-// The platform the program was built for. The build compiles one definition of it and of the
-// functions below: x11_desktop.cpp, or mac_desktop.cpp on Apple.
-class Platform {
+// The system the program was built for, which opens its desktop. The build compiles one
+// definition of it and of the functions below: x11_desktop.cpp, mac_desktop.cpp on Apple,
+// win_desktop.cpp on Windows.
+class Host {
   public:
-    virtual ~Platform() = default;
+    virtual ~Host() = default;
     // Before the QApplication exists; false once it has said why the helper cannot run here.
     virtual bool prepareApplication() = 0;
     // Once the QApplication exists; nullptr once it has said why the helper cannot run here.
     virtual std::unique_ptr<Desktop> openDesktop() = 0;
 };
 
-// The platform as the service knows it: "linux" or "macos".
-std::string platformName();
+// The system as the service knows it, named in "hello": "linux", "macos" or "windows".
+std::string systemName();
 
-// The helper's version as this platform records it; "dev" when it records none.
-std::string platformVersion();
+// The helper's version as this system records it; "dev" when it records none.
+std::string recordedVersion();
 
-// Call before any thread starts: a platform may fork a process of its own.
-std::unique_ptr<Platform> startPlatform();
+// Call before any thread starts: a host may fork a process of its own.
+std::unique_ptr<Host> startHost();
 
 }  // namespace vornik

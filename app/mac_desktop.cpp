@@ -14,7 +14,7 @@ namespace vornik {
 namespace {
 
 // The window comes up with the application; nothing has to precede it.
-class MacPlatform final : public Platform {
+class MacHost final : public Host {
   public:
     bool prepareApplication() override { return true; }
 
@@ -27,16 +27,16 @@ class MacPlatform final : public Platform {
 
 }  // namespace
 
-std::string platformName() {
+std::string systemName() {
     return "macos";
 }
 
-std::string platformVersion() {
+std::string recordedVersion() {
     return macBundleVersion();
 }
 
-std::unique_ptr<Platform> startPlatform() {
-    return std::make_unique<MacPlatform>();
+std::unique_ptr<Host> startHost() {
+    return std::make_unique<MacHost>();
 }
 
 }  // namespace vornik

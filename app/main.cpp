@@ -18,14 +18,14 @@ namespace {
 
 using namespace vornik;
 
-int run(int argc, char** argv, Platform& platform, const std::string& version,
+int run(int argc, char** argv, Host& host, const std::string& version,
         TerminationSignals& terminations) {
-    if (!platform.prepareApplication()) return 1;
+    if (!host.prepareApplication()) return 1;
     QApplication app(argc, argv);
-    const std::unique_ptr<Desktop> desktop = platform.openDesktop();
+    const std::unique_ptr<Desktop> desktop = host.openDesktop();
     if (!desktop) return 1;
 
-    ControllerSettings settings = ControllerSettings::fromBuildAndEnvironment(platformName());
+    ControllerSettings settings = ControllerSettings::fromBuildAndEnvironment(systemName());
     settings.version = version;
     QtScheduler scheduler;
     QtConnector connector;
@@ -52,7 +52,7 @@ int run(int argc, char** argv, Platform& platform, const std::string& version,
 
 int main(int argc, char** argv) {
     const CommandLine commandLine = readCommandLine(argc, argv);
-    const std::string version = platformVersion();
+    const std::string version = recordedVersion();
     switch (commandLine.action) {
         case CommandLine::Action::PrintVersion:
             std::printf("%s\n", version.c_str());
@@ -67,9 +67,9 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Run:
             break;
     }
-    // Both before any thread starts: the platform may fork (the X11 input guardian), and the
+    // Both before any thread starts: the host may fork (the X11 input guardian), and the
     // signals are blocked for every thread Qt starts later.
-    const std::unique_ptr<Platform> platform = startPlatform();
+    const std::unique_ptr<Host> host = startHost();
     TerminationSignals terminations;
-    return run(argc, argv, *platform, version, terminations);
+    return run(argc, argv, *host, version, terminations);
 }

@@ -34,9 +34,9 @@ std::unique_ptr<MirroringInputCalls> mirrorTo(SendInputCalls& calls, HANDLE watc
 
 // Nothing has to precede the window: the manifest declares the DPI awareness, so that
 // monitors and positions are in real pixels.
-class WinPlatform final : public Platform {
+class WinHost final : public Host {
   public:
-    WinPlatform() : watchdog_(InputWatchdog::start(watchdogProgram())) {}
+    WinHost() : watchdog_(InputWatchdog::start(watchdogProgram())) {}
 
     bool prepareApplication() override { return true; }
 
@@ -55,16 +55,16 @@ WinDesktop::WinDesktop(HANDLE watchdogPipe)
       sink_(mirroredCalls_ ? static_cast<SendInputCalls&>(*mirroredCalls_) : win32Calls_),
       trust_(sink_) {}
 
-std::string platformName() {
+std::string systemName() {
     return "windows";
 }
 
-std::string platformVersion() {
-    return ControllerSettings::fromBuildAndEnvironment(platformName()).version;
+std::string recordedVersion() {
+    return ControllerSettings::buildVersion();
 }
 
-std::unique_ptr<Platform> startPlatform() {
-    return std::make_unique<WinPlatform>();
+std::unique_ptr<Host> startHost() {
+    return std::make_unique<WinHost>();
 }
 
 }  // namespace vornik

@@ -17,9 +17,9 @@ std::unique_ptr<GuardianReportingXTestRequests> reportingTo(XTestRequests& xtest
     return std::make_unique<GuardianReportingXTestRequests>(xtest, guardianFd);
 }
 
-class X11Platform final : public Platform {
+class X11Host final : public Host {
   public:
-    X11Platform() : guardian_(InputGuardian::start()) {}
+    X11Host() : guardian_(InputGuardian::start()) {}
 
     bool prepareApplication() override {
         // The helper replays input through X11, so its window lives there too, also under
@@ -64,16 +64,16 @@ X11Desktop::X11Desktop(std::unique_ptr<X11Connection> connection, int guardianFd
       pointer_(*connection_),
       trust_(*connection_) {}
 
-std::string platformName() {
+std::string systemName() {
     return "linux";
 }
 
-std::string platformVersion() {
-    return ControllerSettings::fromBuildAndEnvironment(platformName()).version;
+std::string recordedVersion() {
+    return ControllerSettings::buildVersion();
 }
 
-std::unique_ptr<Platform> startPlatform() {
-    return std::make_unique<X11Platform>();
+std::unique_ptr<Host> startHost() {
+    return std::make_unique<X11Host>();
 }
 
 }  // namespace vornik

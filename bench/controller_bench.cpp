@@ -21,7 +21,7 @@ class NullSink final : public EventSink {
 void controllerInputFrames(benchmark::State& state) {
     FakeSystem system;
     NullSink sink;
-    auto controller = Controller::create(system.platform(sink), FakeSystem::settings());
+    auto controller = Controller::create(system.services(sink), FakeSystem::settings());
     controller->start();
     const auto frame = [&](const std::string& text) { system.serviceSends(text); };
     frame(R"({"type":"offer"})");

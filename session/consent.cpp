@@ -5,12 +5,12 @@
 namespace vornik {
 
 void Controller::allow() {
-    if (platform_.trust.isTrusted()) {
+    if (services_.trust.isTrusted()) {
         setPhase(phase::Starting{});
         send(typeOnlyMessage("bind"));
         return;
     }
-    platform_.trust.requestPrompt();
+    services_.trust.requestPrompt();
     setPhase(phase::NeedsPermission{});
     // The poll belongs to the offer the user allowed: leaving the permission screen, by
     // whatever cause, stops it.
@@ -18,7 +18,7 @@ void Controller::allow() {
 }
 
 void Controller::permissionGranted() {
-    platform_.windows.activate();
+    services_.windows.activate();
     setPhase(phase::Starting{});
     send(typeOnlyMessage("bind"));
 }
@@ -30,7 +30,7 @@ void Controller::decline() {
 }
 
 void Controller::openAccessibilitySettings() {
-    platform_.trust.openSettings();
+    services_.trust.openSettings();
 }
 
 }  // namespace vornik

@@ -19,17 +19,17 @@ bool leaves(const Phase& from, const Phase& to) {
 
 }  // namespace
 
-std::shared_ptr<Controller> Controller::create(ControllerPlatform platform,
+std::shared_ptr<Controller> Controller::create(ControllerServices services,
                                                ControllerSettings settings) {
-    return std::make_shared<Controller>(Token{}, platform, std::move(settings));
+    return std::make_shared<Controller>(Token{}, services, std::move(settings));
 }
 
-Controller::Controller(Token, ControllerPlatform platform, ControllerSettings settings)
-    : platform_(platform),
-      injector_(platform.displays, platform.sink, platform.clock),
-      permissionPoll_(platform.scheduler, platform.trust),
+Controller::Controller(Token, ControllerServices services, ControllerSettings settings)
+    : services_(services),
+      injector_(services.displays, services.sink, services.clock),
+      permissionPoll_(services.scheduler, services.trust),
       pointerReporter_(
-          platform.scheduler, platform.pointer, [this] { return injector_.bounds(); },
+          services.scheduler, services.pointer, [this] { return injector_.bounds(); },
           [this](const PointerReport& r) { send(pointerMessage(r.x, r.y, r.visible)); }),
       settings_(std::move(settings)) {}
 
@@ -48,13 +48,13 @@ void Controller::setPhase(Phase phase) {
 void Controller::endControl() {
     pointerReporter_.stop();
     injector_.releaseAll();
-    platform_.windows.setLevel(WindowLevel::Normal);
+    services_.windows.setLevel(WindowLevel::Normal);
 }
 
 void Controller::start() {
     close();
     setPhase(phase::Connecting{});
-    connection_ = platform_.connector.open(settings_.serverURL, maxMessageSize);
+    connection_ = services_.connector.open(settings_.serverURL, maxMessageSize);
     send(helloMessage(settings_.platform, settings_.version));
     receive(connection_);
 }
@@ -128,7 +128,7 @@ void Controller::handle(std::string_view text) {
 void Controller::handleMessage(message::Offer offer) {
     techName_ = std::move(offer.techName);
     setPhase(phase::Offer{techName_, std::move(offer.customer), std::move(offer.code)});
-    platform_.windows.activate();
+    services_.windows.activate();
 }
 
 void Controller::handleMessage(message::NeedCode) {
@@ -152,7 +152,7 @@ void Controller::handleMessage(message::Bound bound) {
     }
     std::string note = injector_.selectDisplay(bound.width, bound.height);
     setPhase(phase::Active{techName_, std::move(note)});
-    platform_.windows.setLevel(WindowLevel::Floating);
+    services_.windows.setLevel(WindowLevel::Floating);
     pointerReporter_.start();
 }
 

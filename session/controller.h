@@ -25,7 +25,7 @@
 namespace vornik {
 
 // What the controller needs of the system; every part must outlive the controller.
-struct ControllerPlatform {
+struct ControllerServices {
     Connector& connector;
     Scheduler& scheduler;
     Windows& windows;
@@ -43,9 +43,9 @@ class Controller : public std::enable_shared_from_this<Controller> {
     struct Token {};
 
   public:
-    static std::shared_ptr<Controller> create(ControllerPlatform platform,
+    static std::shared_ptr<Controller> create(ControllerServices services,
                                               ControllerSettings settings);
-    Controller(Token, ControllerPlatform platform, ControllerSettings settings);
+    Controller(Token, ControllerServices services, ControllerSettings settings);
 
     Controller(const Controller&) = delete;
     Controller& operator=(const Controller&) = delete;
@@ -93,7 +93,7 @@ class Controller : public std::enable_shared_from_this<Controller> {
     void endControl();
     void permissionGranted();
 
-    ControllerPlatform platform_;
+    ControllerServices services_;
     Phase phase_ = phase::Connecting{};
     std::shared_ptr<Connection> connection_;
     // The connection "stop" was sent on, until its delayed close.

@@ -12,15 +12,18 @@
 
 namespace vornik {
 
-ControllerSettings ControllerSettings::fromBuildAndEnvironment(std::string platform) {
+std::string ControllerSettings::buildVersion() {
 #ifdef VORNIK_VERSION
     std::string version = VORNIK_VERSION;
 #else
     std::string version;
 #endif
-    if (version.empty()) version = "dev";
+    return version.empty() ? "dev" : version;
+}
+
+ControllerSettings ControllerSettings::fromBuildAndEnvironment(std::string platform) {
     const char* override = std::getenv("VORNIK_SERVER");
-    return {std::move(platform), std::move(version),
+    return {std::move(platform), buildVersion(),
             vornik::serverURL(
                 override != nullptr ? std::optional<std::string_view>(override) : std::nullopt,
                 VORNIK_DEFAULT_HOST)};

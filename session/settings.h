@@ -11,6 +11,8 @@ struct ControllerSettings {
 
     // The build's version and default host, with VORNIK_SERVER read from the environment.
     static ControllerSettings fromBuildAndEnvironment(std::string platform);
+    // The version the build set, "dev" when it set none.
+    static std::string buildVersion();
 };
 
 }  // namespace vornik

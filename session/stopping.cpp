@@ -17,7 +17,7 @@ void Controller::stop() {
     setPhase(phase::Ended{std::string(text::stopped)});
     if (!connection_) return;
     stopping_ = connection_;
-    platform_.scheduler.postAfter(
+    services_.scheduler.postAfter(
         closeDelaySeconds, [weak = weak_from_this(), stopped = std::weak_ptr(connection_)] {
             const std::shared_ptr<Controller> self = weak.lock();
             // Only the connection the stop went out on; a newer one is

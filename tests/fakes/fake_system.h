@@ -20,7 +20,7 @@ struct FakeSystem {
         displays.main = {0, 0, 1920, 1080};
     }
 
-    ControllerPlatform platform(EventSink& sink) {
+    ControllerServices services(EventSink& sink) {
         return {connector, scheduler, windows, trust, pointer, displays, sink, clock};
     }
     static ControllerSettings settings() {

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace vornik;
     FakeSystem system;
     HeldTrackingSink sink;
-    auto controller = Controller::create(system.platform(sink), FakeSystem::settings());
+    auto controller = Controller::create(system.services(sink), FakeSystem::settings());
     const auto frame = [&](std::string_view text, Answer::Kind kind = Answer::Kind::Text) {
         system.serviceSends(std::string(text), kind);
     };

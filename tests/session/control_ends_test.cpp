@@ -56,7 +56,7 @@ std::vector<Cause> causes() {
 TEST_F(ControllerTest, EveryEndOfControlReleasesFirstStopsReportsAndLowersTheWindows) {
     for (const Cause& cause : causes()) {
         SCOPED_TRACE(cause.what);
-        controller = Controller::create(platform(sink), settings());
+        controller = Controller::create(services(sink), settings());
         toActive();
         ASSERT_EQ(windows.level, WindowLevel::Floating);
         ASSERT_TRUE(controller->isReportingPointer());
@@ -123,7 +123,7 @@ TEST_F(ControllerTest, AfterStopOnlyUnboundIsActedOnUntilTheClose) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        controller = Controller::create(platform(sink), settings());
+        controller = Controller::create(services(sink), settings());
         toActive();
         controller->stop();
         scheduler.advance(0.1);

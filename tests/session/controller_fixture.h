@@ -16,7 +16,7 @@ namespace vornik {
 class ControllerTest : public ::testing::Test, public FakeSystem {
   public:  // the table rows of the tests drive the fixture from lambdas
     ControllerTest() {
-        controller = Controller::create(platform(sink), settings());
+        controller = Controller::create(services(sink), settings());
         controller->observePhase([this](const Phase& p) { published.push_back(p); });
     }
 

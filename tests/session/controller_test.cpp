@@ -96,7 +96,7 @@ TEST_F(ControllerTest, ServiceMessagesByPhase) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        controller = Controller::create(platform(sink), settings());
+        controller = Controller::create(services(sink), settings());
         row.reach(*this);
         serviceSends(row.frame);
         EXPECT_EQ(controller->phase(), row.expected);
@@ -198,7 +198,7 @@ TEST_F(ControllerTest, ConnectionFailureByPhase) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         trust.trusted = true;
-        controller = Controller::create(platform(sink), settings());
+        controller = Controller::create(services(sink), settings());
         row.reach(*this);
         connectionFails();
         EXPECT_EQ(controller->phase(), row.expected);

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     // A controller that talks to nobody: only its phase is drawn.
     FakeSystem system;
     FakeEventSink sink;
-    const auto controller = Controller::create(system.platform(sink), FakeSystem::settings());
+    const auto controller = Controller::create(system.services(sink), FakeSystem::settings());
     MainWindow window(
         *controller, [] {}, [] {});
     window.show();
