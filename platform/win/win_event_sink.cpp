@@ -71,23 +71,6 @@ std::optional<ButtonInput> buttonInput(const SyntheticEvent& event, bool press) 
     return std::nullopt;
 }
 
-// The scroll distance, in pixels, that one wheel notch stands for; the same as on X11, so a
-// technician's scroll goes as far on either.
-constexpr std::int64_t pixelsPerNotch = 53;
-
-// One event scrolls at most this far: a wild amount must not scroll a document to its end.
-constexpr std::int64_t maxNotchesPerEvent = 100;
-
-// Whole notches in the pixels gathered so far. The rest stays pending with its sign, so pixels
-// scrolled back cancel pixels still pending the other way; what lies beyond the cap is dropped.
-std::int64_t takeNotches(std::int64_t& pending, std::int32_t pixels) {
-    pending += pixels;
-    const std::int64_t whole = pending / pixelsPerNotch;
-    const std::int64_t notches = std::clamp(whole, -maxNotchesPerEvent, maxNotchesPerEvent);
-    pending = notches == whole ? pending - notches * pixelsPerNotch : 0;
-    return notches;
-}
-
 INPUT wheelInput(DWORD flags, std::int64_t notches) {
     INPUT input{};
     input.type = INPUT_MOUSE;
@@ -146,8 +129,8 @@ bool WinEventSink::button(const SyntheticEvent& event, bool press) {
 }
 
 bool WinEventSink::scroll(const SyntheticEvent& event) {
-    const std::int64_t up = takeNotches(verticalPixels_, event.wheelVertical);
-    const std::int64_t left = takeNotches(horizontalPixels_, event.wheelHorizontal);
+    const std::int64_t up = verticalWheel_.take(event.wheelVertical);
+    const std::int64_t left = horizontalWheel_.take(event.wheelHorizontal);
     std::vector<INPUT> inputs;
     if (up != 0) inputs.push_back(wheelInput(MOUSEEVENTF_WHEEL, up));
     // A positive horizontal amount scrolls left; Windows' positive tilt is to the right.

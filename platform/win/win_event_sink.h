@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "input/wheel_clicks.h"
 #include "platform/event_sink.h"
 #include "platform/win/send_input_calls.h"
 
@@ -30,8 +31,8 @@ class WinEventSink final : public EventSink {
     bool send(std::span<const INPUT> inputs);
 
     SendInputCalls& calls_;
-    std::int64_t verticalPixels_ = 0;
-    std::int64_t horizontalPixels_ = 0;
+    WheelClicks verticalWheel_;
+    WheelClicks horizontalWheel_;
     bool blocked_ = false;
 };
 

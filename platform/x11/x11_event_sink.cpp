@@ -76,22 +76,6 @@ std::optional<unsigned int> xButton(const SyntheticEvent& event) {
     return std::nullopt;
 }
 
-// The scroll distance, in pixels, that one wheel click stands for.
-constexpr std::int64_t pixelsPerWheelClick = 53;
-
-// One event scrolls at most this far: a wild amount must not flood the server with clicks.
-constexpr std::int64_t maxClicksPerEvent = 100;
-
-// Whole clicks in the pixels gathered so far. The rest stays pending with its sign, so pixels
-// scrolled back cancel pixels still pending the other way; what lies beyond the cap is dropped.
-std::int64_t takeClicks(std::int64_t& pending, std::int32_t pixels) {
-    pending += pixels;
-    const std::int64_t whole = pending / pixelsPerWheelClick;
-    const std::int64_t clicks = std::clamp(whole, -maxClicksPerEvent, maxClicksPerEvent);
-    pending = clicks == whole ? pending - clicks * pixelsPerWheelClick : 0;
-    return clicks;
-}
-
 // The evdev XKB keymap, which Xorg and Xvfb load, numbers X keycodes as evdev codes plus 8.
 constexpr unsigned int evdevKeycodeOffset = 8;
 
@@ -141,8 +125,8 @@ bool X11EventSink::click(const SyntheticEvent& event, bool press) {
 }
 
 bool X11EventSink::scroll(const SyntheticEvent& event) {
-    const std::int64_t up = takeClicks(verticalPixels_, event.wheelVertical);
-    const std::int64_t left = takeClicks(horizontalPixels_, event.wheelHorizontal);
+    const std::int64_t up = verticalWheel_.take(event.wheelVertical);
+    const std::int64_t left = horizontalWheel_.take(event.wheelHorizontal);
     if (up == 0 && left == 0) return true;
     const bool vertical = clickWheel(up > 0 ? wheelUp : wheelDown, std::abs(up));
     const bool horizontal = clickWheel(left > 0 ? wheelLeft : wheelRight, std::abs(left));

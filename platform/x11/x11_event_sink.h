@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "input/wheel_clicks.h"
 #include "platform/event_sink.h"
 #include "platform/x11/xtest_requests.h"
 
@@ -23,8 +24,8 @@ class X11EventSink final : public EventSink {
     bool clickWheel(unsigned int button, std::int64_t clicks);
 
     XTestRequests& xtest_;
-    std::int64_t verticalPixels_ = 0;
-    std::int64_t horizontalPixels_ = 0;
+    WheelClicks verticalWheel_;
+    WheelClicks horizontalWheel_;
 };
 
 }  // namespace vornik
