@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTcpSocket>
@@ -26,6 +27,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "bench/technician_cookie.h"
 #include "e2e/x_desktop.h"
 #include "support/xvfb_server.h"
 
@@ -65,8 +67,10 @@ class PageSocket {
         });
     }
 
-    void open(const QUrl& url) {
-        socket_.open(url);
+    void open(const QUrl& url, const QByteArray& cookie = {}) {
+        QNetworkRequest request(url);
+        if (!cookie.isEmpty()) request.setRawHeader("Cookie", cookie);
+        socket_.open(request);
         if (!waitFor([this] { return socket_.state() == QAbstractSocket::ConnectedState; })) {
             fail("cannot open " + url.toString().toStdString());
         }
@@ -208,6 +212,9 @@ void run() {
                     {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")}, plain);
     const QString listening = service.readLine();
     const QUrl base(listening.mid(listening.indexOf(u"http")));
+    const QString signIn = service.readLine();
+    const QByteArray cookie =
+        vornik::bench::technicianCookie(QUrl(signIn.mid(signIn.indexOf(u"http"))));
     QUrl ws = base;
     ws.setScheme(QStringLiteral("ws"));
     const QString origin = base.toString(QUrl::RemovePath | QUrl::StripTrailingSlash);
@@ -218,7 +225,7 @@ void run() {
         customer.next(ofType("visit"), "reference number").value(u"code").toString();
     customer.send({{"type", "screen"}, {"width", screenWidth}, {"height", screenHeight}});
     PageSocket console(origin);
-    console.open(ws.resolved(QUrl(QStringLiteral("/ws/tech"))));
+    console.open(ws.resolved(QUrl(QStringLiteral("/ws/tech"))), cookie);
 
     const QTemporaryDir runtime;
     QProcessEnvironment env = plain;

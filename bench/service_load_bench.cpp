@@ -21,10 +21,13 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QStringList>
 #include <QUrl>
 #include <QWebSocket>
+
+#include "bench/technician_cookie.h"
 
 namespace {
 
@@ -89,6 +92,12 @@ class Service {
         }
         const QString line = QString::fromUtf8(process_.readLine()).trimmed();
         base_ = QUrl(line.mid(line.indexOf(u"http")));
+        // Every console signs in with the one cookie.
+        if (!process_.canReadLine() && !process_.waitForReadyRead(10000)) {
+            fail("the service printed no sign-in link");
+        }
+        const QString link = QString::fromUtf8(process_.readLine()).trimmed();
+        cookie_ = vornik::bench::technicianCookie(QUrl(link.mid(link.indexOf(u"http"))));
     }
     ~Service() {
         process_.terminate();
@@ -101,6 +110,7 @@ class Service {
     Service& operator=(const Service&) = delete;
 
     qint64 pid() const { return process_.processId(); }
+    const QByteArray& cookie() const { return cookie_; }
     QString origin() const { return base_.toString(); }
     QUrl ws(const char* path) const {
         QUrl url = base_.resolved(QUrl(QString::fromLatin1(path)));
@@ -111,6 +121,7 @@ class Service {
   private:
     QProcess process_;
     QUrl base_;
+    QByteArray cookie_;
 };
 
 // One visit played by the bench: the customer page and the helper, each on its own socket.
@@ -166,14 +177,16 @@ void runConfiguration(const QString& servicePath, int visitCount, int consoleCou
         auto console = std::make_unique<QWebSocket>(service.origin());
         QWebSocket* raw = console.get();
         const bool first = i == 0;
+        // The list and its changes are counted; the peer-connection settings are not.
         QObject::connect(raw, &QWebSocket::textMessageReceived, [&, first](const QString& text) {
-            ++consoleMessages;
-            if (!first) return;
             const QJsonObject message = parse(text);
-            if (message.value(u"type").toString() == u"session")
-                firstConsoleSession.push_back(message);
+            const QString type = message.value(u"type").toString();
+            if (type.startsWith(u"visit")) ++consoleMessages;
+            if (first && type == u"session") firstConsoleSession.push_back(message);
         });
-        raw->open(service.ws("/ws/tech"));
+        QNetworkRequest request(service.ws("/ws/tech"));
+        request.setRawHeader("Cookie", service.cookie());
+        raw->open(request);
         consoles.push_back(std::move(console));
     }
     if (!waitFor([&] { return consoleMessages == consoleCount; }, deadline)) {

@@ -3,12 +3,16 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QSslConfiguration>
 #include <QString>
@@ -44,6 +48,12 @@ class ServiceProcess {
         const QString line = QString::fromUtf8(process_.readLine()).trimmed();
         const QString prefix = QStringLiteral("listening on ");
         if (line.startsWith(prefix)) base_ = QUrl(line.mid(prefix.size()));
+        // The one-time sign-in link follows unless a secret was given.
+        if (options.contains(QStringLiteral("--tech-secret-file"))) return;
+        if (!QTest::qWaitFor([this] { return process_.canReadLine(); }, timeoutMs)) return;
+        const QString link = QString::fromUtf8(process_.readLine()).trimmed();
+        const QString linkPrefix = QStringLiteral("technician sign-in: ");
+        if (link.startsWith(linkPrefix)) signInLink_ = QUrl(link.mid(linkPrefix.size()));
     }
     ~ServiceProcess() {
         if (process_.state() != QProcess::NotRunning) {
@@ -64,6 +74,36 @@ class ServiceProcess {
         return url;
     }
     QString origin() const { return base_.toString(); }
+    const QUrl& signInLink() const { return signInLink_; }
+
+    // A technician's session cookie, from the one-time link the first time it is asked for.
+    QByteArray cookie(const QSslConfiguration& tls = QSslConfiguration::defaultConfiguration()) {
+        if (setCookie_.isEmpty()) setCookie_ = fetch(signInLink_, tls)->rawHeader("Set-Cookie");
+        return setCookie_.split(';').front();
+    }
+    // The whole Set-Cookie header that cookie() came from.
+    const QByteArray& setCookie() const { return setCookie_; }
+
+    // An HTTP answer as it comes, redirects not followed; POSTs `form` when given one.
+    std::unique_ptr<QNetworkReply> fetch(
+        const QUrl& url, const QSslConfiguration& tls = QSslConfiguration::defaultConfiguration(),
+        const QByteArray& cookie = {}, const std::optional<QByteArray>& form = std::nullopt) {
+        QNetworkRequest request(url);
+        request.setSslConfiguration(tls);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
+        if (!cookie.isEmpty()) request.setRawHeader("Cookie", cookie);
+        std::unique_ptr<QNetworkReply> reply;
+        if (form) {
+            request.setHeader(QNetworkRequest::ContentTypeHeader,
+                              QStringLiteral("application/x-www-form-urlencoded"));
+            reply.reset(network_.post(request, *form));
+        } else {
+            reply.reset(network_.get(request));
+        }
+        if (!QTest::qWaitFor([&] { return reply->isFinished(); }, timeoutMs)) reply->abort();
+        return reply;
+    }
 
     // Asks the service to end and tells whether it ended cleanly.
     bool stop() {
@@ -75,6 +115,9 @@ class ServiceProcess {
   private:
     QProcess process_;
     QUrl base_;
+    QUrl signInLink_;
+    QByteArray setCookie_;
+    QNetworkAccessManager network_;
 };
 
 // One WebSocket peer of the service.
@@ -88,8 +131,11 @@ class Client : public Inbox {
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
-    bool open(const QUrl& url) {
-        socket_.open(url);
+    // With a technician's session cookie when given one.
+    bool open(const QUrl& url, const QByteArray& cookie = {}) {
+        QNetworkRequest request(url);
+        if (!cookie.isEmpty()) request.setRawHeader("Cookie", cookie);
+        socket_.open(request);
         return QTest::qWaitFor(
                    [this] {
                        return socket_.state() == QAbstractSocket::ConnectedState || closed();

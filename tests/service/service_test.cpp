@@ -7,10 +7,12 @@
 #include <string>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "support/socket_options.h"
 #include "tests/service/bound_client.h"
@@ -55,7 +57,7 @@ class ServiceTest : public ::testing::Test {
 
     std::unique_ptr<Client> page(const QString& path) {
         auto client = std::make_unique<Client>(service_.origin());
-        EXPECT_TRUE(client->open(service_.ws(path)));
+        EXPECT_TRUE(client->open(service_.ws(path), service_.cookie()));
         return client;
     }
 
@@ -591,12 +593,17 @@ TEST_F(ServiceTest, ChecksTheOriginOfEverySocket) {
         const char* path;
         QString origin;
         bool accepted;
+        // The technician's session cookie, a made-up one, or none.
+        enum { Real, MadeUp, None } session = Real;
     };
     const QString port = QString::number(service_.port());
     const QString otherPort = QString::number(service_.port() == 1 ? 2 : service_.port() - 1);
     const Row rows[] = {
         {"console from its own page", "/ws/tech", "http://127.0.0.1:" + port, true},
         {"console by localhost", "/ws/tech", "http://localhost:" + port, true},
+        {"console not signed in", "/ws/tech", "http://127.0.0.1:" + port, false, Row::None},
+        {"console with an unknown session", "/ws/tech", "http://127.0.0.1:" + port, false,
+         Row::MadeUp},
         {"console from another site", "/ws/tech", "http://evil.example", false},
         {"console from another site on this port", "/ws/tech", "http://evil.example:" + port,
          false},
@@ -615,7 +622,10 @@ TEST_F(ServiceTest, ChecksTheOriginOfEverySocket) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Client client(row.origin);
-        ASSERT_TRUE(client.open(service_.ws(row.path)) || !row.accepted);
+        QByteArray cookie;
+        if (row.session == Row::Real) cookie = service_.cookie();
+        if (row.session == Row::MadeUp) cookie = "vornik-session=made-up";
+        ASSERT_TRUE(client.open(service_.ws(row.path), cookie) || !row.accepted);
         // Every accepted page socket hears from the service at once; a helper after hello.
         client.send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
         if (row.accepted) {
@@ -662,16 +672,18 @@ TEST_F(ServiceTest, ServesThePages) {
         {"/customer.js", 200, "text/javascript", {}},
         {"/tech.js", 200, "text/javascript", {}},
         {"/peer.js", 200, "text/javascript", {}},
+        {"/sign-in", 200, "text/html", {"secret"}},
         {"/style.css", 200, "text/css", {}},
         {"/nothing", 404, "", {}},
         {"/tech/more", 404, "", {}},
         {"/ws/tech", 404, "", {}},
     };
-    QNetworkAccessManager network;
+    const QByteArray cookie = service_.cookie();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
-        std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(service_.http(row.path))));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, timeoutMs));
+        const std::unique_ptr<QNetworkReply> reply = service_.fetch(
+            service_.http(row.path), QSslConfiguration::defaultConfiguration(), cookie);
+        ASSERT_TRUE(reply->isFinished());
         EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), row.status);
         if (row.status != 200) continue;
         EXPECT_TRUE(reply->header(QNetworkRequest::ContentTypeHeader)
@@ -685,6 +697,94 @@ TEST_F(ServiceTest, ServesThePages) {
         // Everything comes from the service itself and outside text never becomes markup.
         EXPECT_FALSE(body.contains("://"));
         EXPECT_FALSE(body.contains("innerHTML"));
+    }
+}
+
+bool hasAttribute(const QByteArray& setCookie, const QByteArray& attribute) {
+    for (const QByteArray& part : setCookie.split(';')) {
+        if (part.trimmed().compare(attribute, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
+int status(const QNetworkReply& reply) {
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+TEST_F(ServiceTest, LetsOnlySignedInTechniciansIntoTheConsole) {
+    const QSslConfiguration plain = QSslConfiguration::defaultConfiguration();
+    const std::unique_ptr<QNetworkReply> away = service_.fetch(service_.http("/tech"));
+    EXPECT_EQ(status(*away), 303);
+    EXPECT_EQ(away->rawHeader("Location"), "/sign-in");
+    Client stranger(service_.origin());
+    stranger.open(service_.ws("/ws/tech"));
+    EXPECT_TRUE(stranger.waitClosed());
+
+    // The printed link signs in once, with a cookie no page script can read.
+    const std::unique_ptr<QNetworkReply> signedIn = service_.fetch(service_.signInLink());
+    EXPECT_EQ(status(*signedIn), 303);
+    EXPECT_EQ(signedIn->rawHeader("Location"), "/tech");
+    const QByteArray setCookie = signedIn->rawHeader("Set-Cookie");
+    EXPECT_TRUE(setCookie.startsWith("vornik-session="));
+    EXPECT_TRUE(hasAttribute(setCookie, "HttpOnly"));
+    EXPECT_TRUE(hasAttribute(setCookie, "SameSite=Strict"));
+    EXPECT_TRUE(hasAttribute(setCookie, "Path=/"));
+    const QByteArray cookie = setCookie.split(';').front();
+    EXPECT_EQ(status(*service_.fetch(service_.http("/tech"), plain, cookie)), 200);
+    Client console(service_.origin());
+    EXPECT_TRUE(console.open(service_.ws("/ws/tech"), cookie));
+    EXPECT_FALSE(console.next("visits").isEmpty());
+
+    // Spent now; then wrong secrets, which after a few are not even looked at.
+    const struct {
+        QUrl url;
+        int status;
+    } rows[] = {
+        {service_.signInLink(), 403},
+        {service_.http("/sign-in?secret=guess"), 403},
+        {service_.http("/sign-in?secret=another-guess"), 403},
+        {service_.http("/sign-in?secret=third-guess"), 429},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.url.toString().toStdString());
+        const std::unique_ptr<QNetworkReply> reply = service_.fetch(row.url);
+        EXPECT_EQ(status(*reply), row.status);
+        EXPECT_FALSE(reply->hasRawHeader("Set-Cookie"));
+    }
+}
+
+class SecretFileServiceTest : public ::testing::Test {
+  protected:
+    static QString secretFile(QTemporaryDir& directory) {
+        QFile file(directory.filePath("secret"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("correct horse battery staple\n");
+        return file.fileName();
+    }
+
+    QTemporaryDir directory_;
+    ServiceProcess service_{60, {"--tech-secret-file", secretFile(directory_)}};
+};
+
+TEST_F(SecretFileServiceTest, SignsInWithTheSecretFromTheFormEachTime) {
+    ASSERT_TRUE(service_.running());
+    EXPECT_TRUE(service_.signInLink().isEmpty());
+    const QSslConfiguration plain = QSslConfiguration::defaultConfiguration();
+    const struct {
+        QByteArray form;
+        int status;
+    } rows[] = {
+        {"secret=correct+horse+battery+staple", 303},
+        {"secret=correct%20horse%20battery%20staple", 303},
+        {"secret=correct+horse", 403},
+        {"other=correct+horse+battery+staple", 403},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.form.toStdString());
+        const std::unique_ptr<QNetworkReply> reply =
+            service_.fetch(service_.http("/sign-in"), plain, {}, row.form);
+        EXPECT_EQ(status(*reply), row.status);
+        EXPECT_EQ(reply->hasRawHeader("Set-Cookie"), row.status == 303);
     }
 }
 

@@ -65,7 +65,7 @@ class TlsServiceTest : public ::testing::Test {
     std::unique_ptr<Client> client(const QString& origin, const char* path) {
         auto client = std::make_unique<Client>(origin);
         client->setSslConfiguration(trusted_);
-        client->open(service_->ws(path));
+        client->open(service_->ws(path), service_->cookie(trusted_));
         return client;
     }
 
@@ -75,11 +75,11 @@ class TlsServiceTest : public ::testing::Test {
 };
 
 TEST_F(TlsServiceTest, CarriesAVisitOverTlsWithoutDelay) {
-    QNetworkAccessManager network;
-    QNetworkRequest request(service_->http("/tech"));
-    request.setSslConfiguration(trusted_);
-    std::unique_ptr<QNetworkReply> reply(network.get(request));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, timeoutMs));
+    // Over TLS the session cookie is for TLS only.
+    const QByteArray cookie = service_->cookie(trusted_);
+    EXPECT_TRUE(service_->setCookie().contains("; Secure")) << service_->setCookie().toStdString();
+    const std::unique_ptr<QNetworkReply> reply =
+        service_->fetch(service_->http("/tech"), trusted_, cookie);
     EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
     EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
 

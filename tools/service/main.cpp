@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -26,6 +27,7 @@ namespace {
 constexpr int defaultExpirySeconds = 900;
 constexpr int maxExpirySeconds = 7 * 24 * 3600;
 constexpr int maxCount = 1000000;
+constexpr int minSecretLength = 12;
 
 struct Endpoint {
     QHostAddress address;
@@ -188,7 +190,14 @@ int main(int argc, char** argv) {
                        "else reaches: input and pages then cross it in clear text."));
     parser.addOption(certOption);
     parser.addOption(keyOption);
+    const QCommandLineOption secretOption(
+        QStringLiteral("tech-secret-file"),
+        QStringLiteral("File holding the secret technicians sign in with at /sign-in. Without "
+                       "it a secret is made at start and a link that signs in once is printed "
+                       "here."),
+        QStringLiteral("file"));
     parser.addOption(clearTextOption);
+    parser.addOption(secretOption);
     parser.addOption(iceOption);
     parser.addOption(freeFailuresOption);
     parser.addOption(failureRateOption);
@@ -257,8 +266,27 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::optional<QByteArray> techSecret;
+    if (parser.isSet(secretOption)) {
+        QFile file(parser.value(secretOption));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "vornik-service: cannot read --tech-secret-file %s\n",
+                         qPrintable(parser.value(secretOption)));
+            return 2;
+        }
+        techSecret = file.readAll().trimmed();
+        if (techSecret->size() < minSecretLength) {
+            std::fprintf(stderr,
+                         "vornik-service: the secret in --tech-secret-file needs at least %d "
+                         "characters\n",
+                         minSecretLength);
+            return 2;
+        }
+    }
+
     const Terminations terminations;
-    vornik::service::Service service{std::chrono::seconds(expirySeconds), limits, iceServers};
+    vornik::service::Service service{std::chrono::seconds(expirySeconds), limits, iceServers,
+                                     std::move(techSecret)};
     const quint16 port = service.listen(endpoint->address, endpoint->port, tls);
     if (port == 0) {
         std::fprintf(stderr, "vornik-service: cannot listen on %s\n",
@@ -270,6 +298,12 @@ int main(int argc, char** argv) {
     url.setHost(endpoint->address.toString());
     url.setPort(port);
     std::printf("listening on %s\n", qPrintable(url.toString()));
+    // Printed here only, for whoever started the service; it is spent by its one use.
+    if (!service.oneTimeSecret().isEmpty()) {
+        url.setPath(QStringLiteral("/sign-in"));
+        url.setQuery(QStringLiteral("secret=") + QString::fromLatin1(service.oneTimeSecret()));
+        std::printf("technician sign-in: %s\n", qPrintable(url.toString()));
+    }
     std::fflush(stdout);
     return QCoreApplication::exec();
 }

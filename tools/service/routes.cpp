@@ -1,11 +1,14 @@
 #include "tools/service/routes.h"
 
+#include <chrono>
+
 #include <QFile>
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace vornik::service {
 
@@ -13,18 +16,74 @@ namespace {
 
 using Status = QHttpServerResponder::StatusCode;
 
-QHttpServerResponse page(const QString& name, const QByteArray& mimeType) {
-    QFile file(QStringLiteral(":/pages/") + name);
-    if (!file.open(QIODevice::ReadOnly)) return QHttpServerResponse(Status::InternalServerError);
-    QHttpServerResponse response(mimeType, file.readAll());
-    // Nothing but this service's own files and sockets, and no framing by other sites.
-    response.setHeader("Content-Security-Policy",
-                       "default-src 'none'; script-src 'self'; style-src 'self'; "
-                       "connect-src 'self'; base-uri 'none'; form-action 'none'; "
-                       "frame-ancestors 'none'");
+// Nothing but this service's own files and sockets, and no framing by other sites; only the
+// sign-in page sends a form, to this service.
+QByteArray securityPolicy(bool form) {
+    return QByteArray(
+               "default-src 'none'; script-src 'self'; style-src 'self'; "
+               "connect-src 'self'; base-uri 'none'; form-action ") +
+           (form ? "'self'" : "'none'") + "; frame-ancestors 'none'";
+}
+
+void setPageHeaders(QHttpServerResponse& response, bool form = false) {
+    response.setHeader("Content-Security-Policy", securityPolicy(form));
     response.setHeader("X-Content-Type-Options", "nosniff");
     response.setHeader("Referrer-Policy", "no-referrer");
     response.setHeader("Cache-Control", "no-store");
+}
+
+QHttpServerResponse page(const QString& name, const QByteArray& mimeType, bool form = false) {
+    QFile file(QStringLiteral(":/pages/") + name);
+    if (!file.open(QIODevice::ReadOnly)) return QHttpServerResponse(Status::InternalServerError);
+    QHttpServerResponse response(mimeType, file.readAll());
+    setPageHeaders(response, form);
+    return response;
+}
+
+QHttpServerResponse text(const QByteArray& sentence, Status status) {
+    QHttpServerResponse response("text/plain; charset=utf-8", sentence + "\n", status);
+    setPageHeaders(response);
+    return response;
+}
+
+QHttpServerResponse redirect(const QByteArray& to) {
+    QHttpServerResponse response(Status::SeeOther);
+    response.setHeader("Location", to);
+    setPageHeaders(response);
+    return response;
+}
+
+// The typed secret of a sign-in form, or of the one-time link.
+QByteArray typedSecret(const QHttpServerRequest& request) {
+    if (request.method() == QHttpServerRequest::Method::Get) {
+        return request.query()
+            .queryItemValue(QStringLiteral("secret"), QUrl::FullyDecoded)
+            .toUtf8();
+    }
+    QByteArray body = request.body();
+    // A form's spaces come as '+', a '+' itself as %2B.
+    body.replace('+', ' ');
+    return QUrlQuery(QString::fromUtf8(body))
+        .queryItemValue(QStringLiteral("secret"), QUrl::FullyDecoded)
+        .toUtf8();
+}
+
+QHttpServerResponse signIn(SignIn& signIn, bool secure, const QHttpServerRequest& request) {
+    const SignIn::Attempt attempt = signIn.attempt(typedSecret(request), request.remoteAddress(),
+                                                   std::chrono::steady_clock::now());
+    switch (attempt.result) {
+        case SignIn::Result::Limited:
+            return text("Too many wrong secrets from this network. Wait a minute, then try again.",
+                        Status::TooManyRequests);
+        case SignIn::Result::Wrong:
+            return text("That secret isn't right. Go back and try again.", Status::Forbidden);
+        case SignIn::Result::SignedIn:
+            break;
+    }
+    QHttpServerResponse response = redirect("/tech");
+    response.setHeader("Set-Cookie", QByteArray(SignIn::cookieName) + "=" + attempt.session +
+                                         "; Path=/; HttpOnly; SameSite=Strict" +
+                                         (secure ? "; Secure" : ""));
     return response;
 }
 
@@ -38,10 +97,25 @@ bool isWebSocketUpgrade(const QHttpServerRequest& request) {
 
 }  // namespace
 
-void addRoutes(QHttpServer& http) {
+void addRoutes(QHttpServer& http, SignIn& signIn, bool secure) {
     const auto get = QHttpServerRequest::Method::Get;
     http.route("/", get, [] { return page("customer.html", "text/html; charset=utf-8"); });
-    http.route("/tech", get, [] { return page("tech.html", "text/html; charset=utf-8"); });
+    http.route("/tech", get, [&signIn](const QHttpServerRequest& request) {
+        if (!signIn.signedIn(request.value("cookie"), std::chrono::steady_clock::now())) {
+            return redirect("/sign-in");
+        }
+        return page("tech.html", "text/html; charset=utf-8");
+    });
+    http.route("/sign-in", get, [&signIn, secure](const QHttpServerRequest& request) {
+        if (!request.query().hasQueryItem(QStringLiteral("secret"))) {
+            return page("sign-in.html", "text/html; charset=utf-8", true);
+        }
+        return service::signIn(signIn, secure, request);
+    });
+    http.route("/sign-in", QHttpServerRequest::Method::Post,
+               [&signIn, secure](const QHttpServerRequest& request) {
+                   return service::signIn(signIn, secure, request);
+               });
     http.route("/customer.js", get,
                [] { return page("customer.js", "text/javascript; charset=utf-8"); });
     http.route("/tech.js", get, [] { return page("tech.js", "text/javascript; charset=utf-8"); });

@@ -3,11 +3,15 @@
 #include <QHttpServer>
 #include <QWebSocket>
 
+#include "tools/service/sign_in.h"
+
 namespace vornik::service {
 
 // The pages, with the headers that keep them to this service's own files, and the WebSocket
 // paths, whose upgrades the server then hands over.
-void addRoutes(QHttpServer& http);
+// The console's page needs a technician's session; `/sign-in` makes one. `secure` marks the
+// session cookie for TLS only.
+void addRoutes(QHttpServer& http, SignIn& signIn, bool secure);
 
 // Pages may only be driven from pages this service served. In the clear, on loopback, the Origin
 // a browser sends must name the address and port the connection came to, which no other site

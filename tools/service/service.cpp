@@ -34,12 +34,12 @@ void append(Outcome& to, Outcome from) {
 }  // namespace
 
 Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
-                 QStringList iceServers)
+                 QStringList iceServers, std::optional<QByteArray> techSecret)
     : visits_(
           expiry, limits, [] { return std::chrono::steady_clock::now(); },
           [](std::uint32_t count) { return QRandomGenerator::system()->bounded(count); }),
-      iceServers_(std::move(iceServers)) {
-    addRoutes(http_);
+      iceServers_(std::move(iceServers)),
+      signIn_(std::move(techSecret)) {
     QObject::connect(&http_, &QAbstractHttpServer::newWebSocketConnection, &context_,
                      [this] { acceptSockets(); });
     sweep_.setInterval(
@@ -50,6 +50,7 @@ Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
 quint16 Service::listen(const QHostAddress& address, quint16 port,
                         const std::optional<QSslConfiguration>& tls) {
     secure_ = tls.has_value();
+    addRoutes(http_, signIn_, secure_);
     return listenWithoutDelay(http_, address, port, tls);
 }
 
@@ -77,7 +78,9 @@ void Service::accept(QWebSocket* socket) {
     // web page can pose as a helper and guess reference numbers.
     const bool helper = path == u"/ws/helper" && socket->origin().isEmpty();
     const bool customer = path == u"/ws/customer" && fromOwnOrigin(*socket, secure_);
-    const bool console = path == u"/ws/tech" && fromOwnOrigin(*socket, secure_);
+    const bool console =
+        path == u"/ws/tech" && fromOwnOrigin(*socket, secure_) &&
+        signIn_.signedIn(socket->request().rawHeader("Cookie"), std::chrono::steady_clock::now());
     if (!helper && !customer && !console) {
         refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
         return;

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWebSocket>
 
+#include "tools/service/sign_in.h"
 #include "tools/service/visits.h"
 
 namespace vornik::service {
@@ -22,8 +23,10 @@ namespace vornik::service {
 class Service {
   public:
     // iceServers: STUN or TURN URLs handed to both pages for the screen picture's peer
-    // connection.
-    Service(std::chrono::milliseconds expiry, const AttemptLimits& limits, QStringList iceServers);
+    // connection. techSecret: what technicians sign in with; without one, one is made that
+    // signs in once, through oneTimeSecret().
+    Service(std::chrono::milliseconds expiry, const AttemptLimits& limits, QStringList iceServers,
+            std::optional<QByteArray> techSecret);
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
 
@@ -31,6 +34,8 @@ class Service {
     // are served over TLS only.
     quint16 listen(const QHostAddress& address, quint16 port,
                    const std::optional<QSslConfiguration>& tls);
+
+    const QByteArray& oneTimeSecret() const { return signIn_.oneTimeSecret(); }
 
   private:
     void acceptSockets();
@@ -40,6 +45,7 @@ class Service {
 
     Visits visits_;
     QStringList iceServers_;
+    SignIn signIn_;
     QHttpServer http_;
     bool secure_ = false;
     PeerId lastPeer_ = 0;

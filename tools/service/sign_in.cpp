@@ -50,8 +50,7 @@ SignIn::SignIn(std::optional<QByteArray> secret) : attempts_(signInLimits()) {
     }
 }
 
-SignIn::Attempt SignIn::attempt(const QByteArray& typed, const QHostAddress& from,
-                                TimePoint now) {
+SignIn::Attempt SignIn::attempt(const QByteArray& typed, const QHostAddress& from, TimePoint now) {
     const QString source = attemptSource(from);
     if (!attempts_.mayTry(source, now)) return {Result::Limited, {}};
     if (!sameSecret(typed, secret_)) {

@@ -37,7 +37,8 @@ async function startService(processes, servicePath, listen) {
     const clearText = listen.startsWith("127.") ? [] : ["--clear-text-off-loopback"];
     const service = processes.start("vornik-service", servicePath, ["--listen", listen, ...clearText]);
     const [, url] = await waitForOutput(service, /listening on (http:\/\/\S+)/);
-    return { service, url: new URL(url) };
+    const [, signIn] = await waitForOutput(service, /technician sign-in: (\S+)/);
+    return { service, url: new URL(url), signInUrl: signIn };
 }
 
 // Everything of one visit on one display, started by start() and ended by close().
@@ -74,9 +75,10 @@ export class Visit {
     async #start({ servicePath, helperPath, screen, monitors, captureSource, listen, consoleNetwork }) {
         this.screen = screen;
         this.display = new XDisplay(await startXvfb(this.processes, screen, monitors));
-        const { service, url } = await startService(this.processes, servicePath, listen);
+        const { service, url, signInUrl } = await startService(this.processes, servicePath, listen);
         this.service = service;
         this.url = url;
+        this.signInUrl = signInUrl;
         this.link = await HelperLink.start(url);
         this.runtimeDir = await mkdtemp(path.join(os.tmpdir(), "vornik-runtime-"));
         const env = {
@@ -177,7 +179,8 @@ export class Visit {
             Object.defineProperty(window, "vornikPeerConnections", { value: made });
         });
         this.console = await context.newPage();
-        await this.console.goto(this.consoleUrl);
+        // The one-time link signs the console in and leads on to it.
+        await this.console.goto(this.signInUrl);
         await this.console.locator("#techName").fill(techName);
         const request = this.console.locator(`#visits button[data-code="${this.code}"]:enabled`);
         await request.waitFor({ timeout: stepTimeoutMs });
