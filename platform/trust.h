@@ -1,6 +1,15 @@
 #pragma once
 
+#include <optional>
+
 namespace vornik {
+
+// Why the system said no.
+enum class TrustRefusal {
+    Declined,        // the user refused or closed the system's prompt
+    InputNotShared,  // the user granted the prompt without keyboard and pointer control
+    NotOffered,      // this system offers no way to post input
+};
 
 // Whether this process may post synthetic input, and the system's ways of granting it.
 class Trust {
@@ -11,6 +20,11 @@ class Trust {
     virtual void requestPrompt() = 0;
     // Open the system's permission settings; may do nothing.
     virtual void openSettings() = 0;
+    // The system's answer to the last prompt when it was no; absent while the permission is
+    // granted, pending, or was never asked for.
+    virtual std::optional<TrustRefusal> refusal() { return std::nullopt; }
+    // Control has ended: give back what the permission holds, so the next control asks again.
+    virtual void release() {}
 };
 
 }  // namespace vornik

@@ -1,0 +1,140 @@
+#include "platform/portal/portal_event_sink.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "input/key_codes.h"
+
+namespace vornik {
+namespace {
+
+// Linux input button codes.
+constexpr std::int32_t btnLeft = 0x110;
+constexpr std::int32_t btnRight = 0x111;
+constexpr std::int32_t btnMiddle = 0x112;
+constexpr std::int32_t btnSide = 0x113;
+constexpr std::int32_t btnExtra = 0x114;
+
+// The browser numbers buttons 0 left, 1 middle, 2 right, 3 back, 4 forward; others have no
+// button on the desktop's virtual pointer.
+std::optional<std::int32_t> evdevButton(const SyntheticEvent& event) {
+    switch (event.type) {
+        case EventType::LeftMouseDown:
+        case EventType::LeftMouseUp:
+            return btnLeft;
+        case EventType::RightMouseDown:
+        case EventType::RightMouseUp:
+            return btnRight;
+        default:
+            break;
+    }
+    if (event.buttonNumber) {
+        switch (*event.buttonNumber) {
+            case 1:
+                return btnMiddle;
+            case 3:
+                return btnSide;
+            case 4:
+                return btnExtra;
+            default:
+                return std::nullopt;
+        }
+    }
+    switch (event.button) {
+        case MouseButton::Left:
+            return btnLeft;
+        case MouseButton::Right:
+            return btnRight;
+        case MouseButton::Center:
+            return btnMiddle;
+    }
+    return std::nullopt;
+}
+
+double distanceTo(const Rect& r, Point p) {
+    const double dx = std::max({r.x - p.x, 0.0, p.x - (r.x + r.width)});
+    const double dy = std::max({r.y - p.y, 0.0, p.y - (r.y + r.height)});
+    return std::hypot(dx, dy);
+}
+
+// The stream under the point, or the nearest one: the desktop accepts absolute motion only
+// inside a stream.
+const PortalStream* streamFor(const PortalStreams& streams, Point p) {
+    const PortalStream* best = nullptr;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (const PortalStream& stream : streams) {
+        const Rect& r = stream.bounds;
+        if (p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height) {
+            return &stream;
+        }
+        const double d = distanceTo(r, p);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = &stream;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+bool PortalEventSink::post(const SyntheticEvent& event) {
+    switch (event.type) {
+        case EventType::MouseMoved:
+        case EventType::LeftMouseDragged:
+        case EventType::RightMouseDragged:
+        case EventType::OtherMouseDragged:
+            return move(event.position);
+        case EventType::LeftMouseDown:
+        case EventType::RightMouseDown:
+        case EventType::OtherMouseDown:
+            return click(event, true);
+        case EventType::LeftMouseUp:
+        case EventType::RightMouseUp:
+        case EventType::OtherMouseUp:
+            return click(event, false);
+        case EventType::ScrollWheel:
+            return scroll(event);
+        case EventType::KeyDown:
+        case EventType::KeyUp:
+        case EventType::FlagsChanged:
+            return key(event);
+    }
+    return false;
+}
+
+bool PortalEventSink::move(Point position) {
+    if (!std::isfinite(position.x) || !std::isfinite(position.y)) return false;
+    const PortalStream* stream = streamFor(calls_.streams(), position);
+    if (stream == nullptr) return false;
+    const Rect& r = stream->bounds;
+    // The last pixel is the far edge: a position on it must stay inside the stream.
+    const double x = std::clamp(position.x - r.x, 0.0, std::max(r.width - 1, 0.0));
+    const double y = std::clamp(position.y - r.y, 0.0, std::max(r.height - 1, 0.0));
+    return calls_.pointerMotionAbsolute(stream->node, x, y);
+}
+
+bool PortalEventSink::click(const SyntheticEvent& event, bool press) {
+    const auto button = evdevButton(event);
+    if (!button || !move(event.position)) return false;
+    return calls_.pointerButton(*button, press);
+}
+
+bool PortalEventSink::scroll(const SyntheticEvent& event) {
+    if (event.wheelVertical == 0 && event.wheelHorizontal == 0) return true;
+    // The core's wheel amounts are positive up and left; the desktop's are positive down and
+    // right.
+    return calls_.pointerAxis(-static_cast<double>(event.wheelHorizontal),
+                              -static_cast<double>(event.wheelVertical));
+}
+
+bool PortalEventSink::key(const SyntheticEvent& event) {
+    const auto evdev = evdevCodeFor(event.keyCode);
+    if (!evdev) return false;
+    const bool press = event.type == EventType::KeyDown ||
+                       (event.type == EventType::FlagsChanged && event.keyDown);
+    return calls_.keyboardKeycode(*evdev, press);
+}
+
+}  // namespace vornik

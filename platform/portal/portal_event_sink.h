@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/event_sink.h"
+#include "platform/portal/remote_desktop_calls.h"
+
+namespace vornik {
+
+// Replays events through the remote-desktop portal. Positions become absolute motion on
+// the shared stream that holds them; buttons and keys are sent as evdev codes.
+class PortalEventSink final : public EventSink {
+  public:
+    explicit PortalEventSink(RemoteDesktopCalls& calls) : calls_(calls) {}
+
+    bool post(const SyntheticEvent& event) override;
+
+  private:
+    bool move(Point position);
+    bool click(const SyntheticEvent& event, bool press);
+    bool scroll(const SyntheticEvent& event);
+    bool key(const SyntheticEvent& event);
+
+    RemoteDesktopCalls& calls_;
+};
+
+}  // namespace vornik

@@ -1,0 +1,339 @@
+#include "platform/portal/portal_session.h"
+
+#include <QDBusArgument>
+#include <QDBusError>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+
+#include <cstddef>
+#include <utility>
+
+namespace vornik {
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString remoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
+const QString screenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
+const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
+const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+
+constexpr std::uint32_t deviceKeyboard = 1;
+constexpr std::uint32_t devicePointer = 2;
+constexpr std::uint32_t sourceMonitor = 1;
+// Kept while the helper runs, so a second visit of the same run may skip the dialog.
+constexpr std::uint32_t persistWhileRunning = 1;
+constexpr std::uint32_t firstPersistingVersion = 2;
+
+constexpr std::int32_t reservedKey = 0;
+
+// Calls waiting for the one in flight; beyond this the desktop has stopped answering.
+constexpr std::size_t maxQueuedCalls = 4096;
+
+constexpr uint responseSuccess = 0;
+constexpr uint responseCancelled = 1;
+
+// A request's answer waits for the user; the call that makes it returns at once.
+constexpr int propertyTimeoutMs = 5000;
+
+// The unique name without its colon, dots as underscores: how the portal names its requests
+// for this connection.
+QString senderToken(const QDBusConnection& bus) {
+    QString name = bus.baseService();
+    if (name.startsWith(u':')) name.remove(0, 1);
+    return name.replace(u'.', u'_');
+}
+
+std::pair<int, int> readPair(const QVariant& value) {
+    int first = 0;
+    int second = 0;
+    if (value.canConvert<QDBusArgument>()) {
+        const auto argument = value.value<QDBusArgument>();
+        argument.beginStructure();
+        argument >> first >> second;
+        argument.endStructure();
+    }
+    return {first, second};
+}
+
+// Start's "streams": a(ua{sv}), each with a "position" and a "size" of (ii).
+PortalStreams readStreams(const QVariant& value) {
+    PortalStreams streams;
+    if (!value.canConvert<QDBusArgument>()) return streams;
+    const auto argument = value.value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        uint node = 0;
+        QVariantMap properties;
+        argument.beginStructure();
+        argument >> node >> properties;
+        argument.endStructure();
+        const auto [x, y] = readPair(properties.value(QStringLiteral("position")));
+        const auto [width, height] = readPair(properties.value(QStringLiteral("size")));
+        if (width <= 0 || height <= 0) continue;
+        streams.push_back({node, Rect{static_cast<double>(x), static_cast<double>(y),
+                                      static_cast<double>(width), static_cast<double>(height)}});
+    }
+    argument.endArray();
+    return streams;
+}
+
+}  // namespace
+
+PortalSession::PortalSession(QDBusConnection bus) : bus_(std::move(bus)) {}
+
+PortalSession::~PortalSession() {
+    endSession(true);
+}
+
+std::optional<std::uint32_t> PortalSession::remoteDesktopVersion(QDBusConnection bus) {
+    if (!bus.isConnected()) return std::nullopt;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
+    get << remoteDesktop << QStringLiteral("version");
+    const QDBusMessage reply = bus.call(get, QDBus::Block, propertyTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const uint version = reply.arguments().first().value<QDBusVariant>().variant().toUInt(&ok);
+    if (!ok) return std::nullopt;
+    return version;
+}
+
+void PortalSession::start(const QString& parentWindow) {
+    if (state_ == State::Starting || state_ == State::Granted) return;
+    const auto version = remoteDesktopVersion(bus_);
+    refusal_.reset();
+    streams_.clear();
+    devices_ = 0;
+    parentWindow_ = parentWindow;
+    setState(State::Starting);
+    if (!version) {
+        refuse(Refusal::Unavailable);
+        return;
+    }
+    version_ = *version;
+    QVariantMap options;
+    options.insert(QStringLiteral("session_handle_token"),
+                   QStringLiteral("vornik%1").arg(++tokens_));
+    request(Step::CreateSession, remoteDesktop, QStringLiteral("CreateSession"), {}, options);
+}
+
+void PortalSession::close() {
+    endSession(true);
+    if (state_ == State::Starting || state_ == State::Granted) setState(State::Closed);
+}
+
+void PortalSession::endSession(bool sendClose) {
+    forgetRequest();
+    streams_.clear();
+    queued_.clear();
+    if (sessionPath_.isEmpty()) return;
+    bus_.disconnect(portalService, sessionPath_, sessionInterface, QStringLiteral("Closed"), this,
+                    SLOT(closedByDesktop()));
+    if (sendClose) {
+        bus_.send(QDBusMessage::createMethodCall(portalService, sessionPath_, sessionInterface,
+                                                 QStringLiteral("Close")));
+    }
+    sessionPath_.clear();
+}
+
+void PortalSession::request(Step step, const QString& interface, const QString& method,
+                            QList<QVariant> arguments, QVariantMap options) {
+    const QString token = QStringLiteral("vornik%1").arg(++tokens_);
+    options.insert(QStringLiteral("handle_token"), token);
+    step_ = step;
+    requestPath_ = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
+                       .arg(senderToken(bus_), token);
+    // Subscribed before the call, so that no answer can come first.
+    bus_.connect(portalService, requestPath_, requestInterface, QStringLiteral("Response"), this,
+                 SLOT(responded(uint, QVariantMap, QDBusMessage)));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(portalService, portalPath, interface, method);
+    arguments.append(options);
+    call.setArguments(arguments);
+    if (!bus_.callWithCallback(call, this, SLOT(requestSent(QDBusMessage)),
+                               SLOT(callFailed(QDBusError, QDBusMessage)))) {
+        refuse(Refusal::Unavailable);
+    }
+}
+
+void PortalSession::requestSent(const QDBusMessage& reply) {
+    if (reply.arguments().isEmpty()) return;
+    const QString path = reply.arguments().first().value<QDBusObjectPath>().path();
+    if (path.isEmpty() || path == requestPath_ || requestPath_.isEmpty()) return;
+    // A portal that ignores the handle token answers on a path of its own.
+    forgetRequest();
+    requestPath_ = path;
+    bus_.connect(portalService, requestPath_, requestInterface, QStringLiteral("Response"), this,
+                 SLOT(responded(uint, QVariantMap, QDBusMessage)));
+}
+
+void PortalSession::callFailed(const QDBusError&, const QDBusMessage&) {
+    if (state_ == State::Starting) refuse(Refusal::Unavailable);
+}
+
+void PortalSession::responded(uint response, const QVariantMap& results,
+                              const QDBusMessage& message) {
+    if (requestPath_.isEmpty() || message.path() != requestPath_) return;
+    forgetRequest();
+    if (response == responseCancelled) {
+        refuse(Refusal::Cancelled);
+    } else if (response != responseSuccess) {
+        refuse(Refusal::Unavailable);
+    } else {
+        advance(results);
+    }
+}
+
+void PortalSession::advance(const QVariantMap& results) {
+    switch (step_) {
+        case Step::CreateSession: {
+            sessionPath_ = results.value(QStringLiteral("session_handle")).toString();
+            if (sessionPath_.isEmpty()) {
+                refuse(Refusal::Unavailable);
+                return;
+            }
+            bus_.connect(portalService, sessionPath_, sessionInterface, QStringLiteral("Closed"),
+                         this, SLOT(closedByDesktop()));
+            QVariantMap options;
+            options.insert(QStringLiteral("types"),
+                           QVariant::fromValue<uint>(deviceKeyboard | devicePointer));
+            if (version_ >= firstPersistingVersion) {
+                options.insert(QStringLiteral("persist_mode"),
+                               QVariant::fromValue<uint>(persistWhileRunning));
+                if (!restoreToken_.isEmpty()) {
+                    options.insert(QStringLiteral("restore_token"), restoreToken_);
+                }
+            }
+            request(Step::SelectDevices, remoteDesktop, QStringLiteral("SelectDevices"),
+                    {QVariant::fromValue(QDBusObjectPath(sessionPath_))}, options);
+            return;
+        }
+        case Step::SelectDevices: {
+            QVariantMap options;
+            options.insert(QStringLiteral("types"), QVariant::fromValue<uint>(sourceMonitor));
+            options.insert(QStringLiteral("multiple"), true);
+            request(Step::SelectSources, screenCast, QStringLiteral("SelectSources"),
+                    {QVariant::fromValue(QDBusObjectPath(sessionPath_))}, options);
+            return;
+        }
+        case Step::SelectSources:
+            request(Step::Start, remoteDesktop, QStringLiteral("Start"),
+                    {QVariant::fromValue(QDBusObjectPath(sessionPath_)), parentWindow_}, {});
+            return;
+        case Step::Start:
+            granted(results);
+            return;
+    }
+}
+
+void PortalSession::granted(const QVariantMap& results) {
+    devices_ = results.value(QStringLiteral("devices")).toUInt();
+    streams_ = readStreams(results.value(QStringLiteral("streams")));
+    const QString token = results.value(QStringLiteral("restore_token")).toString();
+    if (!token.isEmpty()) restoreToken_ = token;
+    const std::uint32_t both = deviceKeyboard | devicePointer;
+    if ((devices_ & both) != both || streams_.empty()) {
+        refuse(Refusal::InputNotShared);
+        return;
+    }
+    setState(State::Granted);
+    wakeDevices();
+}
+
+void PortalSession::wakeDevices() {
+    // mutter puts the session's virtual pointer and keyboard on the seat only with their first
+    // event, which no window receives. A motion by nothing and the reserved key, which has no
+    // meaning to any program, bring them up before the first real event.
+    notify(QStringLiteral("NotifyPointerMotion"), {0.0, 0.0});
+    keyboardKeycode(reservedKey, true);
+    keyboardKeycode(reservedKey, false);
+}
+
+void PortalSession::refuse(Refusal why) {
+    endSession(true);
+    refusal_ = why;
+    setState(State::Refused);
+}
+
+void PortalSession::closedByDesktop() {
+    endSession(false);
+    if (state_ == State::Starting) {
+        refusal_ = Refusal::Unavailable;
+        setState(State::Refused);
+    } else if (state_ == State::Granted) {
+        setState(State::Closed);
+    }
+}
+
+void PortalSession::setState(State state) {
+    state_ = state;
+    if (observer_) observer_();
+}
+
+void PortalSession::forgetRequest() {
+    if (requestPath_.isEmpty()) return;
+    bus_.disconnect(portalService, requestPath_, requestInterface, QStringLiteral("Response"), this,
+                    SLOT(responded(uint, QVariantMap, QDBusMessage)));
+    requestPath_.clear();
+}
+
+bool PortalSession::notify(const QString& method, QList<QVariant> arguments, QVariantMap options) {
+    if (state_ != State::Granted || queued_.size() >= maxQueuedCalls) return false;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(portalService, portalPath, remoteDesktop, method);
+    arguments.prepend(options);
+    arguments.prepend(QVariant::fromValue(QDBusObjectPath(sessionPath_)));
+    call.setArguments(arguments);
+    queued_.push_back(std::move(call));
+    if (!inFlight_) sendNext();
+    return true;
+}
+
+// The portal handles each call on a thread of its own, so two calls in flight at once may
+// reach the desktop in either order, and a release that overtakes its press is dropped there.
+// One call at a time keeps them in order: the portal answers once it has passed a call on.
+void PortalSession::sendNext() {
+    inFlight_ = false;
+    while (!queued_.empty() && !inFlight_) {
+        const QDBusMessage call = std::move(queued_.front());
+        queued_.pop_front();
+        inFlight_ =
+            bus_.callWithCallback(call, this, SLOT(notified()), SLOT(notifyFailed(QDBusError)));
+    }
+}
+
+void PortalSession::notified() {
+    sendNext();
+}
+
+void PortalSession::notifyFailed(const QDBusError&) {
+    sendNext();
+}
+
+bool PortalSession::pointerMotionAbsolute(std::uint32_t node, double x, double y) {
+    return notify(QStringLiteral("NotifyPointerMotionAbsolute"),
+                  {QVariant::fromValue<uint>(node), x, y});
+}
+
+bool PortalSession::pointerButton(std::int32_t evdevButton, bool press) {
+    return notify(
+        QStringLiteral("NotifyPointerButton"),
+        {QVariant::fromValue<int>(evdevButton), QVariant::fromValue<uint>(press ? 1 : 0)});
+}
+
+bool PortalSession::pointerAxis(double dx, double dy) {
+    QVariantMap options;
+    options.insert(QStringLiteral("finish"), true);
+    return notify(QStringLiteral("NotifyPointerAxis"), {dx, dy}, options);
+}
+
+bool PortalSession::keyboardKeycode(std::int32_t evdevKey, bool press) {
+    return notify(QStringLiteral("NotifyKeyboardKeycode"),
+                  {QVariant::fromValue<int>(evdevKey), QVariant::fromValue<uint>(press ? 1 : 0)});
+}
+
+}  // namespace vornik

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "platform/portal/remote_desktop_calls.h"
+
+namespace vornik {
+
+// One remote-desktop session of the desktop portal, with a screen cast of the monitors the
+// user picks: created, configured and started in turn, each step answered by the portal's
+// Request objects. Starting shows the desktop's own dialog; the session is granted only when
+// the user let both keyboard and pointer be controlled. Main thread only.
+class PortalSession final : public QObject, public RemoteDesktopCalls {
+    Q_OBJECT
+
+  public:
+    enum class State { Idle, Starting, Granted, Refused, Closed };
+    enum class Refusal {
+        Cancelled,       // the user closed or cancelled the dialog
+        InputNotShared,  // shared without keyboard and pointer
+        Unavailable,     // no portal, or it failed
+    };
+
+    explicit PortalSession(QDBusConnection bus);
+    ~PortalSession() override;
+
+    // The portal's RemoteDesktop version, absent when the bus offers no such portal.
+    static std::optional<std::uint32_t> remoteDesktopVersion(QDBusConnection bus);
+
+    // Starts a new session unless one is starting or granted. `parentWindow` is the portal's
+    // handle of the window the dialog belongs to ("x11:…", "wayland:…" or empty).
+    void start(const QString& parentWindow);
+    // Closes the session; the desktop then removes its virtual devices.
+    void close();
+
+    State state() const { return state_; }
+    std::optional<Refusal> refusal() const { return refusal_; }
+    std::uint32_t devices() const { return devices_; }
+    // Called whenever the state changes.
+    void onStateChanged(std::function<void()> observer) { observer_ = std::move(observer); }
+
+    const PortalStreams& streams() const override { return streams_; }
+    bool pointerMotionAbsolute(std::uint32_t node, double x, double y) override;
+    bool pointerButton(std::int32_t evdevButton, bool press) override;
+    bool pointerAxis(double dx, double dy) override;
+    bool keyboardKeycode(std::int32_t evdevKey, bool press) override;
+
+  private slots:
+    void responded(uint response, const QVariantMap& results, const QDBusMessage& message);
+    void callFailed(const QDBusError& error, const QDBusMessage& call);
+    void requestSent(const QDBusMessage& reply);
+    void closedByDesktop();
+    void notified();
+    void notifyFailed(const QDBusError& error);
+
+  private:
+    enum class Step { CreateSession, SelectDevices, SelectSources, Start };
+
+    void request(Step step, const QString& interface, const QString& method,
+                 QList<QVariant> arguments, QVariantMap options);
+    void advance(const QVariantMap& results);
+    void granted(const QVariantMap& results);
+    void wakeDevices();
+    void refuse(Refusal why);
+    void endSession(bool sendClose);
+    void setState(State state);
+    void forgetRequest();
+    bool notify(const QString& method, QList<QVariant> arguments, QVariantMap options = {});
+    void sendNext();
+
+    QDBusConnection bus_;
+    std::uint32_t version_ = 1;
+    State state_ = State::Idle;
+    std::optional<Refusal> refusal_;
+    Step step_ = Step::CreateSession;
+    QString requestPath_;
+    QString sessionPath_;
+    QString parentWindow_;
+    QString restoreToken_;
+    std::uint64_t tokens_ = 0;
+    std::uint32_t devices_ = 0;
+    PortalStreams streams_;
+    std::deque<QDBusMessage> queued_;
+    bool inFlight_ = false;
+    std::function<void()> observer_;
+};
+
+}  // namespace vornik

@@ -1,0 +1,74 @@
+"""Answers the desktop's remote-desktop dialog through the accessibility bus.
+
+Usage: answer_dialog.py allow|share|cancel
+allow switches on "Allow remote interaction" and shares; share leaves it off; cancel cancels.
+"""
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+DEADLINE_SECONDS = 30
+
+
+def find(node, wanted, found):
+    try:
+        if wanted(node):
+            found.append(node)
+        for i in range(node.get_child_count()):
+            child = node.get_child_at_index(i)
+            if child is not None:
+                find(child, wanted, found)
+    except gi.repository.GLib.Error:
+        pass  # the dialog may go while it is read
+    return found
+
+
+def perform(node, action):
+    for i in range(node.get_n_actions()):
+        if node.get_action_name(i) == action:
+            node.do_action(i)
+            return
+    raise RuntimeError(f"{node.get_name()!r} has no action {action}")
+
+
+def dialog():
+    deadline = time.monotonic() + DEADLINE_SECONDS
+    while time.monotonic() < deadline:
+        for app in find(Atspi.get_desktop(0), lambda n: n.get_role() == Atspi.Role.APPLICATION, []):
+            frames = find(app, lambda n: n.get_role() in (Atspi.Role.FRAME, Atspi.Role.DIALOG)
+                          and n.get_name() == "Remote desktop", [])
+            buttons = frames and find(frames[0], lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON, [])
+            if buttons:
+                return frames[0]
+        time.sleep(0.05)
+    raise RuntimeError("no remote desktop dialog appeared")
+
+
+def button(frame, label):
+    for node in find(frame, lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON, []):
+        if label in node.get_name():
+            return node
+    raise RuntimeError(f"no button {label}")
+
+
+def main():
+    answer = sys.argv[1]
+    frame = dialog()
+    if answer == "cancel":
+        perform(button(frame, "Cancel"), "click")
+        return
+    if answer == "allow":
+        switch = find(frame, lambda n: n.get_role() in (Atspi.Role.CHECK_BOX, Atspi.Role.TOGGLE_BUTTON)
+                      and n.get_name() == "Allow remote interaction", [])
+        if not switch:
+            raise RuntimeError("no switch Allow remote interaction")
+        perform(switch[0], "toggle")
+    perform(button(frame, "Share"), "click")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "input/key_codes.h"
+#include "platform/portal/portal_displays.h"
+#include "platform/portal/portal_event_sink.h"
+#include "platform/portal/portal_session.h"
+#include "platform/portal/portal_trust.h"
+#include "wayland/input_holder.h"
+#include "wayland/input_probe.h"
+#include "wayland/wayland_stack.h"
+
+namespace vornik {
+namespace {
+
+using test::DialogAnswer;
+using test::InputProbe;
+using test::WaylandStack;
+
+constexpr int answerDeadlineMs = 30000;
+
+// The key the probe reports for a physical key: X keycodes are evdev codes plus 8.
+std::string probeKey(const char* name, bool press) {
+    const auto evdev = evdevCodeFor(keyCodeFor(name).value());
+    return std::string(press ? "key press " : "key release ") + std::to_string(*evdev + 8);
+}
+
+class PortalAdapterTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        try {
+            stack_ = std::make_unique<WaylandStack>();
+            probe_ = std::make_unique<InputProbe>(*stack_);
+        } catch (const std::exception& e) {
+            probe_.reset();
+            stack_.reset();
+            startError_ = e.what();
+        }
+    }
+
+    static void TearDownTestSuite() {
+        probe_.reset();
+        stack_.reset();
+    }
+
+    void SetUp() override {
+        ASSERT_NE(probe_, nullptr) << "the Wayland desktop did not start: " << startError_;
+    }
+
+    // A session of its own bus connection, so that a test can drop the connection as a
+    // helper that dies would.
+    std::unique_ptr<PortalSession> startSession(DialogAnswer answer) {
+        connectionName_ = QStringLiteral("portal-test-%1").arg(++connections_);
+        auto session = std::make_unique<PortalSession>(stack_->connectToBus(connectionName_));
+        session->start({});
+        stack_->answerDialog(answer);
+        answered_.start();
+        PortalSession& s = *session;
+        test::runEventsUntil([&s] { return s.state() != PortalSession::State::Starting; },
+                             answerDeadlineMs);
+        return session;
+    }
+
+    std::unique_ptr<PortalSession> grantedSession() {
+        auto session = startSession(DialogAnswer::Allow);
+        EXPECT_EQ(session->state(), PortalSession::State::Granted);
+        // The dialog took the keyboard focus; keys typed before it returns reach nobody.
+        EXPECT_TRUE(probe_->waitFor("focus in")) << probe_->seen();
+        return session;
+    }
+
+    // Moves the pointer off the point the next test goes to, so that every test sees its
+    // own motion.
+    static void park(PortalEventSink& sink) {
+        SyntheticEvent away;
+        away.position = {3, 3};
+        sink.post(away);
+        ASSERT_TRUE(probe_->waitFor("motion 3 3")) << probe_->seen();
+    }
+
+    static inline std::unique_ptr<WaylandStack> stack_;
+    static inline std::unique_ptr<InputProbe> probe_;
+    static inline std::string startError_;
+    static inline int connections_ = 0;
+    QString connectionName_;
+    QElapsedTimer answered_;
+};
+
+TEST_F(PortalAdapterTest, AllowedSessionHasTheMonitorKeyboardAndPointer) {
+    auto session = grantedSession();
+    ASSERT_EQ(session->state(), PortalSession::State::Granted) << stack_->logs();
+    EXPECT_EQ(session->devices() & 3U, 3U);
+    ASSERT_EQ(session->streams().size(), 1U);
+    EXPECT_EQ(session->streams().front().bounds,
+              (Rect{0, 0, WaylandStack::monitorWidth, WaylandStack::monitorHeight}));
+
+    PortalDisplays displays(*session);
+    ASSERT_EQ(displays.activeDisplays().size(), 1U);
+    EXPECT_EQ(displays.activeDisplays().front().bounds, displays.mainDisplayBounds());
+
+    PortalTrust trust(*session, {});
+    EXPECT_TRUE(trust.isTrusted());
+    EXPECT_EQ(trust.refusal(), std::nullopt);
+
+    PortalEventSink sink(*session);
+    SyntheticEvent move;
+    // Not the middle of the monitor, where the pointer starts.
+    move.position = {123, 456};
+    ASSERT_TRUE(sink.post(move));
+    ASSERT_TRUE(probe_->waitFor("motion 123 456")) << probe_->seen();
+    std::printf("from the dialog's answer to the first event: %lld ms\n",
+                static_cast<long long>(answered_.elapsed()));
+    RecordProperty("answer_to_first_event_ms", std::to_string(answered_.elapsed()));
+}
+
+struct Replay {
+    const char* what;
+    std::vector<SyntheticEvent> events;
+    std::vector<std::string> seen;
+};
+
+SyntheticEvent at(EventType type, Point p) {
+    SyntheticEvent e;
+    e.type = type;
+    e.position = p;
+    return e;
+}
+
+SyntheticEvent other(EventType type, Point p, std::int64_t buttonNumber) {
+    SyntheticEvent e = at(type, p);
+    e.button = MouseButton::Center;
+    e.buttonNumber = buttonNumber;
+    return e;
+}
+
+SyntheticEvent wheel(std::int32_t vertical, std::int32_t horizontal) {
+    SyntheticEvent e;
+    e.type = EventType::ScrollWheel;
+    e.wheelVertical = vertical;
+    e.wheelHorizontal = horizontal;
+    return e;
+}
+
+SyntheticEvent key(const char* name, bool down) {
+    SyntheticEvent e;
+    e.type = down ? EventType::KeyDown : EventType::KeyUp;
+    e.keyCode = keyCodeFor(name).value();
+    return e;
+}
+
+SyntheticEvent modifier(const char* name, bool down) {
+    SyntheticEvent e;
+    e.type = EventType::FlagsChanged;
+    e.keyCode = keyCodeFor(name).value();
+    e.keyDown = down;
+    return e;
+}
+
+// The monitor: 1280x800 at (0,0).
+const std::vector<Replay>& replays() {
+    static const std::vector<Replay> table = {
+        {"motion at the mapped position",
+         {at(EventType::MouseMoved, {100, 200})},
+         {"motion 100 200"}},
+        {"the far edge stays on the monitor",
+         {at(EventType::MouseMoved, {1280, 800})},
+         {"motion 1279 799"}},
+        {"a left click where it was asked",
+         {at(EventType::LeftMouseDown, {300, 310}), at(EventType::LeftMouseUp, {300, 310})},
+         {"button press 1 300 310", "button release 1 300 310"}},
+        {"right click",
+         {at(EventType::RightMouseDown, {50, 60}), at(EventType::RightMouseUp, {50, 60})},
+         {"button press 3 50 60", "button release 3 50 60"}},
+        {"middle button",
+         {other(EventType::OtherMouseDown, {70, 80}, 1),
+          other(EventType::OtherMouseUp, {70, 80}, 1)},
+         {"button press 2 70 80", "button release 2 70 80"}},
+        {"back button",
+         {other(EventType::OtherMouseDown, {71, 81}, 3),
+          other(EventType::OtherMouseUp, {71, 81}, 3)},
+         {"button press 8 71 81", "button release 8 71 81"}},
+        {"forward button",
+         {other(EventType::OtherMouseDown, {72, 82}, 4),
+          other(EventType::OtherMouseUp, {72, 82}, 4)},
+         {"button press 9 72 82", "button release 9 72 82"}},
+        {"keys by physical position",
+         {key("KeyA", true), key("KeyA", false), key("Digit1", true), key("Digit1", false)},
+         {probeKey("KeyA", true), probeKey("KeyA", false), probeKey("Digit1", true),
+          probeKey("Digit1", false)}},
+        {"modifiers as keys",
+         {modifier("ShiftLeft", true), modifier("ShiftLeft", false)},
+         {probeKey("ShiftLeft", true), probeKey("ShiftLeft", false)}},
+    };
+    return table;
+}
+
+TEST_F(PortalAdapterTest, ReplayedEventsReachAWaylandClient) {
+    auto session = grantedSession();
+    ASSERT_EQ(session->state(), PortalSession::State::Granted) << stack_->logs();
+    PortalEventSink sink(*session);
+    for (const Replay& replay : replays()) {
+        SCOPED_TRACE(replay.what);
+        park(sink);
+        for (const SyntheticEvent& event : replay.events) EXPECT_TRUE(sink.post(event));
+        for (const std::string& line : replay.seen) {
+            EXPECT_TRUE(probe_->waitFor(line)) << "no \"" << line << "\" in\n" << probe_->seen();
+        }
+    }
+}
+
+TEST_F(PortalAdapterTest, WheelScrollsInTheAskedDirection) {
+    auto session = grantedSession();
+    ASSERT_EQ(session->state(), PortalSession::State::Granted) << stack_->logs();
+    PortalEventSink sink(*session);
+    park(sink);
+    struct Row {
+        SyntheticEvent event;
+        int sign;  // of the probe's value on the axis
+        bool vertical;
+    };
+    for (const Row& row : {Row{wheel(-60, 0), +1, true}, Row{wheel(60, 0), -1, true},
+                           Row{wheel(0, -60), +1, false}, Row{wheel(0, 60), -1, false}}) {
+        ASSERT_TRUE(sink.post(row.event));
+        double dx = 0;
+        double dy = 0;
+        const std::string line = probe_->nextStartingWith("scroll");
+        ASSERT_EQ(std::sscanf(line.c_str(), "scroll %lf %lf", &dx, &dy), 2) << probe_->seen();
+        const double along = row.vertical ? dy : dx;
+        EXPECT_GT(along * row.sign, 0) << line;
+    }
+}
+
+struct Refusal {
+    DialogAnswer answer;
+    PortalSession::Refusal refusal;
+    TrustRefusal trust;
+};
+
+TEST_F(PortalAdapterTest, DialogAnswersWithoutControlAreRefusals) {
+    for (const Refusal& row :
+         {Refusal{DialogAnswer::ShareOnly, PortalSession::Refusal::InputNotShared,
+                  TrustRefusal::InputNotShared},
+          Refusal{DialogAnswer::Cancel, PortalSession::Refusal::Cancelled,
+                  TrustRefusal::Declined}}) {
+        auto session = startSession(row.answer);
+        PortalTrust trust(*session, {});
+        EXPECT_EQ(session->state(), PortalSession::State::Refused);
+        EXPECT_EQ(session->refusal(), row.refusal);
+        EXPECT_FALSE(trust.isTrusted());
+        EXPECT_EQ(trust.refusal(), row.trust);
+        PortalEventSink sink(*session);
+        EXPECT_FALSE(sink.post(at(EventType::MouseMoved, {10, 10})));
+    }
+}
+
+TEST(PortalWithoutDesktop, ABusWithoutThePortalIsRefusedAtOnce) {
+    WaylandStack bare(WaylandStack::Parts::BusOnly);
+    PortalSession session(bare.connectToBus(QStringLiteral("portal-missing")));
+    EXPECT_EQ(
+        PortalSession::remoteDesktopVersion(bare.connectToBus(QStringLiteral("portal-missing"))),
+        std::nullopt);
+    PortalTrust trust(session, {});
+    trust.requestPrompt();
+    EXPECT_EQ(session.state(), PortalSession::State::Refused);
+    EXPECT_EQ(trust.refusal(), TrustRefusal::NotOffered);
+}
+
+// What the desktop does with what is held when the session ends: the helper closes it, or
+// its bus connection goes when it dies.
+TEST_F(PortalAdapterTest, NothingStaysHeldWhenTheHelperClosesTheSession) {
+    auto session = grantedSession();
+    ASSERT_EQ(session->state(), PortalSession::State::Granted) << stack_->logs();
+    PortalEventSink sink(*session);
+    park(sink);
+    ASSERT_TRUE(sink.post(key(test::heldKey, true)));
+    ASSERT_TRUE(sink.post(at(EventType::LeftMouseDown, test::heldButtonAt)));
+    ASSERT_TRUE(probe_->waitForAll({probeKey(test::heldKey, true), "button press 1 500 500"}))
+        << probe_->seen();
+    session->close();
+    EXPECT_TRUE(probe_->waitForAll({probeKey(test::heldKey, false), "button release 1 500 500"}))
+        << probe_->seen();
+}
+
+TEST_F(PortalAdapterTest, NothingStaysHeldWhenTheHelperIsKilled) {
+    auto holder = stack_->launch(QCoreApplication::applicationFilePath(),
+                                 {QLatin1String(test::holdInputOption)});
+    stack_->answerDialog(DialogAnswer::Allow);
+    ASSERT_TRUE(probe_->waitFor("focus in")) << probe_->seen();
+    holder->write("press\n");
+    ASSERT_TRUE(probe_->waitForAll({probeKey(test::heldKey, true), "button press 1 500 500"}))
+        << probe_->seen() << holder->readAllStandardError().toStdString();
+    holder->kill();
+    holder->waitForFinished();
+    EXPECT_TRUE(probe_->waitForAll({probeKey(test::heldKey, false), "button release 1 500 500"}))
+        << probe_->seen();
+}
+
+}  // namespace
+}  // namespace vornik

@@ -1,0 +1,217 @@
+#include "wayland/wayland_stack.h"
+
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace vornik::test {
+namespace {
+
+// Each part is ready in about a second here; the margin is for a loaded 2-core machine.
+constexpr int partDeadlineMs = 30000;
+constexpr int stopDeadlineMs = 5000;
+constexpr const char* waylandName = "wayland-test";
+
+// A part must not outlive the test process, also when the test crashes.
+void dieWithParent() {
+    const pid_t parent = getppid();
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
+}
+
+std::unique_ptr<QProcess> makeProcess(const QProcessEnvironment& environment) {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    process->setChildProcessModifier(dieWithParent);
+    return process;
+}
+
+void stop(QProcess& process) {
+    if (process.state() == QProcess::NotRunning) return;
+    process.terminate();
+    if (!process.waitForFinished(stopDeadlineMs)) {
+        process.kill();
+        process.waitForFinished(stopDeadlineMs);
+    }
+}
+
+QString busConfig(const QString& directory) {
+    return QStringLiteral(
+               "<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+               "<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
+               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+        .arg(directory);
+}
+
+}  // namespace
+
+bool runEventsUntil(const std::function<bool()>& done, int milliseconds) {
+    const QDeadlineTimer deadline(milliseconds);
+    QEventLoop loop;
+    QTimer wake;
+    // The conditions change in other processes, which signal nothing here: look again often.
+    QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+    wake.start(20);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        loop.exec();
+    }
+    return true;
+}
+
+QString testScript(const char* name) {
+    return QStringLiteral(VORNIK_WAYLAND_TEST_DATA "/") + QLatin1String(name);
+}
+
+WaylandStack::WaylandStack(Parts parts) {
+    if (!runtime_.isValid()) throw std::runtime_error("cannot make a runtime directory");
+    const QString dir = runtime_.path();
+    QDir(dir).mkpath(QStringLiteral("home"));
+    QFile::setPermissions(dir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    environment_ = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
+                             "XDG_SESSION_TYPE", "XAUTHORITY", "AT_SPI_BUS_ADDRESS"}) {
+        environment_.remove(QLatin1String(name));
+    }
+    environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir);
+    environment_.insert(QStringLiteral("HOME"), dir + QStringLiteral("/home"));
+    environment_.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/home/.config"));
+    environment_.insert(QStringLiteral("XDG_DATA_HOME"), dir + QStringLiteral("/home/.local"));
+    environment_.insert(QStringLiteral("XDG_CACHE_HOME"), dir + QStringLiteral("/home/.cache"));
+    environment_.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    environment_.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+    environment_.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("0"));
+
+    QFile config(dir + QStringLiteral("/bus.conf"));
+    if (!config.open(QIODevice::WriteOnly) || config.write(busConfig(dir).toUtf8()) < 0) {
+        throw std::runtime_error("cannot write the bus configuration");
+    }
+    config.close();
+
+    QProcess& bus = startPart(QStringLiteral("dbus-daemon"), QStringLiteral("dbus-daemon"),
+                              {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                               QStringLiteral("--config-file=") + config.fileName()});
+    bus.setReadChannel(QProcess::StandardOutput);
+    if (!runEventsUntil([&bus] { return bus.canReadLine() || bus.state() == QProcess::NotRunning; },
+                        partDeadlineMs) ||
+        !bus.canReadLine()) {
+        throw std::runtime_error("the session bus did not start\n" + logs());
+    }
+    busAddress_ = QString::fromUtf8(bus.readLine()).trimmed();
+    environment_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
+    if (parts == Parts::BusOnly) return;
+
+    startPart(QStringLiteral("pipewire"), QStringLiteral("pipewire"), {});
+    waitForFile(QStringLiteral("pipewire-0"));
+    // The portal's dialog registers with the accessibility bus only if it exists first.
+    startPart(QStringLiteral("at-spi"), QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {});
+    waitForName(QStringLiteral("org.a11y.Bus"));
+    startPart(QStringLiteral("mutter"), QStringLiteral("mutter"),
+              {QStringLiteral("--headless"), QStringLiteral("--wayland"),
+               QStringLiteral("--no-x11"), QStringLiteral("--virtual-monitor"),
+               QStringLiteral("%1x%2").arg(monitorWidth).arg(monitorHeight),
+               QStringLiteral("--wayland-display=") + QLatin1String(waylandName)});
+    waitForFile(QLatin1String(waylandName));
+    waitForName(QStringLiteral("org.gnome.Mutter.RemoteDesktop"));
+    waitForName(QStringLiteral("org.gnome.Mutter.ScreenCast"));
+    environment_.insert(QStringLiteral("WAYLAND_DISPLAY"), QLatin1String(waylandName));
+    environment_.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    startPart(QStringLiteral("portal-gnome"),
+              QStringLiteral("/usr/libexec/xdg-desktop-portal-gnome"), {});
+    // The portal reads what its backend offers once, when it starts.
+    waitForName(QStringLiteral("org.freedesktop.impl.portal.desktop.gnome"));
+    startPart(QStringLiteral("portal"), QStringLiteral("/usr/libexec/xdg-desktop-portal"), {});
+    waitForName(QStringLiteral("org.freedesktop.portal.Desktop"));
+}
+
+WaylandStack::~WaylandStack() {
+    for (auto part = parts_.rbegin(); part != parts_.rend(); ++part) stop(**part);
+}
+
+QProcess& WaylandStack::startPart(const QString& name, const QString& program,
+                                  const QStringList& arguments) {
+    auto process = makeProcess(environment_);
+    if (name != QLatin1String("dbus-daemon")) {
+        process->setStandardOutputFile(runtime_.filePath(name + QStringLiteral(".log")));
+    }
+    process->setStandardErrorFile(runtime_.filePath(name + QStringLiteral(".err")));
+    process->start(program, arguments);
+    if (!process->waitForStarted(partDeadlineMs)) {
+        throw std::runtime_error("cannot run " + program.toStdString());
+    }
+    parts_.push_back(std::move(process));
+    partNames_.push_back(name);
+    return *parts_.back();
+}
+
+QDBusConnection WaylandStack::connectToBus(const QString& name) const {
+    return QDBusConnection::connectToBus(busAddress_, name);
+}
+
+void WaylandStack::waitForName(const QString& name) const {
+    QDBusConnection bus = connectToBus(QStringLiteral("vornik-stack-watch"));
+    if (!bus.isConnected()) throw std::runtime_error("cannot reach the session bus\n" + logs());
+    if (!runEventsUntil([&] { return bus.interface()->isServiceRegistered(name).value(); },
+                        partDeadlineMs))
+        throw std::runtime_error(name.toStdString() + " did not appear\n" + logs());
+}
+
+void WaylandStack::waitForFile(const QString& name) const {
+    const QString path = runtime_.filePath(name);
+    if (!runEventsUntil([&path] { return QFile::exists(path); }, partDeadlineMs)) {
+        throw std::runtime_error(path.toStdString() + " did not appear\n" + logs());
+    }
+}
+
+void WaylandStack::answerDialog(DialogAnswer answer) const {
+    const char* how = answer == DialogAnswer::Allow       ? "allow"
+                      : answer == DialogAnswer::ShareOnly ? "share"
+                                                          : "cancel";
+    auto answering = launch(QStringLiteral("/usr/bin/python3"),
+                            {testScript("answer_dialog.py"), QLatin1String(how)});
+    // The dialog appears only after the portal client's own steps, which need the event loop.
+    const QProcess& script = *answering;
+    if (!runEventsUntil([&script] { return script.state() == QProcess::NotRunning; },
+                        partDeadlineMs) ||
+        answering->exitCode() != 0) {
+        throw std::runtime_error("the dialog was not answered: " +
+                                 answering->readAllStandardError().toStdString() + "\n" + logs());
+    }
+}
+
+std::unique_ptr<QProcess> WaylandStack::launch(const QString& program,
+                                               const QStringList& arguments) const {
+    auto process = makeProcess(environment_);
+    process->start(program, arguments);
+    if (!process->waitForStarted(partDeadlineMs)) {
+        throw std::runtime_error("cannot run " + program.toStdString());
+    }
+    return process;
+}
+
+std::string WaylandStack::logs() const {
+    std::string text;
+    for (const QString& name : partNames_) {
+        for (const char* suffix : {".log", ".err"}) {
+            QFile file(runtime_.filePath(name + QLatin1String(suffix)));
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            const QByteArray content = file.readAll();
+            if (content.isEmpty()) continue;
+            text += "--- " + name.toStdString() + suffix + "\n" +
+                    content.right(2000).toStdString() + "\n";
+        }
+    }
+    return text;
+}
+
+}  // namespace vornik::test

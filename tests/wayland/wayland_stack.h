@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vornik::test {
+
+// How the test answers the desktop's remote-desktop dialog.
+enum class DialogAnswer {
+    Allow,      // switch on remote interaction, then share
+    ShareOnly,  // share the screen with remote interaction left off
+    Cancel,
+};
+
+// A private GNOME Wayland desktop for one test process, started in the order it needs: a
+// session bus of its own, PipeWire, the accessibility bus, headless mutter with one
+// 1280×800 monitor, the GNOME portal backend and the portal. Every process dies with the
+// test process and is stopped when this object goes. Needs a QCoreApplication.
+class WaylandStack {
+  public:
+    static constexpr int monitorWidth = 1280;
+    static constexpr int monitorHeight = 800;
+
+    enum class Parts { BusOnly, Desktop };
+
+    // Throws std::runtime_error, with what the processes said, when a part does not come up.
+    explicit WaylandStack(Parts parts = Parts::Desktop);
+    ~WaylandStack();
+    WaylandStack(const WaylandStack&) = delete;
+    WaylandStack& operator=(const WaylandStack&) = delete;
+
+    // The environment a client of this desktop runs in.
+    QProcessEnvironment environment() const { return environment_; }
+    // A new connection to the desktop's session bus, under a name of its own.
+    QDBusConnection connectToBus(const QString& name) const;
+
+    // Waits for the dialog and answers it through the accessibility bus; throws when it
+    // does not appear.
+    void answerDialog(DialogAnswer answer) const;
+
+    // A program on the desktop, started with its output kept; it dies with the test process.
+    std::unique_ptr<QProcess> launch(const QString& program, const QStringList& arguments) const;
+
+    // The last lines each part wrote, for failure messages.
+    std::string logs() const;
+
+  private:
+    QProcess& startPart(const QString& name, const QString& program, const QStringList& arguments);
+    void waitForName(const QString& name) const;
+    void waitForFile(const QString& name) const;
+
+    QTemporaryDir runtime_;
+    QProcessEnvironment environment_;
+    QString busAddress_;
+    std::vector<std::unique_ptr<QProcess>> parts_;
+    std::vector<QString> partNames_;
+};
+
+// Runs the event loop until `done()` holds or `milliseconds` pass; whether it held.
+bool runEventsUntil(const std::function<bool()>& done, int milliseconds);
+
+// Where the scripts of these tests lie.
+QString testScript(const char* name);
+
+}  // namespace vornik::test
