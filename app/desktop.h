@@ -20,6 +20,8 @@ class Desktop {
     virtual PointerLocation& pointer() = 0;
     virtual Trust& trust() = 0;
     virtual Windows& windows() = 0;
+    // The system named in "hello"; a system with two kinds of desktop tells which one this is.
+    virtual std::string systemName() const;
 };
 
 // The system the program was built for, which opens its desktop. The build compiles one
@@ -42,5 +44,9 @@ std::string recordedVersion();
 
 // Call before any thread starts: a host may fork a process of its own.
 std::unique_ptr<Host> startHost();
+
+inline std::string Desktop::systemName() const {
+    return vornik::systemName();
+}
 
 }  // namespace vornik

@@ -25,7 +25,8 @@ int run(int argc, char** argv, Host& host, const std::string& version,
     const std::unique_ptr<Desktop> desktop = host.openDesktop();
     if (!desktop) return 1;
 
-    ControllerSettings settings = ControllerSettings::fromBuildAndEnvironment(systemName());
+    ControllerSettings settings =
+        ControllerSettings::fromBuildAndEnvironment(desktop->systemName());
     settings.version = version;
     QtScheduler scheduler;
     QtConnector connector;

@@ -106,23 +106,33 @@ Screen needsPermissionScreen(QWidget& parent, const ScreenContext& context) {
     QLabel* title = makeLabel(parent, "title", QStringLiteral("One more step"), Tone::Primary,
                               Weight::Headline);
     screen.items.push_back(title);
-    // The only rich text: a fixed literal with no outside value in it.
+    const bool hasSettings = context.controller.permissionHasSettings();
     QLabel* steps = makeLabel(parent, "explanation", {}, Tone::Primary);
-    steps->setTextFormat(Qt::RichText);
-    steps->setText(
-        QStringLiteral("macOS needs your permission. In <b>System Settings › "
-                       "Privacy &amp; Security › "
-                       "Accessibility</b>, turn on <b>Vornik Helper</b>. This "
-                       "window continues by itself once "
-                       "it's on."));
+    if (hasSettings) {
+        // The only rich text: a fixed literal with no outside value in it.
+        steps->setTextFormat(Qt::RichText);
+        steps->setText(
+            QStringLiteral("macOS needs your permission. In <b>System Settings › "
+                           "Privacy &amp; Security › "
+                           "Accessibility</b>, turn on <b>Vornik Helper</b>. This "
+                           "window continues by itself once "
+                           "it's on."));
+    } else {
+        steps->setTextFormat(Qt::PlainText);
+        steps->setText(fromUtf8(std::string(text::desktopDialogSteps)));
+    }
     screen.items.push_back(steps);
 
     const Row row = makeRow(parent, "waitRow", rowSpacing);
     const QString waiting = QStringLiteral("Waiting…");
-    QPushButton* settings = makeButton(
-        *row.widget, "settingsButton", QStringLiteral("Open System Settings"), ButtonSize::Large,
-        [&controller = context.controller] { controller.openAccessibilitySettings(); });
-    row.layout->addWidget(settings);
+    // Where the desktop's own dialog asks, there are no settings to open.
+    if (hasSettings) {
+        QPushButton* settings = makeButton(
+            *row.widget, "settingsButton", QStringLiteral("Open System Settings"),
+            ButtonSize::Large,
+            [&controller = context.controller] { controller.openAccessibilitySettings(); });
+        row.layout->addWidget(settings);
+    }
     row.layout->addWidget(makeSpinner(*row.widget));
     row.layout->addWidget(makeLabel(*row.widget, "waiting", waiting, Tone::Secondary), 1);
     screen.items.push_back(row.widget);

@@ -1,13 +1,5 @@
 #include "app/x11_desktop.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-#include <QGuiApplication>
-
-#include "platform/x11/input_guardian.h"
-#include "session/settings.h"
-
 namespace vornik {
 
 namespace {
@@ -16,42 +8,6 @@ std::unique_ptr<GuardianReportingXTestRequests> reportingTo(XTestRequests& xtest
     if (guardianFd < 0) return nullptr;
     return std::make_unique<GuardianReportingXTestRequests>(xtest, guardianFd);
 }
-
-class X11Host final : public Host {
-  public:
-    X11Host() : guardian_(InputGuardian::start()) {}
-
-    bool prepareApplication() override {
-        // The helper replays input through X11, so its window lives there too, also under
-        // XWayland.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-        connection_ = X11Connection::open(nullptr);
-        if (!connection_) {
-            const char* display = std::getenv("DISPLAY");
-            std::fprintf(
-                stderr,
-                "vornik-helper: cannot open the X display \"%s\"; it runs on an X11 desktop.\n",
-                display != nullptr ? display : "");
-            return false;
-        }
-        return true;
-    }
-
-    std::unique_ptr<Desktop> openDesktop() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-            std::fprintf(stderr,
-                         "vornik-helper: this desktop (%s) is not supported yet; it runs on X11.\n",
-                         qPrintable(QGuiApplication::platformName()));
-            return nullptr;
-        }
-        return std::make_unique<X11Desktop>(std::move(connection_),
-                                            guardian_ != nullptr ? guardian_->fd() : -1);
-    }
-
-  private:
-    std::unique_ptr<InputGuardian> guardian_;
-    std::unique_ptr<X11Connection> connection_;
-};
 
 }  // namespace
 
@@ -63,17 +19,5 @@ X11Desktop::X11Desktop(std::unique_ptr<X11Connection> connection, int guardianFd
       displays_(*connection_),
       pointer_(*connection_),
       trust_(*connection_) {}
-
-std::string systemName() {
-    return "linux";
-}
-
-std::string recordedVersion() {
-    return ControllerSettings::buildVersion();
-}
-
-std::unique_ptr<Host> startHost() {
-    return std::make_unique<X11Host>();
-}
 
 }  // namespace vornik

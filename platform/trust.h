@@ -20,6 +20,9 @@ class Trust {
     virtual void requestPrompt() = 0;
     // Open the system's permission settings; may do nothing.
     virtual void openSettings() = 0;
+    // Whether the permission is given in settings that openSettings opens, rather than in a
+    // prompt of the system's own.
+    virtual bool hasSettings() { return true; }
     // The system's answer to the last prompt when it was no; absent while the permission is
     // granted, pending, or was never asked for.
     virtual std::optional<TrustRefusal> refusal() { return std::nullopt; }

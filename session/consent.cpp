@@ -11,16 +11,28 @@ void Controller::allow() {
         return;
     }
     services_.trust.requestPrompt();
+    if (const std::optional<TrustRefusal> why = services_.trust.refusal()) {
+        permissionRefused(*why);
+        return;
+    }
     setPhase(phase::NeedsPermission{});
     // The poll belongs to the offer the user allowed: leaving the permission screen, by
     // whatever cause, stops it.
-    permissionPoll_.start([this] { permissionGranted(); });
+    permissionPoll_.start([this] { permissionGranted(); },
+                          [this](TrustRefusal why) { permissionRefused(why); });
 }
 
 void Controller::permissionGranted() {
     services_.windows.activate();
     setPhase(phase::Starting{});
     send(typeOnlyMessage("bind"));
+}
+
+// The system said no where the user said yes: the visit is declined, with what happened.
+void Controller::permissionRefused(TrustRefusal why) {
+    send(typeOnlyMessage("decline"));
+    setPhase(phase::Ended{std::string(text::refused(why))});
+    close();
 }
 
 void Controller::decline() {

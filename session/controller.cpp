@@ -17,6 +17,14 @@ bool leaves(const Phase& from, const Phase& to) {
     return std::holds_alternative<Case>(from) && !std::holds_alternative<Case>(to);
 }
 
+// From the user's "Allow" until control ends, the process may hold a permission of the
+// system's, such as a remote-desktop session.
+bool mayHoldPermission(const Phase& phase) {
+    return std::holds_alternative<phase::NeedsPermission>(phase) ||
+           std::holds_alternative<phase::Starting>(phase) ||
+           std::holds_alternative<phase::Active>(phase);
+}
+
 }  // namespace
 
 std::shared_ptr<Controller> Controller::create(ControllerServices services,
@@ -39,7 +47,11 @@ void Controller::observePhase(std::function<void(const Phase&)> observer) {
 
 void Controller::setPhase(Phase phase) {
     // What a phase set up ends with it, whatever the cause of the change.
-    if (leaves<phase::Active>(phase_, phase)) endControl();
+    if (leaves<phase::Active>(phase_, phase)) {
+        endControl();
+    } else if (mayHoldPermission(phase_) && !mayHoldPermission(phase)) {
+        services_.trust.release();
+    }
     if (leaves<phase::NeedsPermission>(phase_, phase)) permissionPoll_.stop();
     phase_ = std::move(phase);
     for (const auto& observer : observers_) observer(phase_);
@@ -49,6 +61,8 @@ void Controller::endControl() {
     pointerReporter_.stop();
     injector_.releaseAll();
     services_.windows.setLevel(WindowLevel::Normal);
+    // After the releases, so that they still reach the system.
+    services_.trust.release();
 }
 
 void Controller::start() {

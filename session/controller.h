@@ -61,6 +61,9 @@ class Controller : public std::enable_shared_from_this<Controller> {
     void allow();
     void decline();
     void openAccessibilitySettings();
+    // Whether the permission screen can open the system's settings; otherwise the system's own
+    // prompt asks.
+    bool permissionHasSettings() { return services_.trust.hasSettings(); }
     // The user's "Stop control": release, tell the service, close a moment later.
     void stop();
     // The application is about to end: release and close at once, without a message.
@@ -92,6 +95,7 @@ class Controller : public std::enable_shared_from_this<Controller> {
     // window floats.
     void endControl();
     void permissionGranted();
+    void permissionRefused(TrustRefusal why);
 
     ControllerServices services_;
     Phase phase_ = phase::Connecting{};

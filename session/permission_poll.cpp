@@ -13,9 +13,11 @@ constexpr double pollSeconds = 1.0;
 PermissionPoll::PermissionPoll(Scheduler& scheduler, Trust& trust)
     : scheduler_(scheduler), trust_(trust) {}
 
-void PermissionPoll::start(std::function<void()> granted) {
+void PermissionPoll::start(std::function<void()> granted,
+                           std::function<void(TrustRefusal)> refused) {
     stop();
     granted_ = std::move(granted);
+    refused_ = std::move(refused);
     // The timer is this object's, so its ticks end with it.
     timer_ = scheduler_.repeat(pollSeconds, [this] { check(); });
 }
@@ -23,13 +25,19 @@ void PermissionPoll::start(std::function<void()> granted) {
 void PermissionPoll::stop() {
     timer_.reset();
     granted_ = nullptr;
+    refused_ = nullptr;
 }
 
 void PermissionPoll::check() {
-    if (!trust_.isTrusted()) return;
-    const std::function<void()> granted = std::move(granted_);
-    stop();
-    granted();
+    if (trust_.isTrusted()) {
+        const std::function<void()> granted = std::move(granted_);
+        stop();
+        granted();
+    } else if (const std::optional<TrustRefusal> why = trust_.refusal()) {
+        const std::function<void(TrustRefusal)> refused = std::move(refused_);
+        stop();
+        refused(*why);
+    }
 }
 
 }  // namespace vornik

@@ -8,14 +8,15 @@
 
 namespace vornik {
 
-// Checks once a second whether the process may post input, until it may or until stopped.
+// Checks once a second whether the process may post input, until it may, the system refuses,
+// or the poll is stopped.
 class PermissionPoll {
   public:
     PermissionPoll(Scheduler& scheduler, Trust& trust);
 
     // Starts over, replacing a running poll; `granted` runs on the first check that finds the
-    // permission, after the poll has stopped.
-    void start(std::function<void()> granted);
+    // permission, `refused` on the first that finds a refusal, each after the poll has stopped.
+    void start(std::function<void()> granted, std::function<void(TrustRefusal)> refused);
     void stop();
     bool running() const { return timer_ != nullptr; }
 
@@ -26,6 +27,7 @@ class PermissionPoll {
     Trust& trust_;
     std::unique_ptr<Timer> timer_;
     std::function<void()> granted_;
+    std::function<void(TrustRefusal)> refused_;
 };
 
 }  // namespace vornik

@@ -42,6 +42,18 @@ std::string reasonText(std::string_view reason, std::string_view tech) {
     return "Control ended.";
 }
 
+std::string_view refused(TrustRefusal why) {
+    switch (why) {
+        case TrustRefusal::Declined:
+            return declined;
+        case TrustRefusal::InputNotShared:
+            return inputNotShared;
+        case TrustRefusal::NotOffered:
+            break;
+    }
+    return inputNotOffered;
+}
+
 std::string wantsToControl(std::string_view tech) {
     return joined({tech, " wants to control ", thisComputer()});
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/trust.h"
+
 namespace vornik::text {
 
 // How the texts name the person's computer: "this Mac" on the macOS build, "this computer"
@@ -16,6 +18,18 @@ inline constexpr std::string_view connectionLost =
 inline constexpr std::string_view needsSixDigits = "The reference number has 6 digits.";
 inline constexpr std::string_view declined = "You didn't allow control. Nothing was changed.";
 inline constexpr std::string_view stopped = "You stopped control.";
+inline constexpr std::string_view inputNotShared =
+    "Control didn't start: \u201cAllow remote interaction\u201d was off. Nothing was changed.";
+inline constexpr std::string_view inputNotOffered =
+    "This desktop doesn't allow remote control, so control can't start. Nothing was changed.";
+
+// The permission screen's steps where the desktop shows a dialog of its own.
+inline constexpr std::string_view desktopDialogSteps =
+    "In the window that opened, switch on \u201cAllow remote interaction\u201d, then click "
+    "\u201cShare\u201d. This window continues by itself once you have.";
+
+// The sentence for a permission the system refused after the user's "Allow".
+std::string_view refused(TrustRefusal why);
 
 // The sentence for the reason code of the service's "unbound".
 std::string reasonText(std::string_view reason, std::string_view tech);

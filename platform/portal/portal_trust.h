@@ -21,6 +21,7 @@ class PortalTrust final : public Trust {
     bool isTrusted() override { return session_.state() == PortalSession::State::Granted; }
     void requestPrompt() override;
     void openSettings() override {}
+    bool hasSettings() override { return false; }
     std::optional<TrustRefusal> refusal() override;
     void release() override { session_.close(); }
 

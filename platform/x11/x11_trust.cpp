@@ -14,4 +14,9 @@ bool X11Trust::isTrusted() {
            True;
 }
 
+std::optional<TrustRefusal> X11Trust::refusal() {
+    if (isTrusted()) return std::nullopt;
+    return TrustRefusal::NotOffered;
+}
+
 }  // namespace vornik

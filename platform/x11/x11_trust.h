@@ -14,6 +14,9 @@ class X11Trust final : public Trust {
     bool isTrusted() override;
     void requestPrompt() override {}
     void openSettings() override {}
+    bool hasSettings() override { return false; }
+    // Without the XTEST extension this server takes no synthetic input from anyone.
+    std::optional<TrustRefusal> refusal() override;
 
   private:
     X11Connection& connection_;

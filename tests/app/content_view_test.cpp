@@ -223,6 +223,17 @@ TEST_F(WidgetTest, HeaderReadsAsOneNameInTheLargerSize) {
                                 {" Helper", false, palette.color(QPalette::PlaceholderText)}}));
 }
 
+TEST_F(WidgetTest, WhereTheDesktopAsksItselfThePermissionScreenSaysWhatToDoThereAndHasNoButton) {
+    trust.settings = false;
+    content().render(phase::NeedsPermission{});
+    auto* label = find<QLabel>("explanation");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().toStdString(), text::desktopDialogSteps);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(find<QPushButton>("settingsButton"), nullptr);
+    EXPECT_NE(find<QLabel>("waiting"), nullptr);
+}
+
 TEST_F(WidgetTest, PermissionSentenceBoldsThePathAndTheAppName) {
     content().render(phase::NeedsPermission{});
     auto* label = find<QLabel>("explanation");

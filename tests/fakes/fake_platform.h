@@ -25,8 +25,14 @@ class FakeTrust final : public Trust {
     }
     void requestPrompt() override { ++prompts; }
     void openSettings() override { ++settingsOpened; }
+    std::optional<TrustRefusal> refusal() override { return refused; }
+    void release() override { ++releases; }
+    bool hasSettings() override { return settings; }
 
     bool trusted = true;
+    std::optional<TrustRefusal> refused;
+    int releases = 0;
+    bool settings = true;
     int checks = 0;
     int prompts = 0;
     int settingsOpened = 0;

@@ -1,5 +1,13 @@
 #include "controller_fixture.h"
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "session/texts.h"
+
 namespace vornik {
 namespace {
 
@@ -147,6 +155,81 @@ TEST_F(ControllerTest, NoPermissionCheckActsAfterTheClose) {
     EXPECT_EQ(controller->phase(),
               Phase{phase::Ended{"You didn't allow control. Nothing was changed."}});
     EXPECT_EQ(windows.activations, 1);
+}
+
+// The system may refuse at once (no way to post input here) or later, while the permission
+// screen waits (the desktop's own dialog cancelled, or shared without control).
+TEST_F(ControllerTest, ARefusedPermissionDeclinesWithWhatHappened) {
+    struct Row {
+        TrustRefusal why;
+        bool atOnce;
+        std::string_view sentence;
+    };
+    const std::vector<Row> rows = {
+        {TrustRefusal::NotOffered, true, text::inputNotOffered},
+        {TrustRefusal::NotOffered, false, text::inputNotOffered},
+        {TrustRefusal::Declined, false, text::declined},
+        {TrustRefusal::InputNotShared, false, text::inputNotShared},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.sentence) + (row.atOnce ? " at once" : " later"));
+        trust.trusted = false;
+        trust.refused = row.atOnce ? std::optional(row.why) : std::nullopt;
+        toOffer();
+        controller->allow();
+        if (!row.atOnce) {
+            EXPECT_EQ(controller->phase(), Phase{phase::NeedsPermission{}});
+            scheduler.advance(1);
+            EXPECT_EQ(controller->phase(), Phase{phase::NeedsPermission{}});
+            trust.refused = row.why;
+            scheduler.advance(1);
+        }
+        EXPECT_EQ(controller->phase(), Phase{phase::Ended{std::string(row.sentence)}});
+        EXPECT_EQ(sentTypes(), (std::vector<std::string>{"hello", "decline"}));
+        EXPECT_FALSE(controller->isPollingPermission());
+        EXPECT_FALSE(controller->isConnected());
+        EXPECT_EQ(scheduler.runningTimers(), 0u);
+    }
+}
+
+// What the system lent for control goes back once control can no longer start or has ended,
+// and not while it goes on.
+TEST_F(ControllerTest, ThePermissionIsGivenBackWhenControlEnds) {
+    struct Row {
+        const char* what;
+        std::function<void(ControllerTest&)> reach;
+        std::function<void(ControllerTest&)> end;
+    };
+    const std::vector<Row> rows = {
+        {"stopped while active", [](ControllerTest& t) { t.toActive(); },
+         [](ControllerTest& t) { t.controller->shutdown(); }},
+        {"connection lost while active", [](ControllerTest& t) { t.toActive(); },
+         [](ControllerTest& t) { t.connectionFails(); }},
+        {"connection lost while starting", [](ControllerTest& t) { t.toStarting(); },
+         [](ControllerTest& t) { t.connectionFails(); }},
+        {"unbound", [](ControllerTest& t) { t.toActive(); },
+         [](ControllerTest& t) { t.serviceSends(R"({"type": "unbound", "reason": "ended"})"); }},
+        {"connection lost while waiting for the permission",
+         [](ControllerTest& t) {
+             t.trust.trusted = false;
+             t.toStarting();
+         },
+         [](ControllerTest& t) { t.connectionFails(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        controller = Controller::create(services(sink), settings());
+        trust.trusted = true;
+        trust.releases = 0;
+        row.reach(*this);
+        EXPECT_EQ(trust.releases, 0);
+        trust.trusted = true;
+        scheduler.advance(1);
+        serviceSends(R"({"type": "bound", "screen": {"width": 2560, "height": 1440}})");
+        EXPECT_EQ(trust.releases, 0);
+        row.end(*this);
+        EXPECT_EQ(trust.releases, 1);
+    }
 }
 
 }  // namespace

@@ -286,6 +286,7 @@ TEST_F(X11AdapterTest, WheelPixelsArriveAsWheelClicks) {
 
 TEST_F(X11AdapterTest, TrustedWhereXTestIsPresent) {
     EXPECT_TRUE(X11Trust(*connection_).isTrusted());
+    EXPECT_EQ(X11Trust(*connection_).refusal(), std::nullopt);
 }
 
 TEST_F(X11AdapterTest, XErrorsAreCountedInsteadOfEndingTheProcess) {
