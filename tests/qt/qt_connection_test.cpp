@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "support/loopback_peer.h"
-#include "tests/qt/param_name.h"
+#include "qt/param_name.h"
 
 namespace vornik {
 namespace {

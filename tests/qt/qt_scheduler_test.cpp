@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/qt/param_name.h"
+#include "qt/param_name.h"
 
 namespace vornik {
 namespace {

@@ -20,6 +20,8 @@ set_directory_properties(PROPERTIES COMPILE_OPTIONS "${own_options}")
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
 enable_testing()
+include(cmake/IncludeRoots.cmake)
+include(platform/interfaces.cmake)
 add_subdirectory(input)
 add_subdirectory(platform/win)
 add_subdirectory(tests/win)
