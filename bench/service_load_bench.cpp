@@ -28,6 +28,7 @@
 #include <QWebSocket>
 
 #include "bench/technician_cookie.h"
+#include "tools/service/epoll_dispatcher.h"
 
 namespace {
 
@@ -263,6 +264,10 @@ void runConfiguration(const QString& servicePath, int visitCount, int consoleCou
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The bench's own thousands of sockets on the same loop as the service's, so that its
+    // clients do not add a cost per socket to what is measured.
+    auto dispatcher = std::make_unique<vornik::service::EpollEventDispatcher>();
+    if (dispatcher->usable()) QCoreApplication::setEventDispatcher(dispatcher.release());
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

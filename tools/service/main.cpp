@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -20,6 +21,7 @@
 #include <QSslSocket>
 #include <QUrl>
 
+#include "tools/service/epoll_dispatcher.h"
 #include "tools/service/service.h"
 
 namespace {
@@ -132,6 +134,9 @@ class Terminations {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Set before the application exists, so that its main thread runs on it; Qt owns it then.
+    auto dispatcher = std::make_unique<vornik::service::EpollEventDispatcher>();
+    if (dispatcher->usable()) QCoreApplication::setEventDispatcher(dispatcher.release());
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vornik-service"));
 
