@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -46,6 +47,8 @@ class PortalSession final : public QObject, public RemoteDesktopCalls {
     State state() const { return state_; }
     std::optional<Refusal> refusal() const { return refusal_; }
     std::uint32_t devices() const { return devices_; }
+    // Input calls sent or waiting that the portal has not answered yet.
+    std::size_t pendingCalls() const { return queued_.size() + (inFlight_ ? 1 : 0); }
     // Called whenever the state changes.
     void onStateChanged(std::function<void()> observer) { observer_ = std::move(observer); }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "wayland/wayland_stack.h"
+#include "support/wayland_stack.h"
 
 namespace vornik::test {
 

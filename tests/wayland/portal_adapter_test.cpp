@@ -16,9 +16,9 @@
 #include "platform/portal/portal_event_sink.h"
 #include "platform/portal/portal_session.h"
 #include "platform/portal/portal_trust.h"
+#include "support/wayland_stack.h"
 #include "wayland/input_holder.h"
 #include "wayland/input_probe.h"
-#include "wayland/wayland_stack.h"
 
 namespace vornik {
 namespace {

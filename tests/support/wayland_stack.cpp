@@ -1,5 +1,6 @@
-#include "wayland/wayland_stack.h"
+#include "support/wayland_stack.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -55,14 +56,13 @@ QString busConfig(const QString& directory) {
 
 bool runEventsUntil(const std::function<bool()>& done, int milliseconds) {
     const QDeadlineTimer deadline(milliseconds);
-    QEventLoop loop;
+    // The conditions may change in other processes, which signal nothing here: the timer
+    // wakes the loop to look again.
     QTimer wake;
-    // The conditions change in other processes, which signal nothing here: look again often.
-    QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
     wake.start(20);
     while (!done()) {
         if (deadline.hasExpired()) return false;
-        loop.exec();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
