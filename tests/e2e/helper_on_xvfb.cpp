@@ -60,6 +60,12 @@ void HelperOnXvfb::stopServer() {
 }
 
 void HelperOnXvfb::startHelper() {
+    ASSERT_NO_FATAL_FAILURE(launchHelper());
+    ASSERT_TRUE(service_.waitForClient()) << log();
+    ASSERT_TRUE(service_.waitForMessage(ofType("hello"))) << log();
+}
+
+void HelperOnXvfb::launchHelper(const std::vector<std::string>& wrapper) {
     ASSERT_NE(server_, nullptr) << "Xvfb did not start: " << startError_;
     display_.reset(XOpenDisplay(server_->displayName().c_str()));
     ASSERT_NE(display_, nullptr) << "cannot open " << server_->displayName();
@@ -69,17 +75,17 @@ void HelperOnXvfb::startHelper() {
         FAIL() << "the accessibility bus did not start: " << e.what();
     }
     ASSERT_TRUE(service_.listen());
-    helper_.emplace(std::vector<std::string>{VORNIK_HELPER_PATH},
-                    Environment{{"DISPLAY", server_->displayName()},
-                                {"VORNIK_SERVER", service_.url()},
-                                {"XDG_RUNTIME_DIR", runtimeDirectory_.path()},
-                                {"DBUS_SESSION_BUS_ADDRESS", bus_->sessionBusAddress()},
-                                {"AT_SPI_BUS_ADDRESS", std::nullopt},
-                                {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
-                                {"QT_QPA_PLATFORM", std::nullopt},
-                                {"LSAN_OPTIONS", leakOptions()},
-                                {"ASAN_OPTIONS", sanitizerOptions()}});
-    ASSERT_TRUE(service_.waitForClient()) << log();
+    std::vector<std::string> command = wrapper;
+    command.emplace_back(VORNIK_HELPER_PATH);
+    helper_.emplace(command, Environment{{"DISPLAY", server_->displayName()},
+                                         {"VORNIK_SERVER", service_.url()},
+                                         {"XDG_RUNTIME_DIR", runtimeDirectory_.path()},
+                                         {"DBUS_SESSION_BUS_ADDRESS", bus_->sessionBusAddress()},
+                                         {"AT_SPI_BUS_ADDRESS", std::nullopt},
+                                         {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
+                                         {"QT_QPA_PLATFORM", std::nullopt},
+                                         {"LSAN_OPTIONS", leakOptions()},
+                                         {"ASAN_OPTIONS", sanitizerOptions()}});
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
             window_ = findWindowTitled(display(), windowTitle);
@@ -87,7 +93,6 @@ void HelperOnXvfb::startHelper() {
         },
         deadlineMs))
         << "no window titled " << windowTitle << log();
-    ASSERT_TRUE(service_.waitForMessage(ofType("hello"))) << log();
     application_ = bus_->waitForApplication(applicationName);
     ASSERT_TRUE(application_) << "no application " << applicationName << log();
 }

@@ -27,6 +27,10 @@ class HelperOnXvfb {
     // Starts the helper and waits for its window, its hello and its accessible application.
     // Call with ASSERT_NO_FATAL_FAILURE.
     void startHelper();
+    // Starts the helper, run by `wrapper` when there is one (a program that ends by running
+    // the rest of its arguments), and waits for its window and its accessible application
+    // only. Call with ASSERT_NO_FATAL_FAILURE.
+    void launchHelper(const std::vector<std::string>& wrapper = {});
 
     Display* display() const { return display_.get(); }
     // The helper's output and the buses', for failure messages.

@@ -11,8 +11,14 @@ namespace vornik::e2e {
 
 using nlohmann::json;
 
+void ScriptedService::secureWith(const QSslConfiguration& tls) {
+    peer_ = std::make_unique<test::LoopbackPeer>(QWebSocketServer::SecureMode);
+    peer_->setSslConfiguration(tls);
+    secure_ = true;
+}
+
 const std::vector<json>& ScriptedService::received() const {
-    const std::vector<std::string>& texts = peer_.texts();
+    const std::vector<std::string>& texts = peer_->texts();
     while (received_.size() < texts.size()) {
         received_.push_back(json::parse(texts[received_.size()], nullptr, false));
     }

@@ -45,8 +45,10 @@ bool LoopbackPeer::listen() {
     return server_.listen(QHostAddress::LocalHost, 0);
 }
 
-std::string LoopbackPeer::url(std::string_view scheme, std::string_view path) const {
-    return std::string(scheme) + "://127.0.0.1:" + std::to_string(port()) + std::string(path);
+std::string LoopbackPeer::url(std::string_view scheme, std::string_view path,
+                              std::string_view host) const {
+    return std::string(scheme) + "://" + std::string(host) + ":" + std::to_string(port()) +
+           std::string(path);
 }
 
 void LoopbackPeer::accept() {

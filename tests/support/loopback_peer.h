@@ -27,7 +27,8 @@ class LoopbackPeer {
     void setSslConfiguration(const QSslConfiguration& config);
     bool listen();
     quint16 port() const { return server_.serverPort(); }
-    std::string url(std::string_view scheme = "ws", std::string_view path = "/") const;
+    std::string url(std::string_view scheme = "ws", std::string_view path = "/",
+                    std::string_view host = "127.0.0.1") const;
 
     // The latest client, once its handshake has completed; none before.
     QWebSocket* client() const;
