@@ -7,7 +7,7 @@
 #include "app/command_line.h"
 #include "app/desktop.h"
 #include "app/main_window.h"
-#include "app/termination_signals.h"
+#include "platform/qt/termination_signals.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_connection.h"
 #include "platform/qt/qt_scheduler.h"

@@ -6,21 +6,18 @@
 #include <optional>
 #include <utility>
 
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
-#include <QSocketNotifier>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QUrl>
 
+#include "platform/qt/termination_signals.h"
 #include "tools/service/epoll_dispatcher.h"
 #include "tools/service/service.h"
 
@@ -104,36 +101,11 @@ std::optional<QSslConfiguration> readTls(const QString& certPath, const QString&
     return config;
 }
 
-// SIGTERM and SIGINT end the main loop, so that the service shuts down like any other exit.
-class Terminations {
-  public:
-    Terminations() {
-        sigemptyset(&signals_);
-        sigaddset(&signals_, SIGTERM);
-        sigaddset(&signals_, SIGINT);
-        pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
-        fd_ = signalfd(-1, &signals_, SFD_CLOEXEC | SFD_NONBLOCK);
-        if (fd_ < 0) return;
-        notifier_.emplace(fd_, QSocketNotifier::Read);
-        QObject::connect(&*notifier_, &QSocketNotifier::activated,
-                         [] { QCoreApplication::quit(); });
-    }
-    ~Terminations() {
-        notifier_.reset();
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Terminations(const Terminations&) = delete;
-    Terminations& operator=(const Terminations&) = delete;
-
-  private:
-    sigset_t signals_{};
-    int fd_ = -1;
-    std::optional<QSocketNotifier> notifier_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread exists, so that no thread of the service takes these signals.
+    vornik::TerminationSignals terminations;
     // Set before the application exists, so that its main thread runs on it; Qt owns it then.
     auto dispatcher = std::make_unique<vornik::service::EpollEventDispatcher>();
     if (dispatcher->usable()) QCoreApplication::setEventDispatcher(dispatcher.release());
@@ -289,7 +261,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    const Terminations terminations;
+    // The service then shuts down like on any other exit.
+    terminations.watch(&app, [] { QCoreApplication::quit(); });
     vornik::service::Service service{std::chrono::seconds(expirySeconds), limits, iceServers,
                                      std::move(techSecret)};
     const quint16 port = service.listen(endpoint->address, endpoint->port, tls);

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "app/termination_signals.h"
+#include "platform/qt/termination_signals.h"
 
 namespace vornik {
 

@@ -7,9 +7,10 @@ class QObject;
 
 namespace vornik {
 
-// SIGTERM, SIGINT and SIGHUP, taken from their default action (which would end the process
-// with keys still held) and delivered on the main loop instead. Each platform's source
-// (signalfd on Linux, kqueue on macOS) is chosen by the build.
+// SIGTERM, SIGINT and SIGHUP, taken from their default action (which would end the helper
+// with keys still held, or the service without closing its sockets) and delivered on the
+// main loop instead. Each system's source (signalfd on Linux, kqueue on macOS) is chosen by
+// the build.
 class TerminationSignals {
   public:
     // Takes the signals for this thread and the threads it starts later: create it before any

@@ -4,7 +4,7 @@
 
 #include <QSocketNotifier>
 
-#include "app/termination_signals.h"
+#include "platform/qt/termination_signals.h"
 
 namespace vornik {
 

@@ -1,6 +1,6 @@
 #include <QObject>
 
-#include "app/termination_signals.h"
+#include "platform/qt/termination_signals.h"
 
 namespace vornik {
 
