@@ -177,8 +177,16 @@ void WaylandStack::answerDialog(DialogAnswer answer) const {
     const char* how = answer == DialogAnswer::Allow       ? "allow"
                       : answer == DialogAnswer::ShareOnly ? "share"
                                                           : "cancel";
+    runAnswer({QLatin1String(how)});
+}
+
+void WaylandStack::pressButton(const QString& label) const {
+    runAnswer({QStringLiteral("press"), label});
+}
+
+void WaylandStack::runAnswer(const QStringList& arguments) const {
     auto answering = launch(QStringLiteral("/usr/bin/python3"),
-                            {testScript("answer_dialog.py"), QLatin1String(how)});
+                            QStringList{testScript("answer_dialog.py")} + arguments);
     // The dialog appears only after the portal client's own steps, which need the event loop.
     const QProcess& script = *answering;
     if (!runEventsUntil([&script] { return script.state() == QProcess::NotRunning; },

@@ -46,6 +46,10 @@ class WaylandStack {
     // does not appear.
     void answerDialog(DialogAnswer answer) const;
 
+    // Clicks the showing button of that name in any program, through the accessibility bus;
+    // throws when none shows.
+    void pressButton(const QString& label) const;
+
     // A program on the desktop, started with its output kept; it dies with the test process.
     std::unique_ptr<QProcess> launch(const QString& program, const QStringList& arguments) const;
 
@@ -55,6 +59,7 @@ class WaylandStack {
   private:
     QProcess& startPart(const QString& name, const QString& program, const QStringList& arguments);
     void waitForName(const QString& name) const;
+    void runAnswer(const QStringList& arguments) const;
     void waitForFile(const QString& name) const;
 
     QTemporaryDir runtime_;

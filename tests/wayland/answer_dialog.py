@@ -2,6 +2,7 @@
 
 Usage: answer_dialog.py allow|share|cancel
 allow switches on "Allow remote interaction" and shares; share leaves it off; cancel cancels.
+Or: answer_dialog.py press LABEL, which clicks the showing button of that name in any program.
 """
 import sys
 import time
@@ -55,7 +56,27 @@ def button(frame, label):
     raise RuntimeError(f"no button {label}")
 
 
+def press(label):
+    deadline = time.monotonic() + DEADLINE_SECONDS
+    while time.monotonic() < deadline:
+        buttons = find(Atspi.get_desktop(0), lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON
+                       and n.get_name() == label
+                       and n.get_state_set().contains(Atspi.StateType.SHOWING), [])
+        if buttons:
+            perform(buttons[0], "Press" if has_action(buttons[0], "Press") else "click")
+            return
+        time.sleep(0.05)
+    raise RuntimeError(f"no button {label} showed")
+
+
+def has_action(node, action):
+    return any(node.get_action_name(i) == action for i in range(node.get_n_actions()))
+
+
 def main():
+    if sys.argv[1] == "press":
+        press(sys.argv[2])
+        return
     answer = sys.argv[1]
     frame = dialog()
     if answer == "cancel":

@@ -1,0 +1,189 @@
+// The real program on a Wayland desktop: its window on an X server of its own, as under
+// XWayland, and its input through the desktop's portal to a native Wayland window.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "e2e/scripted_service.h"
+#include "input/key_codes.h"
+#include "support/wayland_stack.h"
+#include "support/xvfb_server.h"
+#include "wayland/input_probe.h"
+
+namespace vornik {
+namespace {
+
+using nlohmann::json;
+using test::DialogAnswer;
+using test::WaylandStack;
+
+constexpr int endDeadlineMs = 30000;
+
+json input(json event) {
+    return {{"type", "input"}, {"e", std::move(event)}};
+}
+
+std::string probeKey(const char* name, bool press) {
+    const auto evdev = evdevCodeFor(keyCodeFor(name).value());
+    return std::string(press ? "key press " : "key release ") + std::to_string(*evdev + 8);
+}
+
+class HelperOnWayland : public ::testing::Test {
+  public:  // the table rows of the tests drive the fixture from lambdas
+    static void SetUpTestSuite() {
+        try {
+            xvfb_ = std::make_unique<test::XvfbServer>(1024, 768);
+            stack_ = std::make_unique<WaylandStack>();
+            probe_ = std::make_unique<test::InputProbe>(*stack_);
+        } catch (const std::exception& e) {
+            probe_.reset();
+            stack_.reset();
+            xvfb_.reset();
+            startError_ = e.what();
+        }
+    }
+
+    static void TearDownTestSuite() {
+        probe_.reset();
+        stack_.reset();
+        xvfb_.reset();
+    }
+
+    void SetUp() override {
+        ASSERT_NE(probe_, nullptr) << "the desktops did not start: " << startError_;
+        ASSERT_NO_FATAL_FAILURE(startHelper());
+    }
+
+    void TearDown() override { stopHelper(); }
+
+    // A new helper, with a service of its own. Call with ASSERT_NO_FATAL_FAILURE.
+    void startHelper() {
+        service_ = std::make_unique<e2e::ScriptedService>();
+        ASSERT_TRUE(service_->listen());
+        QProcessEnvironment environment = stack_->environment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(xvfb_->displayName()));
+        environment.insert(QStringLiteral("VORNIK_SERVER"),
+                           QString::fromStdString(service_->url()));
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                           QStringLiteral("suppressions=" VORNIK_LSAN_SUPPRESSIONS));
+        helper_ = std::make_unique<QProcess>();
+        helper_->setProcessEnvironment(environment);
+        helper_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        helper_->start(QStringLiteral(VORNIK_HELPER_PATH), {});
+        ASSERT_TRUE(helper_->waitForStarted());
+        ASSERT_TRUE(service_->waitForClient());
+    }
+
+    void stopHelper() {
+        if (helper_ && helper_->state() != QProcess::NotRunning) {
+            helper_->terminate();
+            if (!helper_->waitForFinished(endDeadlineMs)) helper_->kill();
+            helper_->waitForFinished(endDeadlineMs);
+        }
+        helper_.reset();
+        service_.reset();
+    }
+
+    // Offer, then the helper's "Allow": the desktop's dialog shows.
+    void allow() {
+        const auto hello = service_->waitForMessage(e2e::ofType("hello"));
+        ASSERT_TRUE(hello);
+        EXPECT_EQ((*hello)["platform"], "linux-wayland");
+        service_->send(
+            {{"type", "offer"}, {"techName", "Dana"}, {"customer", "Sam"}, {"code", "123456"}});
+        stack_->pressButton(QStringLiteral("Allow"));
+    }
+
+    // Allowed in the helper and in the desktop's dialog, bound to the one monitor.
+    void toActive() {
+        ASSERT_NO_FATAL_FAILURE(allow());
+        stack_->answerDialog(DialogAnswer::Allow);
+        ASSERT_TRUE(service_->waitForMessage(e2e::ofType("bind")));
+        service_->send(
+            {{"type", "bound"},
+             {"screen",
+              {{"width", WaylandStack::monitorWidth}, {"height", WaylandStack::monitorHeight}}}});
+        ASSERT_TRUE(probe_->waitFor("focus in")) << probe_->seen();
+    }
+
+    static inline std::unique_ptr<test::XvfbServer> xvfb_;
+    static inline std::unique_ptr<WaylandStack> stack_;
+    static inline std::unique_ptr<test::InputProbe> probe_;
+    static inline std::string startError_;
+    std::unique_ptr<e2e::ScriptedService> service_;
+    std::unique_ptr<QProcess> helper_;
+};
+
+TEST_F(HelperOnWayland, ReplaysTheTechniciansInputOnTheSharedMonitor) {
+    ASSERT_NO_FATAL_FAILURE(toActive());
+    service_->send(input({{"t", "move"}, {"x", 0.25}, {"y", 0.5}}));
+    EXPECT_TRUE(probe_->waitFor("motion 320 400")) << probe_->seen();
+    service_->send(input({{"t", "down"}, {"b", 0}, {"x", 0.5}, {"y", 0.25}}));
+    service_->send(input({{"t", "up"}, {"b", 0}, {"x", 0.5}, {"y", 0.25}}));
+    EXPECT_TRUE(probe_->waitForAll({"button press 1 640 200", "button release 1 640 200"}))
+        << probe_->seen();
+    service_->send(input({{"t", "key"}, {"code", "KeyQ"}, {"down", true}}));
+    service_->send(input({{"t", "key"}, {"code", "KeyQ"}, {"down", false}}));
+    EXPECT_TRUE(probe_->waitForAll({probeKey("KeyQ", true), probeKey("KeyQ", false)}))
+        << probe_->seen();
+}
+
+// The desktop's dialog answered without control declines the visit instead of waiting.
+TEST_F(HelperOnWayland, ADialogAnsweredWithoutControlDeclines) {
+    for (DialogAnswer answer : {DialogAnswer::ShareOnly, DialogAnswer::Cancel}) {
+        SCOPED_TRACE(answer == DialogAnswer::Cancel ? "cancelled" : "shared without control");
+        if (!helper_) {
+            ASSERT_NO_FATAL_FAILURE(startHelper());
+        }
+        ASSERT_NO_FATAL_FAILURE(allow());
+        stack_->answerDialog(answer);
+        EXPECT_TRUE(service_->waitForMessage(e2e::ofType("decline")));
+        EXPECT_FALSE(service_->hasMessage(e2e::ofType("bind")));
+        stopHelper();
+    }
+}
+
+// Every way control ends lets go of a key and a button held at that moment.
+TEST_F(HelperOnWayland, NothingStaysHeldAfterAnyEnd) {
+    struct End {
+        const char* what;
+        void (*end)(HelperOnWayland&);
+    };
+    const std::vector<End> ends = {
+        {"unbound",
+         [](HelperOnWayland& t) {
+             t.service_->send({{"type", "unbound"}, {"reason", "tech-stopped"}});
+         }},
+        {"stop", [](HelperOnWayland& t) { t.stack_->pressButton(QStringLiteral("Stop control")); }},
+        {"connection drop", [](HelperOnWayland& t) { t.service_->drop(); }},
+        {"quit", [](HelperOnWayland& t) { t.helper_->terminate(); }},
+        {"SIGKILL", [](HelperOnWayland& t) { t.helper_->kill(); }},
+    };
+    for (const End& end : ends) {
+        SCOPED_TRACE(end.what);
+        if (!helper_) {
+            ASSERT_NO_FATAL_FAILURE(startHelper());
+        }
+        ASSERT_NO_FATAL_FAILURE(toActive());
+        service_->send(input({{"t", "key"}, {"code", "KeyW"}, {"down", true}}));
+        service_->send(input({{"t", "down"}, {"b", 0}, {"x", 0.5}, {"y", 0.5}}));
+        ASSERT_TRUE(probe_->waitForAll({probeKey("KeyW", true), "button press 1 640 400"}))
+            << probe_->seen();
+        end.end(*this);
+        EXPECT_TRUE(probe_->waitForAll({probeKey("KeyW", false), "button release 1 640 400"}))
+            << probe_->seen();
+        stopHelper();
+    }
+}
+
+}  // namespace
+}  // namespace vornik
