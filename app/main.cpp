@@ -22,6 +22,8 @@ int run(int argc, char** argv, Host& host, const std::string& version,
         TerminationSignals& terminations) {
     if (!host.prepareApplication()) return 1;
     QApplication app(argc, argv);
+    // Wayland compositors find the window's menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vornik-helper"));
     const std::unique_ptr<Desktop> desktop = host.openDesktop();
     if (!desktop) return 1;
 
