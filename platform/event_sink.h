@@ -45,6 +45,46 @@ struct SyntheticEvent {
     friend bool operator==(const SyntheticEvent&, const SyntheticEvent&) = default;
 };
 
+// The button a mouse event presses or releases, whatever the system numbers it.
+enum class PhysicalButton { Left, Right, Middle, Back, Forward };
+
+// Left and right by the event's type; otherwise the browser's number (1 middle, 3 back,
+// 4 forward), or the event's button where it carries none. Absent for a number that no pointer
+// of the system has.
+constexpr std::optional<PhysicalButton> physicalButton(const SyntheticEvent& event) {
+    switch (event.type) {
+        case EventType::LeftMouseDown:
+        case EventType::LeftMouseUp:
+            return PhysicalButton::Left;
+        case EventType::RightMouseDown:
+        case EventType::RightMouseUp:
+            return PhysicalButton::Right;
+        default:
+            break;
+    }
+    if (event.buttonNumber) {
+        switch (*event.buttonNumber) {
+            case 1:
+                return PhysicalButton::Middle;
+            case 3:
+                return PhysicalButton::Back;
+            case 4:
+                return PhysicalButton::Forward;
+            default:
+                return std::nullopt;
+        }
+    }
+    switch (event.button) {
+        case MouseButton::Left:
+            return PhysicalButton::Left;
+        case MouseButton::Right:
+            return PhysicalButton::Right;
+        case MouseButton::Center:
+            return PhysicalButton::Middle;
+    }
+    return std::nullopt;
+}
+
 // Posts synthetic input into the system's input stream. Events arrive already decided; the
 // sink may drop what it cannot map. The result says whether the event was created and
 // posted; the caller's state stands either way.

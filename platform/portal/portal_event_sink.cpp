@@ -16,38 +16,20 @@ constexpr std::int32_t btnMiddle = 0x112;
 constexpr std::int32_t btnSide = 0x113;
 constexpr std::int32_t btnExtra = 0x114;
 
-// The browser numbers buttons 0 left, 1 middle, 2 right, 3 back, 4 forward; others have no
-// button on the desktop's virtual pointer.
 std::optional<std::int32_t> evdevButton(const SyntheticEvent& event) {
-    switch (event.type) {
-        case EventType::LeftMouseDown:
-        case EventType::LeftMouseUp:
+    const std::optional<PhysicalButton> button = physicalButton(event);
+    if (!button) return std::nullopt;
+    switch (*button) {
+        case PhysicalButton::Left:
             return btnLeft;
-        case EventType::RightMouseDown:
-        case EventType::RightMouseUp:
+        case PhysicalButton::Right:
             return btnRight;
-        default:
-            break;
-    }
-    if (event.buttonNumber) {
-        switch (*event.buttonNumber) {
-            case 1:
-                return btnMiddle;
-            case 3:
-                return btnSide;
-            case 4:
-                return btnExtra;
-            default:
-                return std::nullopt;
-        }
-    }
-    switch (event.button) {
-        case MouseButton::Left:
-            return btnLeft;
-        case MouseButton::Right:
-            return btnRight;
-        case MouseButton::Center:
+        case PhysicalButton::Middle:
             return btnMiddle;
+        case PhysicalButton::Back:
+            return btnSide;
+        case PhysicalButton::Forward:
+            return btnExtra;
     }
     return std::nullopt;
 }

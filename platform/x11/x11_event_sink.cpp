@@ -40,38 +40,21 @@ constexpr unsigned int wheelRight = 7;
 constexpr unsigned int buttonBack = 8;
 constexpr unsigned int buttonForward = 9;
 
-// Only the browser's middle, back and forward buttons have an X button the XTest pointer
-// accepts; any other number would draw an X error.
+// Buttons the XTest pointer lacks would draw an X error, so they have no X button.
 std::optional<unsigned int> xButton(const SyntheticEvent& event) {
-    switch (event.type) {
-        case EventType::LeftMouseDown:
-        case EventType::LeftMouseUp:
+    const std::optional<PhysicalButton> button = physicalButton(event);
+    if (!button) return std::nullopt;
+    switch (*button) {
+        case PhysicalButton::Left:
             return buttonLeft;
-        case EventType::RightMouseDown:
-        case EventType::RightMouseUp:
+        case PhysicalButton::Right:
             return buttonRight;
-        default:
-            break;
-    }
-    if (event.buttonNumber) {
-        switch (*event.buttonNumber) {
-            case 1:
-                return buttonMiddle;
-            case 3:
-                return buttonBack;
-            case 4:
-                return buttonForward;
-            default:
-                return std::nullopt;
-        }
-    }
-    switch (event.button) {
-        case MouseButton::Left:
-            return buttonLeft;
-        case MouseButton::Right:
-            return buttonRight;
-        case MouseButton::Center:
+        case PhysicalButton::Middle:
             return buttonMiddle;
+        case PhysicalButton::Back:
+            return buttonBack;
+        case PhysicalButton::Forward:
+            return buttonForward;
     }
     return std::nullopt;
 }
