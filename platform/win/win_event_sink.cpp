@@ -29,44 +29,24 @@ struct ButtonInput {
     DWORD data;
 };
 
-// The browser numbers buttons 0 left, 1 middle, 2 right, 3 back, 4 forward; Windows has an
-// input for each and none beyond.
+// Windows has an input for each button and none beyond.
 std::optional<ButtonInput> buttonInput(const SyntheticEvent& event, bool press) {
     const auto of = [press](DWORD down, DWORD up, DWORD data = 0) {
         return ButtonInput{press ? down : up, data};
     };
-    const auto left = of(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-    const auto right = of(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-    const auto middle = of(MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP);
-    switch (event.type) {
-        case EventType::LeftMouseDown:
-        case EventType::LeftMouseUp:
-            return left;
-        case EventType::RightMouseDown:
-        case EventType::RightMouseUp:
-            return right;
-        default:
-            break;
-    }
-    if (event.buttonNumber) {
-        switch (*event.buttonNumber) {
-            case 1:
-                return middle;
-            case 3:
-                return of(MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON1);
-            case 4:
-                return of(MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON2);
-            default:
-                return std::nullopt;
-        }
-    }
-    switch (event.button) {
-        case MouseButton::Left:
-            return left;
-        case MouseButton::Right:
-            return right;
-        case MouseButton::Center:
-            return middle;
+    const std::optional<PhysicalButton> button = physicalButton(event);
+    if (!button) return std::nullopt;
+    switch (*button) {
+        case PhysicalButton::Left:
+            return of(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+        case PhysicalButton::Middle:
+            return of(MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP);
+        case PhysicalButton::Right:
+            return of(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+        case PhysicalButton::Back:
+            return of(MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON1);
+        case PhysicalButton::Forward:
+            return of(MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON2);
     }
     return std::nullopt;
 }
