@@ -91,16 +91,19 @@ int ChildProcess::wait() {
     return status;
 }
 
-XvfbServer::XvfbServer(int width, int height) : width_(width), height_(height) {
+XvfbServer::XvfbServer(int width, int height, const std::vector<std::string>& options)
+    : width_(width), height_(height) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) throw systemError("pipe2");
     const UniqueFd readEnd(ends[0]);
     std::optional<UniqueFd> writeEnd(std::in_place, ends[1]);
     const UniqueFd log = makeLog("xvfb");
     const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    server_.emplace(spawn({"Xvfb", "-displayfd", std::to_string(ends[1]), "-noreset", "-nolisten",
-                           "tcp", "-screen", "0", size},
-                          isolatedEnvironment(), log, ends[1]));
+    std::vector<std::string> arguments{"Xvfb",     "-displayfd", std::to_string(ends[1]),
+                                       "-noreset", "-nolisten",  "tcp",
+                                       "-screen",  "0",          size};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    server_.emplace(spawn(arguments, isolatedEnvironment(), log, ends[1]));
     writeEnd.reset();
     try {
         const std::string number = readDisplayNumber(readEnd);

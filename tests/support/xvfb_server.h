@@ -39,7 +39,8 @@ class XvfbServer {
   public:
     // Throws std::runtime_error, carrying the server's own messages, when Xvfb does not come
     // up.
-    XvfbServer(int width, int height);
+    // `options` go to Xvfb after the project's own, such as "-tst" for a server without XTEST.
+    XvfbServer(int width, int height, const std::vector<std::string>& options = {});
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

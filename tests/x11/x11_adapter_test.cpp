@@ -289,6 +289,18 @@ TEST_F(X11AdapterTest, TrustedWhereXTestIsPresent) {
     EXPECT_EQ(X11Trust(*connection_).refusal(), std::nullopt);
 }
 
+// A server without XTEST takes no synthetic input: the permission is refused at once, with no
+// settings that could change it.
+TEST(X11TrustWithoutXTest, IsRefusedAsNotOffered) {
+    const test::XvfbServer server(640, 480, {"-tst"});
+    const auto connection = X11Connection::open(server.displayName().c_str());
+    ASSERT_NE(connection, nullptr);
+    X11Trust trust(*connection);
+    EXPECT_FALSE(trust.isTrusted());
+    EXPECT_EQ(trust.refusal(), TrustRefusal::NotOffered);
+    EXPECT_FALSE(trust.hasSettings());
+}
+
 TEST_F(X11AdapterTest, XErrorsAreCountedInsteadOfEndingTheProcess) {
     XlibXTestRequests calls(*connection_);
     const std::uint64_t before = x11ErrorCount();
