@@ -180,8 +180,8 @@ void WaylandStack::answerDialog(DialogAnswer answer) const {
     runAnswer({QLatin1String(how)});
 }
 
-void WaylandStack::pressButton(const QString& label) const {
-    runAnswer({QStringLiteral("press"), label});
+void WaylandStack::pressButton(const QString& label, qint64 pid) const {
+    runAnswer({QStringLiteral("press"), label, QString::number(pid)});
 }
 
 void WaylandStack::runAnswer(const QStringList& arguments) const {

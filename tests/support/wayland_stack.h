@@ -46,9 +46,9 @@ class WaylandStack {
     // does not appear.
     void answerDialog(DialogAnswer answer) const;
 
-    // Clicks the showing button of that name in any program, through the accessibility bus;
-    // throws when none shows.
-    void pressButton(const QString& label) const;
+    // Clicks the showing button of that name in the program of process `pid`, through the
+    // accessibility bus; throws when none shows.
+    void pressButton(const QString& label, qint64 pid) const;
 
     // A program on the desktop, started with its output kept; it dies with the test process.
     std::unique_ptr<QProcess> launch(const QString& program, const QStringList& arguments) const;

@@ -2,7 +2,8 @@
 
 Usage: answer_dialog.py allow|share|cancel
 allow switches on "Allow remote interaction" and shares; share leaves it off; cancel cancels.
-Or: answer_dialog.py press LABEL, which clicks the showing button of that name in any program.
+Or: answer_dialog.py press LABEL PID, which clicks the showing button of that name in the
+program of that process: a program that has just ended may still be listed.
 """
 import sys
 import time
@@ -56,12 +57,17 @@ def button(frame, label):
     raise RuntimeError(f"no button {label}")
 
 
-def press(label):
+def press(label, pid):
     deadline = time.monotonic() + DEADLINE_SECONDS
     while time.monotonic() < deadline:
-        buttons = find(Atspi.get_desktop(0), lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON
-                       and n.get_name() == label
-                       and n.get_state_set().contains(Atspi.StateType.SHOWING), [])
+        desktop = Atspi.get_desktop(0)
+        buttons = []
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is None or app.get_process_id() != pid:
+                continue
+            find(app, lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON and n.get_name() == label
+                 and n.get_state_set().contains(Atspi.StateType.SHOWING), buttons)
         if buttons:
             perform(buttons[0], "Press" if has_action(buttons[0], "Press") else "click")
             return
@@ -75,7 +81,7 @@ def has_action(node, action):
 
 def main():
     if sys.argv[1] == "press":
-        press(sys.argv[2])
+        press(sys.argv[2], int(sys.argv[3]))
         return
     answer = sys.argv[1]
     frame = dialog()
@@ -88,6 +94,12 @@ def main():
         if not switch:
             raise RuntimeError("no switch Allow remote interaction")
         perform(switch[0], "toggle")
+        # The switch changes a moment later; sharing before it would share without control.
+        deadline = time.monotonic() + DEADLINE_SECONDS
+        while not switch[0].get_state_set().contains(Atspi.StateType.CHECKED):
+            if time.monotonic() > deadline:
+                raise RuntimeError("the switch Allow remote interaction did not turn on")
+            time.sleep(0.02)
     perform(button(frame, "Share"), "click")
 
 

@@ -100,7 +100,7 @@ class HelperOnWayland : public ::testing::Test {
         EXPECT_EQ((*hello)["platform"], "linux-wayland");
         service_->send(
             {{"type", "offer"}, {"techName", "Dana"}, {"customer", "Sam"}, {"code", "123456"}});
-        stack_->pressButton(QStringLiteral("Allow"));
+        stack_->pressButton(QStringLiteral("Allow"), helper_->processId());
     }
 
     // Allowed in the helper and in the desktop's dialog, bound to the one monitor.
@@ -163,7 +163,10 @@ TEST_F(HelperOnWayland, NothingStaysHeldAfterAnyEnd) {
          [](HelperOnWayland& t) {
              t.service_->send({{"type", "unbound"}, {"reason", "tech-stopped"}});
          }},
-        {"stop", [](HelperOnWayland& t) { t.stack_->pressButton(QStringLiteral("Stop control")); }},
+        {"stop",
+         [](HelperOnWayland& t) {
+             t.stack_->pressButton(QStringLiteral("Stop control"), t.helper_->processId());
+         }},
         {"connection drop", [](HelperOnWayland& t) { t.service_->drop(); }},
         {"quit", [](HelperOnWayland& t) { t.helper_->terminate(); }},
         {"SIGKILL", [](HelperOnWayland& t) { t.helper_->kill(); }},
