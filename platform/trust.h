@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 namespace vornik {
@@ -28,6 +29,9 @@ class Trust {
     virtual std::optional<TrustRefusal> refusal() { return std::nullopt; }
     // Control has ended: give back what the permission holds, so the next control asks again.
     virtual void release() {}
+    // Calls `revoked` on the main thread whenever the system itself takes back a permission it
+    // had granted (a desktop's own "stop sharing"); some systems never do.
+    virtual void onRevoked(std::function<void()> revoked) { static_cast<void>(revoked); }
 };
 
 }  // namespace vornik

@@ -29,7 +29,14 @@ bool mayHoldPermission(const Phase& phase) {
 
 std::shared_ptr<Controller> Controller::create(ControllerServices services,
                                                ControllerSettings settings) {
-    return std::make_shared<Controller>(Token{}, services, std::move(settings));
+    auto controller = std::make_shared<Controller>(Token{}, services, std::move(settings));
+    // A system that takes the permission back ends control as the user's own stop would: the
+    // desktop's "stop sharing" is the person's.
+    services.trust.onRevoked([weak = std::weak_ptr(controller)] {
+        const std::shared_ptr<Controller> self = weak.lock();
+        if (self && std::holds_alternative<phase::Active>(self->phase_)) self->stop();
+    });
+    return controller;
 }
 
 Controller::Controller(Token, ControllerServices services, ControllerSettings settings)

@@ -23,10 +23,16 @@ class PortalTrust final : public Trust {
     void openSettings() override {}
     bool hasSettings() override { return false; }
     std::optional<TrustRefusal> refusal() override;
-    void release() override { session_.close(); }
+    void release() override {
+        releasing_ = true;
+        session_.close();
+        releasing_ = false;
+    }
+    void onRevoked(std::function<void()> revoked) override;
 
   private:
     PortalSession& session_;
+    bool releasing_ = false;
     std::function<QString()> parentWindow_;
 };
 

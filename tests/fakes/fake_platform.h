@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "platform/pointer_location.h"
 #include "platform/trust.h"
@@ -28,8 +30,14 @@ class FakeTrust final : public Trust {
     std::optional<TrustRefusal> refusal() override { return refused; }
     void release() override { ++releases; }
     bool hasSettings() override { return settings; }
+    void onRevoked(std::function<void()> callback) override { revoked = std::move(callback); }
+    // The system takes the permission back.
+    void revoke() {
+        if (revoked) revoked();
+    }
 
     bool trusted = true;
+    std::function<void()> revoked;
     std::optional<TrustRefusal> refused;
     int releases = 0;
     bool settings = true;

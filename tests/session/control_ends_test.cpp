@@ -105,6 +105,29 @@ TEST_F(ControllerTest, EveryEndOfControlReleasesFirstStopsReportsAndLowersTheWin
     }
 }
 
+// A desktop's own "stop sharing" takes the permission back: the person stopped control.
+TEST_F(ControllerTest, APermissionTheSystemTakesBackEndsControlAsAStop) {
+    toActive();
+    serviceSends(R"({"type": "input", "e": {"t": "key", "code": "ShiftLeft", "down": true}})");
+    HeldTrackingSink held;
+    sink.onPost = [&](const SyntheticEvent& e) { held.post(e); };
+    for (const SyntheticEvent& e : sink.events) held.post(e);
+    trust.revoke();
+    sink.onPost = nullptr;
+    EXPECT_TRUE(held.keys.empty());
+    EXPECT_EQ(controller->phase(), Phase{phase::Ended{std::string(text::stopped)}});
+    EXPECT_EQ(sentTypes().back(), "stop");
+    EXPECT_EQ(windows.level, WindowLevel::Normal);
+
+    // Outside control it changes nothing.
+    controller = Controller::create(services(sink), settings());
+    toOffer();
+    published.clear();
+    trust.revoke();
+    EXPECT_TRUE(published.empty());
+    EXPECT_EQ(sentTypes(), std::vector<std::string>{"hello"});
+}
+
 TEST_F(ControllerTest, AfterStopOnlyUnboundIsActedOnUntilTheClose) {
     struct Row {
         const char* what;

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <exception>
@@ -289,6 +291,18 @@ TEST_F(PortalAdapterTest, NothingStaysHeldWhenTheHelperClosesTheSession) {
     session->close();
     EXPECT_TRUE(probe_->waitForAll({probeKey(test::heldKey, false), "button release 1 500 500"}))
         << probe_->seen();
+}
+
+// The helper's own release is no revocation.
+TEST_F(PortalAdapterTest, ReleasingThePermissionIsNoRevocation) {
+    auto session = grantedSession();
+    ASSERT_EQ(session->state(), PortalSession::State::Granted) << stack_->logs();
+    PortalTrust trust(*session, {});
+    int revoked = 0;
+    trust.onRevoked([&revoked] { ++revoked; });
+    trust.release();
+    EXPECT_EQ(session->state(), PortalSession::State::Closed);
+    EXPECT_EQ(revoked, 0);
 }
 
 TEST_F(PortalAdapterTest, NothingStaysHeldWhenTheHelperIsKilled) {
