@@ -30,14 +30,16 @@ void Controller::permissionGranted() {
 
 // The system said no where the user said yes: the visit is declined, with what happened.
 void Controller::permissionRefused(TrustRefusal why) {
-    send(typeOnlyMessage("decline"));
-    setPhase(phase::Ended{std::string(text::refused(why))});
-    close();
+    declineWith(text::refused(why));
 }
 
 void Controller::decline() {
+    declineWith(text::declined);
+}
+
+void Controller::declineWith(std::string_view sentence) {
     send(typeOnlyMessage("decline"));
-    setPhase(phase::Ended{std::string(text::declined)});
+    setPhase(phase::Ended{std::string(sentence)});
     close();
 }
 

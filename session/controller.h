@@ -95,6 +95,7 @@ class Controller : public std::enable_shared_from_this<Controller> {
     // window floats.
     void endControl();
     void permissionGranted();
+    void declineWith(std::string_view sentence);
     void permissionRefused(TrustRefusal why);
 
     ControllerServices services_;

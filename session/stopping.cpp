@@ -11,17 +11,16 @@ constexpr double closeDelaySeconds = 0.3;
 }  // namespace
 
 void Controller::stop() {
-    // Released before the service hears of it, so nothing is held once it acts on the stop.
-    endControl();
-    send(typeOnlyMessage("stop"));
+    // Leaving control releases everything before the service hears of the stop, so nothing
+    // is held once it acts on it.
     setPhase(phase::Ended{std::string(text::stopped)});
+    send(typeOnlyMessage("stop"));
     if (!connection_) return;
     stopping_ = connection_;
     services_.scheduler.postAfter(
         closeDelaySeconds, [weak = weak_from_this(), stopped = std::weak_ptr(connection_)] {
             const std::shared_ptr<Controller> self = weak.lock();
-            // Only the connection the stop went out on; a newer one is
-            // not this stop's.
+            // Only the connection the stop went out on; a newer one is not this stop's.
             if (self && self->connection_ && self->connection_ == stopped.lock()) self->close();
         });
 }
