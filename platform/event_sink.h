@@ -45,6 +45,35 @@ struct SyntheticEvent {
     friend bool operator==(const SyntheticEvent&, const SyntheticEvent&) = default;
 };
 
+// What an event asks of the system's pointer or keyboard: drags are moves with a button down,
+// flags changes are modifier keys going down or up. Absent for a type the pipeline has not.
+enum class EventAction { Move, Press, Release, Scroll, Key };
+
+constexpr std::optional<EventAction> eventAction(EventType type) {
+    switch (type) {
+        case EventType::MouseMoved:
+        case EventType::LeftMouseDragged:
+        case EventType::RightMouseDragged:
+        case EventType::OtherMouseDragged:
+            return EventAction::Move;
+        case EventType::LeftMouseDown:
+        case EventType::RightMouseDown:
+        case EventType::OtherMouseDown:
+            return EventAction::Press;
+        case EventType::LeftMouseUp:
+        case EventType::RightMouseUp:
+        case EventType::OtherMouseUp:
+            return EventAction::Release;
+        case EventType::ScrollWheel:
+            return EventAction::Scroll;
+        case EventType::KeyDown:
+        case EventType::KeyUp:
+        case EventType::FlagsChanged:
+            return EventAction::Key;
+    }
+    return std::nullopt;
+}
+
 // The button a mouse event presses or releases, whatever the system numbers it.
 enum class PhysicalButton { Left, Right, Middle, Back, Forward };
 

@@ -62,25 +62,18 @@ const PortalStream* streamFor(const PortalStreams& streams, Point p) {
 }  // namespace
 
 bool PortalEventSink::post(const SyntheticEvent& event) {
-    switch (event.type) {
-        case EventType::MouseMoved:
-        case EventType::LeftMouseDragged:
-        case EventType::RightMouseDragged:
-        case EventType::OtherMouseDragged:
+    const std::optional<EventAction> action = eventAction(event.type);
+    if (!action) return false;
+    switch (*action) {
+        case EventAction::Move:
             return move(event.position);
-        case EventType::LeftMouseDown:
-        case EventType::RightMouseDown:
-        case EventType::OtherMouseDown:
+        case EventAction::Press:
             return click(event, true);
-        case EventType::LeftMouseUp:
-        case EventType::RightMouseUp:
-        case EventType::OtherMouseUp:
+        case EventAction::Release:
             return click(event, false);
-        case EventType::ScrollWheel:
+        case EventAction::Scroll:
             return scroll(event);
-        case EventType::KeyDown:
-        case EventType::KeyUp:
-        case EventType::FlagsChanged:
+        case EventAction::Key:
             return key(event);
     }
     return false;

@@ -63,25 +63,18 @@ INPUT wheelInput(DWORD flags, std::int64_t notches) {
 }  // namespace
 
 bool WinEventSink::post(const SyntheticEvent& event) {
-    switch (event.type) {
-        case EventType::MouseMoved:
-        case EventType::LeftMouseDragged:
-        case EventType::RightMouseDragged:
-        case EventType::OtherMouseDragged:
+    const std::optional<EventAction> action = eventAction(event.type);
+    if (!action) return false;
+    switch (*action) {
+        case EventAction::Move:
             return pointer(event, 0, 0);
-        case EventType::LeftMouseDown:
-        case EventType::RightMouseDown:
-        case EventType::OtherMouseDown:
+        case EventAction::Press:
             return button(event, true);
-        case EventType::LeftMouseUp:
-        case EventType::RightMouseUp:
-        case EventType::OtherMouseUp:
+        case EventAction::Release:
             return button(event, false);
-        case EventType::ScrollWheel:
+        case EventAction::Scroll:
             return scroll(event);
-        case EventType::KeyDown:
-        case EventType::KeyUp:
-        case EventType::FlagsChanged:
+        case EventAction::Key:
             return key(event);
     }
     return false;

@@ -65,25 +65,18 @@ constexpr unsigned int evdevKeycodeOffset = 8;
 }  // namespace
 
 bool X11EventSink::post(const SyntheticEvent& event) {
-    switch (event.type) {
-        case EventType::MouseMoved:
-        case EventType::LeftMouseDragged:
-        case EventType::RightMouseDragged:
-        case EventType::OtherMouseDragged:
+    const std::optional<EventAction> action = eventAction(event.type);
+    if (!action) return false;
+    switch (*action) {
+        case EventAction::Move:
             return move(event);
-        case EventType::LeftMouseDown:
-        case EventType::RightMouseDown:
-        case EventType::OtherMouseDown:
+        case EventAction::Press:
             return click(event, true);
-        case EventType::LeftMouseUp:
-        case EventType::RightMouseUp:
-        case EventType::OtherMouseUp:
+        case EventAction::Release:
             return click(event, false);
-        case EventType::ScrollWheel:
+        case EventAction::Scroll:
             return scroll(event);
-        case EventType::KeyDown:
-        case EventType::KeyUp:
-        case EventType::FlagsChanged:
+        case EventAction::Key:
             return key(event);
     }
     return false;
