@@ -349,54 +349,47 @@ QString Visits::stateName(State state) {
     return QStringLiteral("waiting");
 }
 
-std::optional<QString> Visits::helperReason(End why) {
-    switch (why) {
-        case End::TechStopped:
-            return QStringLiteral("tech-stopped");
-        case End::TechLeft:
-            return QStringLiteral("tech-left");
-        case End::CustomerStopped:
-            return QStringLiteral("customer-stopped");
-        case End::CustomerStoppedSharing:
-            return QStringLiteral("customer-stopped-sharing");
-        case End::CustomerReloaded:
-            return QStringLiteral("customer-reloaded");
-        case End::CustomerLeft:
-            return QStringLiteral("customer-offline");
-        case End::Expired:
-            return QStringLiteral("expired");
-        case End::HelperStopped:
-        case End::Declined:
-        case End::HelperLeft:
-            return std::nullopt;
+namespace {
+
+// Each way a visit ends, as the pages and the helper are told it. The helper hears only of
+// ends it did not cause itself; it knows a customer who went as "customer-offline".
+struct EndReason {
+    Visits::End why;
+    const char* page;
+    const char* helper;  // nullptr: the helper is not told
+};
+
+constexpr EndReason endReasons[] = {
+    {Visits::End::TechStopped, "tech-stopped", "tech-stopped"},
+    {Visits::End::TechLeft, "tech-left", "tech-left"},
+    {Visits::End::HelperStopped, "helper-stopped", nullptr},
+    {Visits::End::Declined, "declined", nullptr},
+    {Visits::End::HelperLeft, "helper-left", nullptr},
+    {Visits::End::CustomerStopped, "customer-stopped", "customer-stopped"},
+    {Visits::End::CustomerStoppedSharing, "customer-stopped-sharing", "customer-stopped-sharing"},
+    {Visits::End::CustomerReloaded, "customer-reloaded", "customer-reloaded"},
+    {Visits::End::CustomerLeft, "customer-left", "customer-offline"},
+    {Visits::End::Expired, "expired", "expired"},
+};
+
+const EndReason* endReason(Visits::End why) {
+    for (const EndReason& reason : endReasons) {
+        if (reason.why == why) return &reason;
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<QString> Visits::helperReason(End why) {
+    const EndReason* reason = endReason(why);
+    if (reason == nullptr || reason->helper == nullptr) return std::nullopt;
+    return QString::fromLatin1(reason->helper);
 }
 
 QString Visits::pageReason(End why) {
-    switch (why) {
-        case End::TechStopped:
-            return QStringLiteral("tech-stopped");
-        case End::TechLeft:
-            return QStringLiteral("tech-left");
-        case End::HelperStopped:
-            return QStringLiteral("helper-stopped");
-        case End::Declined:
-            return QStringLiteral("declined");
-        case End::HelperLeft:
-            return QStringLiteral("helper-left");
-        case End::CustomerStopped:
-            return QStringLiteral("customer-stopped");
-        case End::CustomerStoppedSharing:
-            return QStringLiteral("customer-stopped-sharing");
-        case End::CustomerReloaded:
-            return QStringLiteral("customer-reloaded");
-        case End::CustomerLeft:
-            return QStringLiteral("customer-left");
-        case End::Expired:
-            return QStringLiteral("expired");
-    }
-    return QStringLiteral("ended");
+    const EndReason* reason = endReason(why);
+    return reason != nullptr ? QString::fromLatin1(reason->page) : QStringLiteral("ended");
 }
 
 void Visits::tellCustomer(Outcome& out, const Visit& visit) const {

@@ -37,6 +37,20 @@ struct Outcome {
 // and answers with what goes to whom. Knows nothing of sockets.
 class Visits {
   public:
+    // How a visit ended.
+    enum class End {
+        TechStopped,
+        TechLeft,
+        HelperStopped,
+        Declined,
+        HelperLeft,
+        CustomerStopped,
+        CustomerStoppedSharing,
+        CustomerReloaded,
+        CustomerLeft,
+        Expired,
+    };
+
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     // A number below `codeCount`, from a secure random source.
     using RandomNumber = std::function<std::uint32_t(std::uint32_t codeCount)>;
@@ -59,18 +73,6 @@ class Visits {
 
   private:
     enum class State { Waiting, Helper, Asking, Control };
-    enum class End {
-        TechStopped,
-        TechLeft,
-        HelperStopped,
-        Declined,
-        HelperLeft,
-        CustomerStopped,
-        CustomerStoppedSharing,
-        CustomerReloaded,
-        CustomerLeft,
-        Expired,
-    };
 
     struct Visit {
         std::optional<PeerId> customer;
