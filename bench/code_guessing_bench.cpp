@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QWebSocket>
 
+#include "bench/service_process.h"
 #include "tests/service/bound_client.h"
 
 namespace {
@@ -34,38 +35,7 @@ struct Counts {
 constexpr int codeCount = 1000000;
 constexpr int maxSeconds = 60;
 
-class Service {
-  public:
-    explicit Service(const QString& path) {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(path, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
-        if (!process_.waitForStarted() || !process_.waitForReadyRead(10000)) {
-            throw std::runtime_error("the service did not start");
-        }
-        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-        base_ = QUrl(line.mid(line.indexOf(u"http")));
-    }
-    ~Service() {
-        process_.terminate();
-        if (!process_.waitForFinished(10000)) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-    Service(const Service&) = delete;
-    Service& operator=(const Service&) = delete;
-
-    QString origin() const { return base_.toString(); }
-    QUrl ws(const char* path) const {
-        QUrl url = base_.resolved(QUrl(QString::fromLatin1(path)));
-        url.setScheme(QStringLiteral("ws"));
-        return url;
-    }
-
-  private:
-    QProcess process_;
-    QUrl base_;
-};
+using Service = vornik::bench::ServiceProcess;
 
 // One source address's helper, which reconnects whenever it has had its answers.
 class Attacker {

@@ -27,7 +27,7 @@
 #include <QUrl>
 #include <QWebSocket>
 
-#include "bench/technician_cookie.h"
+#include "bench/service_process.h"
 #include "tools/service/epoll_dispatcher.h"
 
 namespace {
@@ -81,49 +81,7 @@ double residentBytes(qint64 pid) {
     return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
-class Service {
-  public:
-    explicit Service(const QString& path) {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // Every helper comes from this one address.
-        process_.start(path, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                              QStringLiteral("--helpers-per-address"), QStringLiteral("100000")});
-        if (!process_.waitForStarted() || !process_.waitForReadyRead(10000)) {
-            fail("the service did not start");
-        }
-        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-        base_ = QUrl(line.mid(line.indexOf(u"http")));
-        // Every console signs in with the one cookie.
-        if (!process_.canReadLine() && !process_.waitForReadyRead(10000)) {
-            fail("the service printed no sign-in link");
-        }
-        const QString link = QString::fromUtf8(process_.readLine()).trimmed();
-        cookie_ = vornik::bench::technicianCookie(QUrl(link.mid(link.indexOf(u"http"))));
-    }
-    ~Service() {
-        process_.terminate();
-        if (!process_.waitForFinished(10000)) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-    Service(const Service&) = delete;
-    Service& operator=(const Service&) = delete;
-
-    qint64 pid() const { return process_.processId(); }
-    const QByteArray& cookie() const { return cookie_; }
-    QString origin() const { return base_.toString(); }
-    QUrl ws(const char* path) const {
-        QUrl url = base_.resolved(QUrl(QString::fromLatin1(path)));
-        url.setScheme(QStringLiteral("ws"));
-        return url;
-    }
-
-  private:
-    QProcess process_;
-    QUrl base_;
-    QByteArray cookie_;
-};
+using Service = vornik::bench::ServiceProcess;
 
 // One visit played by the bench: the customer page and the helper, each on its own socket.
 struct Visit {
@@ -170,7 +128,9 @@ double percentile(std::vector<double> values, double p) {
 
 void runConfiguration(const QString& servicePath, int visitCount, int consoleCount) {
     const auto deadline = Clock::now() + configurationLimit;
-    const Service service(servicePath);
+    // Every helper comes from this one address.
+    const Service service(servicePath,
+                          {QStringLiteral("--helpers-per-address"), QStringLiteral("100000")});
     std::vector<std::unique_ptr<QWebSocket>> consoles;
     std::vector<QJsonObject> firstConsoleSession;
     long consoleMessages = 0;
