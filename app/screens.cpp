@@ -165,6 +165,13 @@ Screen activeScreen(const phase::Active& p, QWidget& parent, const ScreenContext
     if (!p.note.empty()) explanation += " Controlling the " + p.note + ".";
     screen.items.push_back(
         makeLabel(parent, "explanation", fromUtf8(explanation), Tone::Secondary));
+    // The screen is drawn anew when this line comes or goes; with the focus, a screen reader
+    // reads it as it comes.
+    QLabel* blocked = nullptr;
+    if (!p.blocked.empty()) {
+        blocked = makeLabel(parent, "blocked", fromUtf8(p.blocked), Tone::Alert);
+        screen.items.push_back(blocked);
+    }
 
     QPushButton* stop =
         makeButton(parent, "stopButton", QStringLiteral("Stop control"), ButtonSize::Large,
@@ -181,7 +188,7 @@ Screen activeScreen(const phase::Active& p, QWidget& parent, const ScreenContext
     screen.items.push_back({stop, Qt::AlignLeading});
     // The technician's keys arrive where the focus is, and right after "Allow" that
     // is this window: no button may have it, and no key is bound here.
-    screen.focus = title;
+    screen.focus = blocked ? blocked : title;
     return screen;
 }
 

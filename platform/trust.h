@@ -12,6 +12,11 @@ enum class TrustRefusal {
     NotOffered,      // this system offers no way to post input
 };
 
+// Why the system dropped input that the permission allows.
+enum class InputBlock {
+    ElevatedWindow,  // the window in front has more rights than this process (administrator)
+};
+
 // Whether this process may post synthetic input, and the system's ways of granting it.
 class Trust {
   public:
@@ -27,6 +32,9 @@ class Trust {
     // The system's answer to the last prompt when it was no; absent while the permission is
     // granted, pending, or was never asked for.
     virtual std::optional<TrustRefusal> refusal() { return std::nullopt; }
+    // Why the system dropped the input posted last; absent while input goes through, and on
+    // systems that never drop it.
+    virtual std::optional<InputBlock> inputBlocked() { return std::nullopt; }
     // Control has ended: give back what the permission holds, so the next control asks again.
     virtual void release() {}
     // Calls `revoked` on the main thread whenever the system itself takes back a permission it

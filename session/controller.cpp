@@ -172,13 +172,24 @@ void Controller::handleMessage(message::Bound bound) {
         return;
     }
     std::string note = injector_.selectDisplay(bound.width, bound.height);
-    setPhase(phase::Active{techName_, std::move(note)});
+    setPhase(phase::Active{techName_, std::move(note), {}});
     services_.windows.setLevel(WindowLevel::Floating);
     pointerReporter_.start();
 }
 
 void Controller::handleMessage(message::Input input) {
-    if (std::holds_alternative<phase::Active>(phase_)) injector_.handle(input.event);
+    if (!std::holds_alternative<phase::Active>(phase_)) return;
+    injector_.handle(input.event);
+    showInputBlock();
+}
+
+// Input the system drops is told on the active screen until input goes through again.
+void Controller::showInputBlock() {
+    const std::optional<InputBlock> why = services_.trust.inputBlocked();
+    std::string blocked = why ? text::inputBlocked(*why, techName_) : std::string();
+    const auto* active = std::get_if<phase::Active>(&phase_);
+    if (!active || active->blocked == blocked) return;
+    setPhase(phase::Active{active->tech, active->note, std::move(blocked)});
 }
 
 void Controller::handleMessage(message::Unbound unbound) {

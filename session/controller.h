@@ -90,6 +90,7 @@ class Controller : public std::enable_shared_from_this<Controller> {
     void handleMessage(message::Bound bound);
     void handleMessage(message::Input input);
     void handleMessage(message::Unbound unbound);
+    void showInputBlock();
 
     // Control ends here, whatever ended it: nothing stays held, nothing is reported, no
     // window floats.

@@ -31,6 +31,9 @@ struct Starting {
 struct Active {
     std::string tech;
     std::string note;
+    // Why the system drops the technician's input, as the person is told; empty while it goes
+    // through.
+    std::string blocked;
     friend bool operator==(const Active&, const Active&) = default;
 };
 struct Ended {

@@ -54,6 +54,16 @@ std::string_view refused(TrustRefusal why) {
     return inputNotOffered;
 }
 
+std::string inputBlocked(InputBlock why, std::string_view tech) {
+    switch (why) {
+        case InputBlock::ElevatedWindow:
+            return joined({"Windows doesn't let ", tech,
+                           " control programs that run as administrator. To go on, click another "
+                           "window, or close that program."});
+    }
+    return {};
+}
+
 std::string wantsToControl(std::string_view tech) {
     return joined({tech, " wants to control ", thisComputer()});
 }

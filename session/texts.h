@@ -31,6 +31,9 @@ inline constexpr std::string_view desktopDialogSteps =
 // The sentence for a permission the system refused after the user's "Allow".
 std::string_view refused(TrustRefusal why);
 
+// The active screen's line while the system drops the technician's input.
+std::string inputBlocked(InputBlock why, std::string_view tech);
+
 // The sentence for the reason code of the service's "unbound".
 std::string reasonText(std::string_view reason, std::string_view tech);
 

@@ -5,16 +5,22 @@
 
 namespace vornik {
 
-// Windows asks no permission for SendInput, but drops input aimed at windows that run at a
-// higher integrity level than the helper (an administrator's program, a UAC prompt). Input
-// counts as not allowed while the last of it was dropped; nothing can be prompted or opened.
+// Windows asks no permission for SendInput, so there is nothing to wait for, prompt or open.
+// It drops input, though, while the window in front runs at a higher integrity level than the
+// helper (an administrator's program, a UAC prompt); the sink's last SendInput says whether
+// that happened.
 class WinTrust final : public Trust {
   public:
     explicit WinTrust(const WinEventSink& sink) : sink_(sink) {}
 
-    bool isTrusted() override { return !sink_.lastInputBlocked(); }
+    bool isTrusted() override { return true; }
     void requestPrompt() override {}
     void openSettings() override {}
+    bool hasSettings() override { return false; }
+    std::optional<InputBlock> inputBlocked() override {
+        if (!sink_.lastInputBlocked()) return std::nullopt;
+        return InputBlock::ElevatedWindow;
+    }
 
   private:
     const WinEventSink& sink_;

@@ -138,16 +138,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "waitRow[settingsButton=Open System Settings, spinner, waiting=Waiting…]"}},
         ScreenCase{"starting", phase::Starting{}, {"progressRow[spinner, message=Starting…]"}},
         ScreenCase{"activeWithoutNote",
-                   phase::Active{"Ann", ""},
+                   phase::Active{"Ann", "", ""},
                    {"titleRow[indicator, title=Ann is controlling " + computer + "]",
                     "explanation=Click Stop control, or close this window, to stop at any time.",
                     "stopButton=Stop control"}},
         ScreenCase{"activeWithNote",
-                   phase::Active{"Ann", "left display"},
+                   phase::Active{"Ann", "left display", ""},
                    {"titleRow[indicator, title=Ann is controlling " + computer + "]",
                     "explanation=Click Stop control, or close this window, to stop at any time. "
                     "Controlling the left display.",
                     "stopButton=Stop control"}},
+        ScreenCase{
+            "activeWhileInputIsBlocked",
+            phase::Active{"Ann", "", "Windows doesn't let Ann control programs."},
+            {"titleRow[indicator, title=Ann is controlling " + computer + "]",
+             "explanation=Click Stop control, or close this window, to stop at any time.",
+             "blocked=Windows doesn't let Ann control programs.", "stopButton=Stop control"}},
         ScreenCase{"ended",
                    phase::Ended{"You stopped control."},
                    {"message=You stopped control.", "quitButton=Quit"}},
@@ -185,8 +191,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "<img src=x>"},
         MarkupCase{"offerCode", phase::Offer{"Ann", "Bo", "<u>1</u>"}, "explanation", "<u>1</u>"},
         MarkupCase{"needCodeError", phase::NeedCode{"<i>x</i>"}, "error", "<i>x</i>"},
-        MarkupCase{"activeTech", phase::Active{"<b>Ann</b>", ""}, "title", "<b>Ann</b>"},
-        MarkupCase{"activeNote", phase::Active{"Ann", "<i>x</i>"}, "explanation", "<i>x</i>"},
+        MarkupCase{"activeTech", phase::Active{"<b>Ann</b>", "", ""}, "title", "<b>Ann</b>"},
+        MarkupCase{"activeNote", phase::Active{"Ann", "<i>x</i>", ""}, "explanation", "<i>x</i>"},
+        MarkupCase{
+            "activeBlockedTech",
+            phase::Active{"Ann", "", text::inputBlocked(InputBlock::ElevatedWindow, "<b>A</b>")},
+            "blocked", "<b>A</b>"},
         MarkupCase{"ended", phase::Ended{"<i>x</i>"}, "message", "<i>x</i>"},
         MarkupCase{"failed", phase::Failed{"<a href=x>y</a>"}, "message", "<a href=x>y</a>"}),
     paramName<MarkupCase>);
@@ -232,6 +242,37 @@ TEST_F(WidgetTest, WhereTheDesktopAsksItselfThePermissionScreenSaysWhatToDoThere
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(find<QPushButton>("settingsButton"), nullptr);
     EXPECT_NE(find<QLabel>("waiting"), nullptr);
+    for (QLabel* shown : content().findChildren<QLabel*>()) {
+        EXPECT_FALSE(shown->text().contains(QStringLiteral("macOS")) ||
+                     shown->text().contains(QStringLiteral("System Settings")))
+            << shown->text().toStdString();
+    }
+}
+
+// While the system drops the technician's input the active screen says why, and a screen reader
+// reads it as it comes; once input goes through again, or control ends, the line is gone.
+TEST_F(WidgetTest, ActiveScreenTellsOfDroppedInputOnlyWhileItIsDropped) {
+    toActive();
+    const auto move = [this] {
+        serviceSends(R"({"type": "input", "e": {"t": "move", "x": 0.5, "y": 0.5}})");
+        settle();
+    };
+    trust.blocked = InputBlock::ElevatedWindow;
+    move();
+    auto* line = find<QLabel>("blocked");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text().toStdString(), text::inputBlocked(InputBlock::ElevatedWindow, "Ann"));
+    EXPECT_EQ(focusedName(), "blocked");
+    EXPECT_NE(find("stopButton"), nullptr);
+    trust.blocked.reset();
+    move();
+    EXPECT_EQ(find("blocked"), nullptr);
+    EXPECT_EQ(focusedName(), "title");
+    trust.blocked = InputBlock::ElevatedWindow;
+    move();
+    find<QPushButton>("stopButton")->click();
+    EXPECT_EQ(find("blocked"), nullptr);
+    EXPECT_NE(find("quitButton"), nullptr);
 }
 
 TEST_F(WidgetTest, PermissionSentenceBoldsThePathAndTheAppName) {
@@ -289,7 +330,7 @@ TEST_F(WidgetTest, NamesTheComputerTheWayThisBuildsSystemDoes) {
         phase::NeedCode{std::string(text::needsSixDigits)},
         phase::Offer{"Ann", "Bo", "123456"},
         phase::Starting{},
-        phase::Active{"Ann", "main display"},
+        phase::Active{"Ann", "main display", ""},
         phase::Ended{text::reasonText("tech-stopped", "Ann")},
         phase::Ended{std::string(text::connectionLost)},
         phase::Failed{std::string(text::cantReach)},

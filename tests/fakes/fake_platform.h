@@ -28,6 +28,7 @@ class FakeTrust final : public Trust {
     void requestPrompt() override { ++prompts; }
     void openSettings() override { ++settingsOpened; }
     std::optional<TrustRefusal> refusal() override { return refused; }
+    std::optional<InputBlock> inputBlocked() override { return blocked; }
     void release() override { ++releases; }
     bool hasSettings() override { return settings; }
     void onRevoked(std::function<void()> callback) override { revoked = std::move(callback); }
@@ -39,6 +40,7 @@ class FakeTrust final : public Trust {
     bool trusted = true;
     std::function<void()> revoked;
     std::optional<TrustRefusal> refused;
+    std::optional<InputBlock> blocked;
     int releases = 0;
     bool settings = true;
     int checks = 0;

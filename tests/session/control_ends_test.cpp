@@ -21,7 +21,8 @@ struct Cause {
 
 const Phase stillActive = phase::Active{"Ann",
                                         "display 2560\u00D7"
-                                        "1440"};
+                                        "1440",
+                                        ""};
 
 std::vector<Cause> causes() {
     return {

@@ -80,8 +80,9 @@ TEST_F(ControllerTest, ServiceMessagesByPhase) {
          R"({"type": "bound", "screen": {"width": 2560, "height": 1440}})",
          phase::Active{"Ann",
                        "display 2560\u00D7"
-                       "1440"}},
-        {"bound again", active, R"({"type": "bound"})", phase::Active{"Ann", "main display"}},
+                       "1440",
+                       ""}},
+        {"bound again", active, R"({"type": "bound"})", phase::Active{"Ann", "main display", ""}},
         {"bound before consent", offer, R"({"type": "bound"})",
          phase::Offer{"Ann", "Bo", "123456"}},
         {"bound on the entry screen", needCode, R"({"type": "bound"})", phase::NeedCode{}},
@@ -110,7 +111,7 @@ TEST_F(ControllerTest, OfferNamesTheTechnicianAndComesToTheFront) {
     EXPECT_EQ(windows.activations, 1);
     controller->allow();
     serviceSends(R"({"type": "bound"})");
-    EXPECT_EQ(controller->phase(), Phase{(phase::Active{"A technician", "main display"})});
+    EXPECT_EQ(controller->phase(), Phase{(phase::Active{"A technician", "main display", ""})});
     serviceSends(R"({"type": "unbound", "reason": "tech-stopped"})");
     EXPECT_EQ(controller->phase(),
               Phase{phase::Ended{"A technician stopped controlling " + computer + "."}});
@@ -124,6 +125,37 @@ TEST_F(ControllerTest, ActiveControlFloatsAndReplaysInput) {
     serviceSends(R"({"type": "input", "e": "move"})");
     ASSERT_EQ(sink.events.size(), 1u);
     EXPECT_EQ(sink.events[0].position, (Point{1920, 0}));
+}
+
+// The system may drop input the permission allows (Windows, while a program that runs as
+// administrator is in front); the active screen says so only while it does, and every event is
+// still posted, so control carries on once the person has moved on.
+TEST_F(ControllerTest, InputTheSystemDropsIsToldUntilItGoesThroughAgain) {
+    toActive();
+    const phase::Active plain = std::get<phase::Active>(controller->phase());
+    const phase::Active told{plain.tech, plain.note,
+                             text::inputBlocked(InputBlock::ElevatedWindow, "Ann")};
+    const auto move = [this] {
+        serviceSends(R"({"type": "input", "e": {"t": "move", "x": 0.5, "y": 0.5}})");
+    };
+    published.clear();
+    move();
+    EXPECT_TRUE(published.empty());
+    trust.blocked = InputBlock::ElevatedWindow;
+    move();
+    move();
+    EXPECT_EQ(published, std::vector<Phase>{told});
+    trust.blocked.reset();
+    move();
+    EXPECT_EQ(published, (std::vector<Phase>{told, plain}));
+    EXPECT_EQ(sink.events.size(), 4u);
+    EXPECT_EQ(windows.level, WindowLevel::Floating);
+    EXPECT_TRUE(controller->isReportingPointer());
+
+    trust.blocked = InputBlock::ElevatedWindow;
+    move();
+    controller->stop();
+    EXPECT_EQ(controller->phase(), Phase{phase::Ended{std::string(text::stopped)}});
 }
 
 TEST_F(ControllerTest, InputOutsideActiveControlIsIgnored) {

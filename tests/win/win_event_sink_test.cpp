@@ -235,7 +235,8 @@ TEST(WinEventSinkTest, WheelPixelsBecomeNotchesAndKeepTheRemainder) {
 }
 
 // Input aimed at a window of higher integrity is dropped by Windows; the sink, and with it the
-// trust, says so until input goes through again.
+// trust, says so until input goes through again. The permission itself stands throughout, so
+// "Allow" never waits for one.
 TEST(WinEventSinkTest, ReportsInputThatWindowsDropped) {
     const std::vector<std::pair<std::string, SyntheticEvent>> cases{
         {"move", moved({1, 2})},
@@ -251,10 +252,14 @@ TEST(WinEventSinkTest, ReportsInputThatWindowsDropped) {
         calls.inserted = 0;
         EXPECT_FALSE(sink.post(event));
         EXPECT_TRUE(sink.lastInputBlocked());
-        EXPECT_FALSE(trust.isTrusted());
+        EXPECT_EQ(trust.inputBlocked(), InputBlock::ElevatedWindow);
+        EXPECT_TRUE(trust.isTrusted());
+        EXPECT_FALSE(trust.refusal());
+        EXPECT_FALSE(trust.hasSettings());
         calls.inserted.reset();
         EXPECT_TRUE(sink.post(event));
         EXPECT_FALSE(sink.lastInputBlocked());
+        EXPECT_EQ(trust.inputBlocked(), std::nullopt);
         EXPECT_TRUE(trust.isTrusted());
     }
     RecordingCalls calls;

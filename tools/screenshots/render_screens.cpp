@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
         {"starting", phase::Starting{}},
         {"active", phase::Active{"Ann Example",
                                  "display 2560\u00D7"
-                                 "1440"}},
+                                 "1440",
+                                 ""}},
         {"ended", phase::Ended{text::reasonText("tech-stopped", "Ann Example")}},
         {"failed", phase::Failed{std::string(text::cantReach)}},
     };
