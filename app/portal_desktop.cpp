@@ -24,6 +24,7 @@ PortalDesktop::PortalDesktop(QDBusConnection bus)
     : session_(std::move(bus)),
       sink_(session_),
       displays_(session_),
+      pointer_(session_),
       trust_(session_, parentWindow) {}
 
 }  // namespace vornik

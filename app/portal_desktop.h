@@ -2,23 +2,17 @@
 
 #include <QDBusConnection>
 
-#include <optional>
 #include <string>
 
 #include "app/desktop.h"
 #include "platform/portal/portal_displays.h"
 #include "platform/portal/portal_event_sink.h"
+#include "platform/portal/portal_pointer_location.h"
 #include "platform/portal/portal_session.h"
 #include "platform/portal/portal_trust.h"
 #include "platform/qt/qt_windows.h"
 
 namespace vornik {
-
-// Wayland has no global pointer query; the helper then sends no pointer reports.
-class NoPointerLocation final : public PointerLocation {
-  public:
-    std::optional<Point> current() override { return std::nullopt; }
-};
 
 // The portal adapters of a Wayland desktop, on the session bus: one remote-desktop session
 // at a time, started by the permission step.
@@ -37,7 +31,7 @@ class PortalDesktop final : public Desktop {
     PortalSession session_;
     PortalEventSink sink_;
     PortalDisplays displays_;
-    NoPointerLocation pointer_;
+    PortalPointerLocation pointer_;
     PortalTrust trust_;
     QtWindows windows_;
 };

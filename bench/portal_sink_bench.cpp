@@ -1,6 +1,7 @@
 // Posting pointer moves through the remote-desktop portal of a private headless GNOME
-// desktop: what one post costs the helper's main thread, and one move's trip until the portal
-// has answered it (the sink sends one call at a time).
+// desktop: what one post costs the helper's main thread, one move's trip until the portal
+// has answered it (the sink sends one call at a time), and until the screen cast shows the
+// pointer there, which is what the helper reports back.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "platform/portal/portal_event_sink.h"
+#include "platform/portal/portal_pointer_location.h"
 #include "platform/portal/portal_session.h"
 #include "support/wayland_stack.h"
 
@@ -19,7 +21,10 @@ namespace {
 constexpr int answerDeadlineMs = 30000;
 
 struct Desktop {
-    Desktop() : session(stack.connectToBus(QStringLiteral("portal-bench"))), sink(session) {
+    Desktop()
+        : session(stack.connectToBus(QStringLiteral("portal-bench"))),
+          sink(session),
+          pointer(session) {
         session.start({});
         stack.answerDialog(test::DialogAnswer::Allow);
         test::runEventsUntil([this] { return session.state() != PortalSession::State::Starting; },
@@ -32,6 +37,7 @@ struct Desktop {
     test::WaylandStack stack;
     PortalSession session;
     PortalEventSink sink;
+    PortalPointerLocation pointer;
 };
 
 Desktop& desktop() {
@@ -76,6 +82,26 @@ void portalSinkMoveAnswered(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(portalSinkMoveAnswered)->UseRealTime()->Iterations(2000);
+
+void portalMoveSeenByTheScreenCast(benchmark::State& state) {
+    Desktop& d = desktop();
+    if (d.session.state() != PortalSession::State::Granted || !d.session.cursorMetadata()) {
+        state.SkipWithError("no granted session with the pointer in its screen cast");
+        return;
+    }
+    int i = 1;
+    for (auto _ : state) {
+        const SyntheticEvent move = moveTo(i++);
+        d.sink.post(move);
+        if (!test::runEventsUntil([&] { return d.pointer.current() == move.position; },
+                                  answerDeadlineMs)) {
+            state.SkipWithError("the screen cast did not show the pointer where it went");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(portalMoveSeenByTheScreenCast)->UseRealTime()->Iterations(300);
 
 }  // namespace
 }  // namespace vornik

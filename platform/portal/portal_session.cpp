@@ -3,7 +3,12 @@
 #include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
+
+#include <fcntl.h>
 
 #include <cstddef>
 #include <utility>
@@ -21,6 +26,8 @@ const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session"
 constexpr std::uint32_t deviceKeyboard = 1;
 constexpr std::uint32_t devicePointer = 2;
 constexpr std::uint32_t sourceMonitor = 1;
+// The pointer's position comes with each frame, not drawn into it.
+constexpr std::uint32_t cursorAsMetadata = 4;
 // Kept while the helper runs, so a second visit of the same run may skip the dialog.
 constexpr std::uint32_t persistWhileRunning = 1;
 constexpr std::uint32_t firstPersistingVersion = 2;
@@ -78,6 +85,24 @@ PortalStreams readStreams(const QVariant& value) {
     return streams;
 }
 
+// A number the portal publishes as a property of one of its interfaces.
+std::optional<std::uint32_t> portalProperty(const QDBusConnection& bus, const QString& interface,
+                                            const QString& name) {
+    if (!bus.isConnected()) return std::nullopt;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
+    get << interface << name;
+    const QDBusMessage reply = bus.call(get, QDBus::Block, propertyTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const uint value = reply.arguments().first().value<QDBusVariant>().variant().toUInt(&ok);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 PortalSession::PortalSession(QDBusConnection bus) : bus_(std::move(bus)) {}
@@ -87,19 +112,7 @@ PortalSession::~PortalSession() {
 }
 
 std::optional<std::uint32_t> PortalSession::remoteDesktopVersion(QDBusConnection bus) {
-    if (!bus.isConnected()) return std::nullopt;
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("Get"));
-    get << remoteDesktop << QStringLiteral("version");
-    const QDBusMessage reply = bus.call(get, QDBus::Block, propertyTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const uint version = reply.arguments().first().value<QDBusVariant>().variant().toUInt(&ok);
-    if (!ok) return std::nullopt;
-    return version;
+    return portalProperty(bus, remoteDesktop, QStringLiteral("version"));
 }
 
 void PortalSession::start(const QString& parentWindow) {
@@ -115,6 +128,9 @@ void PortalSession::start(const QString& parentWindow) {
         return;
     }
     version_ = *version;
+    cursorMetadata_ =
+        (portalProperty(bus_, screenCast, QStringLiteral("AvailableCursorModes")).value_or(0) &
+         cursorAsMetadata) != 0;
     QVariantMap options;
     options.insert(QStringLiteral("session_handle_token"),
                    QStringLiteral("vornik%1").arg(++tokens_));
@@ -216,6 +232,10 @@ void PortalSession::advance(const QVariantMap& results) {
             QVariantMap options;
             options.insert(QStringLiteral("types"), QVariant::fromValue<uint>(sourceMonitor));
             options.insert(QStringLiteral("multiple"), true);
+            if (cursorMetadata_) {
+                options.insert(QStringLiteral("cursor_mode"),
+                               QVariant::fromValue<uint>(cursorAsMetadata));
+            }
             request(Step::SelectSources, screenCast, QStringLiteral("SelectSources"),
                     {QVariant::fromValue(QDBusObjectPath(sessionPath_))}, options);
             return;
@@ -271,7 +291,26 @@ void PortalSession::closedByDesktop() {
 
 void PortalSession::setState(State state) {
     state_ = state;
-    if (observer_) observer_();
+    for (const auto& observer : observers_) observer();
+}
+
+void PortalSession::openPipeWireRemote(std::function<void(int)> opened) {
+    if (state_ != State::Granted) return;
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, screenCast,
+                                                       QStringLiteral("OpenPipeWireRemote"));
+    call.setArguments({QVariant::fromValue(QDBusObjectPath(sessionPath_)), QVariantMap{}});
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, watcher, session = sessionPath_, opened = std::move(opened)] {
+                watcher->deleteLater();
+                const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *watcher;
+                // The remote belongs to the session it was asked for.
+                if (reply.isError() || state_ != State::Granted || sessionPath_ != session) {
+                    return;
+                }
+                const int fd = fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 0);
+                if (fd >= 0) opened(fd);
+            });
 }
 
 void PortalSession::forgetRequest() {

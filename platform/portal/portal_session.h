@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/portal/remote_desktop_calls.h"
 
@@ -49,8 +50,15 @@ class PortalSession final : public QObject, public RemoteDesktopCalls {
     std::uint32_t devices() const { return devices_; }
     // Input calls sent or waiting that the portal has not answered yet.
     std::size_t pendingCalls() const { return queued_.size() + (inFlight_ ? 1 : 0); }
-    // Called whenever the state changes.
-    void onStateChanged(std::function<void()> observer) { observer_ = std::move(observer); }
+    // Calls `observer` whenever the state changes.
+    void onStateChanged(std::function<void()> observer) {
+        observers_.push_back(std::move(observer));
+    }
+    // Whether the granted session's streams carry the pointer's position.
+    bool cursorMetadata() const { return cursorMetadata_; }
+    // Asks for a PipeWire connection to the granted session's streams; `opened` gets its
+    // descriptor, to own, unless the session has ended by then.
+    void openPipeWireRemote(std::function<void(int fd)> opened);
 
     const PortalStreams& streams() const override { return streams_; }
     bool pointerMotionAbsolute(std::uint32_t node, double x, double y) override;
@@ -83,6 +91,7 @@ class PortalSession final : public QObject, public RemoteDesktopCalls {
 
     QDBusConnection bus_;
     std::uint32_t version_ = 1;
+    bool cursorMetadata_ = false;
     State state_ = State::Idle;
     std::optional<Refusal> refusal_;
     Step step_ = Step::CreateSession;
@@ -95,7 +104,7 @@ class PortalSession final : public QObject, public RemoteDesktopCalls {
     PortalStreams streams_;
     std::deque<QDBusMessage> queued_;
     bool inFlight_ = false;
-    std::function<void()> observer_;
+    std::vector<std::function<void()>> observers_;
 };
 
 }  // namespace vornik

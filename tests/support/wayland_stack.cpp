@@ -113,6 +113,8 @@ WaylandStack::WaylandStack(Parts parts) {
 
     startPart(QStringLiteral("pipewire"), QStringLiteral("pipewire"), {});
     waitForFile(QStringLiteral("pipewire-0"));
+    // Links a screen cast's stream to the program that reads it, as on a desktop.
+    startPart(QStringLiteral("wireplumber"), QStringLiteral("wireplumber"), {});
     // The portal's dialog registers with the accessibility bus only if it exists first.
     startPart(QStringLiteral("at-spi"), QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {});
     waitForName(QStringLiteral("org.a11y.Bus"));

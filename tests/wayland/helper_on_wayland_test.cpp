@@ -4,6 +4,7 @@
 
 #include <QProcess>
 
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -135,6 +136,24 @@ TEST_F(HelperOnWayland, ReplaysTheTechniciansInputOnTheSharedMonitor) {
     service_->send(input({{"t", "key"}, {"code", "KeyQ"}, {"down", false}}));
     EXPECT_TRUE(probe_->waitForAll({probeKey("KeyQ", true), probeKey("KeyQ", false)}))
         << probe_->seen();
+}
+
+// The pointer the technician moved is reported back where the desktop shows it.
+TEST_F(HelperOnWayland, ReportsWhereThePointerIs) {
+    ASSERT_NO_FATAL_FAILURE(toActive());
+    service_->send(input({{"t", "move"}, {"x", 0.75}, {"y", 0.25}}));
+    const auto report = service_->waitForMessage([](const json& message) {
+        return message["type"] == "pointer" && message["v"] == true &&
+               std::abs(message["x"].get<double>() - 0.75) < 0.002 &&
+               std::abs(message["y"].get<double>() - 0.25) < 0.002;
+    });
+    EXPECT_TRUE(report) << "pointer reports: " << [this] {
+        std::string seen;
+        for (const json& m : service_->received()) {
+            if (m["type"] == "pointer") seen += m.dump() + "\n";
+        }
+        return seen;
+    }();
 }
 
 // The desktop's dialog answered without control declines the visit instead of waiting.

@@ -16,6 +16,7 @@
 #include "input/key_codes.h"
 #include "platform/portal/portal_displays.h"
 #include "platform/portal/portal_event_sink.h"
+#include "platform/portal/portal_pointer_location.h"
 #include "platform/portal/portal_session.h"
 #include "platform/portal/portal_trust.h"
 #include "support/wayland_stack.h"
@@ -240,6 +241,25 @@ TEST_F(PortalAdapterTest, WheelScrollsInTheAskedDirection) {
         const double along = row.vertical ? dy : dx;
         EXPECT_GT(along * row.sign, 0) << line;
     }
+}
+
+// Where the pointer is comes from the screen cast, as the desktop draws it.
+TEST_F(PortalAdapterTest, PointerLocationFollowsThePointer) {
+    auto session = grantedSession();
+    ASSERT_EQ(session->state(), PortalSession::State::Granted) << stack_->logs();
+    ASSERT_TRUE(session->cursorMetadata()) << "the portal offers no cursor metadata";
+    PortalPointerLocation pointer(*session);
+    PortalEventSink sink(*session);
+    for (const Point p : {Point{200, 300}, Point{1000, 700}, Point{0, 0}, Point{1279, 799}}) {
+        ASSERT_TRUE(sink.post(at(EventType::MouseMoved, p)));
+        EXPECT_TRUE(test::runEventsUntil([&] { return pointer.current() == p; }, 5000))
+            << p.x << "," << p.y << " seen as "
+            << (pointer.current() ? std::to_string(pointer.current()->x) + "," +
+                                        std::to_string(pointer.current()->y)
+                                  : std::string("nothing"));
+    }
+    session->close();
+    EXPECT_EQ(pointer.current(), std::nullopt);
 }
 
 struct Refusal {
