@@ -1,0 +1,30 @@
+# At install, Qt's libraries and plugins go beside a Windows program, put there by the
+# windeployqt of the Qt in use: Qt 6.5 and later name it as a target, earlier ones keep it
+# beside qmake. Without one the install says so and goes on.
+#
+#   vornik_deploy_qt_at_install(<target> <destination the target is installed to>)
+function(vornik_deploy_qt_at_install target destination)
+    if(TARGET Qt6::windeployqt)
+        set(windeployqt $<TARGET_FILE:Qt6::windeployqt>)
+    else()
+        set(qt_bins)
+        if(TARGET Qt6::qmake)
+            get_target_property(qmake Qt6::qmake LOCATION)
+            get_filename_component(qmake_dir "${qmake}" DIRECTORY)
+            list(APPEND qt_bins ${qmake_dir})
+        endif()
+        if(QT6_INSTALL_PREFIX)
+            list(APPEND qt_bins ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS})
+        endif()
+        find_program(VORNIK_WINDEPLOYQT NAMES windeployqt windeployqt6 HINTS ${qt_bins}
+                     NO_DEFAULT_PATH)
+        set(windeployqt "")
+        if(VORNIK_WINDEPLOYQT)
+            set(windeployqt ${VORNIK_WINDEPLOYQT})
+        endif()
+    endif()
+    set(program "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${target}>")
+    install(CODE "set(WINDEPLOYQT [[${windeployqt}]])
+set(PROGRAM \"${program}\")
+include([[${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windeployqt_at_install.cmake]])")
+endfunction()
