@@ -65,12 +65,17 @@ class HelperOnWayland : public ::testing::Test {
 
     void TearDown() override { stopHelper(); }
 
+    enum class Window { OnXWayland, OnWayland };
+
     // A new helper, with a service of its own. Call with ASSERT_NO_FATAL_FAILURE.
-    void startHelper() {
+    void startHelper(Window window = Window::OnXWayland) {
         service_ = std::make_unique<e2e::ScriptedService>();
         ASSERT_TRUE(service_->listen());
         QProcessEnvironment environment = stack_->environment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(xvfb_->displayName()));
+        if (window == Window::OnXWayland) {
+            environment.insert(QStringLiteral("DISPLAY"),
+                               QString::fromStdString(xvfb_->displayName()));
+        }
         environment.insert(QStringLiteral("VORNIK_SERVER"),
                            QString::fromStdString(service_->url()));
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
@@ -105,7 +110,7 @@ class HelperOnWayland : public ::testing::Test {
     }
 
     // Allowed in the helper and in the desktop's dialog, bound to the one monitor.
-    void toActive() {
+    void toBound() {
         ASSERT_NO_FATAL_FAILURE(allow());
         stack_->answerDialog(DialogAnswer::Allow);
         ASSERT_TRUE(service_->waitForMessage(e2e::ofType("bind")));
@@ -113,6 +118,11 @@ class HelperOnWayland : public ::testing::Test {
             {{"type", "bound"},
              {"screen",
               {{"width", WaylandStack::monitorWidth}, {"height", WaylandStack::monitorHeight}}}});
+    }
+
+    // Bound, with the keyboard focus back on the Wayland window once the dialog has gone.
+    void toActive() {
+        ASSERT_NO_FATAL_FAILURE(toBound());
         ASSERT_TRUE(probe_->waitFor("focus in")) << probe_->seen();
     }
 
@@ -154,6 +164,32 @@ TEST_F(HelperOnWayland, ReportsWhereThePointerIs) {
         }
         return seen;
     }();
+}
+
+// Without XWayland the helper's window is a Wayland window, which keeps the focus when the
+// dialog goes; the technician clicks where the keys should go, as on any desktop.
+TEST_F(HelperOnWayland, ControlsADesktopWithoutXWayland) {
+    stopHelper();
+    ASSERT_NO_FATAL_FAILURE(startHelper(Window::OnWayland));
+    ASSERT_NO_FATAL_FAILURE(toBound());
+    // Off the helper's window, which the desktop puts in the middle.
+    service_->send(input({{"t", "down"}, {"b", 0}, {"x", 0.9}, {"y", 0.9}}));
+    service_->send(input({{"t", "up"}, {"b", 0}, {"x", 0.9}, {"y", 0.9}}));
+    ASSERT_TRUE(probe_->waitForAll({"button press 1 1151 719", "focus in"})) << probe_->seen();
+    service_->send(input({{"t", "key"}, {"code", "KeyZ"}, {"down", true}}));
+    service_->send(input({{"t", "key"}, {"code", "KeyZ"}, {"down", false}}));
+    EXPECT_TRUE(probe_->waitForAll({probeKey("KeyZ", true), probeKey("KeyZ", false)}))
+        << probe_->seen();
+    EXPECT_TRUE(service_->waitForMessage([](const json& message) {
+        return message["type"] == "pointer" && message["v"] == true &&
+               std::abs(message["x"].get<double>() - 0.9) < 0.002 &&
+               std::abs(message["y"].get<double>() - 0.9) < 0.002;
+    }));
+    service_->send(input({{"t", "key"}, {"code", "KeyZ"}, {"down", true}}));
+    ASSERT_TRUE(probe_->waitFor(probeKey("KeyZ", true))) << probe_->seen();
+    stack_->pressButton(QStringLiteral("Stop control"), helper_->processId());
+    EXPECT_TRUE(probe_->waitFor(probeKey("KeyZ", false))) << probe_->seen();
+    EXPECT_TRUE(service_->waitForMessage(e2e::ofType("stop")));
 }
 
 // The desktop's dialog answered without control declines the visit instead of waiting.
