@@ -42,6 +42,8 @@ constexpr uint responseCancelled = 1;
 
 // A request's answer waits for the user; the call that makes it returns at once.
 constexpr int propertyTimeoutMs = 5000;
+// What is still queued when the helper leaves is sent with a wait for each answer.
+constexpr int deliverDeadlineMs = 1000;
 
 // The unique name without its colon, dots as underscores: how the portal names its requests
 // for this connection.
@@ -108,6 +110,7 @@ std::optional<std::uint32_t> portalProperty(const QDBusConnection& bus, const QS
 PortalSession::PortalSession(QDBusConnection bus) : bus_(std::move(bus)) {}
 
 PortalSession::~PortalSession() {
+    deliverNow();
     endSession(true);
 }
 
@@ -117,6 +120,10 @@ std::optional<std::uint32_t> PortalSession::remoteDesktopVersion(QDBusConnection
 
 void PortalSession::start(const QString& parentWindow) {
     if (state_ == State::Starting || state_ == State::Granted) return;
+    if (closing_) {
+        deliverNow();
+        endSession(true);
+    }
     const auto version = remoteDesktopVersion(bus_);
     refusal_.reset();
     streams_.clear();
@@ -138,14 +145,36 @@ void PortalSession::start(const QString& parentWindow) {
 }
 
 void PortalSession::close() {
-    endSession(true);
+    // Some desktops (KDE Plasma) keep what is held when a session closes: the input still on
+    // its way, the releases of an ending control, goes first, and the session closes after.
+    if (state_ == State::Granted && pendingCalls() > 0) {
+        closing_ = true;
+        streams_.clear();
+    } else {
+        endSession(true);
+    }
     if (state_ == State::Starting || state_ == State::Granted) setState(State::Closed);
+}
+
+void PortalSession::deliverNow() {
+    if (sessionPath_.isEmpty()) return;
+    if (inFlight_) inFlight_->waitForFinished();
+    inFlight_.reset();
+    while (!queued_.empty()) {
+        const QDBusMessage reply = bus_.call(queued_.front(), QDBus::Block, deliverDeadlineMs);
+        queued_.pop_front();
+        if (reply.type() == QDBusMessage::ErrorMessage &&
+            reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")) {
+            break;
+        }
+    }
 }
 
 void PortalSession::endSession(bool sendClose) {
     forgetRequest();
     streams_.clear();
     queued_.clear();
+    closing_ = false;
     if (sessionPath_.isEmpty()) return;
     bus_.disconnect(portalService, sessionPath_, sessionInterface, QStringLiteral("Closed"), this,
                     SLOT(closedByDesktop()));
@@ -336,21 +365,18 @@ bool PortalSession::notify(const QString& method, QList<QVariant> arguments, QVa
 // reach the desktop in either order, and a release that overtakes its press is dropped there.
 // One call at a time keeps them in order: the portal answers once it has passed a call on.
 void PortalSession::sendNext() {
-    inFlight_ = false;
-    while (!queued_.empty() && !inFlight_) {
-        const QDBusMessage call = std::move(queued_.front());
-        queued_.pop_front();
-        inFlight_ =
-            bus_.callWithCallback(call, this, SLOT(notified()), SLOT(notifyFailed(QDBusError)));
+    inFlight_.reset();
+    if (queued_.empty()) {
+        if (closing_) endSession(true);
+        return;
     }
-}
-
-void PortalSession::notified() {
-    sendNext();
-}
-
-void PortalSession::notifyFailed(const QDBusError&) {
-    sendNext();
+    inFlight_ = bus_.asyncCall(queued_.front());
+    queued_.pop_front();
+    auto* watcher = new QDBusPendingCallWatcher(*inFlight_, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        sendNext();
+    });
 }
 
 bool PortalSession::pointerMotionAbsolute(std::uint32_t node, double x, double y) {

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -50,6 +51,8 @@ class PortalSession final : public QObject, public RemoteDesktopCalls {
     std::uint32_t devices() const { return devices_; }
     // Input calls sent or waiting that the portal has not answered yet.
     std::size_t pendingCalls() const { return queued_.size() + (inFlight_ ? 1 : 0); }
+    // Whether a closed session still delivers its last input before the portal closes it.
+    bool closing() const { return closing_; }
     // Calls `observer` whenever the state changes.
     void onStateChanged(std::function<void()> observer) {
         observers_.push_back(std::move(observer));
@@ -71,8 +74,6 @@ class PortalSession final : public QObject, public RemoteDesktopCalls {
     void callFailed(const QDBusError& error, const QDBusMessage& call);
     void requestSent(const QDBusMessage& reply);
     void closedByDesktop();
-    void notified();
-    void notifyFailed(const QDBusError& error);
 
   private:
     enum class Step { CreateSession, SelectDevices, SelectSources, Start };
@@ -88,6 +89,8 @@ class PortalSession final : public QObject, public RemoteDesktopCalls {
     void forgetRequest();
     bool notify(const QString& method, QList<QVariant> arguments, QVariantMap options = {});
     void sendNext();
+    // Sends what is queued and waits for each answer: for when the event loop will not run.
+    void deliverNow();
 
     QDBusConnection bus_;
     std::uint32_t version_ = 1;
@@ -103,7 +106,8 @@ class PortalSession final : public QObject, public RemoteDesktopCalls {
     std::uint32_t devices_ = 0;
     PortalStreams streams_;
     std::deque<QDBusMessage> queued_;
-    bool inFlight_ = false;
+    std::optional<QDBusPendingCall> inFlight_;
+    bool closing_ = false;
     std::vector<std::function<void()>> observers_;
 };
 

@@ -71,7 +71,7 @@ QString testScript(const char* name) {
     return QStringLiteral(VORNIK_WAYLAND_TEST_DATA "/") + QLatin1String(name);
 }
 
-WaylandStack::WaylandStack(Parts parts) {
+WaylandStack::WaylandStack(Parts parts, Flavour flavour) {
     if (!runtime_.isValid()) throw std::runtime_error("cannot make a runtime directory");
     const QString dir = runtime_.path();
     QDir(dir).mkpath(QStringLiteral("home"));
@@ -89,7 +89,9 @@ WaylandStack::WaylandStack(Parts parts) {
     environment_.insert(QStringLiteral("XDG_DATA_HOME"), dir + QStringLiteral("/home/.local"));
     environment_.insert(QStringLiteral("XDG_CACHE_HOME"), dir + QStringLiteral("/home/.cache"));
     environment_.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-    environment_.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+    environment_.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), flavour == Flavour::Gnome
+                                                                   ? QStringLiteral("GNOME")
+                                                                   : QStringLiteral("KDE"));
     environment_.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("0"));
 
     QFile config(dir + QStringLiteral("/bus.conf"));
@@ -118,6 +120,16 @@ WaylandStack::WaylandStack(Parts parts) {
     // The portal's dialog registers with the accessibility bus only if it exists first.
     startPart(QStringLiteral("at-spi"), QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {});
     waitForName(QStringLiteral("org.a11y.Bus"));
+    if (flavour == Flavour::Gnome) {
+        startGnome();
+    } else {
+        startKde();
+    }
+    startPart(QStringLiteral("portal"), QStringLiteral("/usr/libexec/xdg-desktop-portal"), {});
+    waitForName(QStringLiteral("org.freedesktop.portal.Desktop"));
+}
+
+void WaylandStack::startGnome() {
     startPart(QStringLiteral("mutter"), QStringLiteral("mutter"),
               {QStringLiteral("--headless"), QStringLiteral("--wayland"),
                QStringLiteral("--no-x11"), QStringLiteral("--virtual-monitor"),
@@ -132,12 +144,40 @@ WaylandStack::WaylandStack(Parts parts) {
               QStringLiteral("/usr/libexec/xdg-desktop-portal-gnome"), {});
     // The portal reads what its backend offers once, when it starts.
     waitForName(QStringLiteral("org.freedesktop.impl.portal.desktop.gnome"));
-    startPart(QStringLiteral("portal"), QStringLiteral("/usr/libexec/xdg-desktop-portal"), {});
-    waitForName(QStringLiteral("org.freedesktop.portal.Desktop"));
+}
+
+void WaylandStack::startKde() {
+    // KWin carries a file capability that a container may refuse to grant, which fails its
+    // start; a copy has none. It must keep its name: KWin's own Qt platform checks it.
+    const QString kwin = runtime_.filePath(QStringLiteral("kwin_wayland"));
+    if (!QFile::copy(QStringLiteral("/usr/bin/kwin_wayland"), kwin)) {
+        throw std::runtime_error("cannot copy /usr/bin/kwin_wayland");
+    }
+    startPart(QStringLiteral("kwin"), kwin,
+              {QStringLiteral("--virtual"), QStringLiteral("--no-lockscreen"),
+               QStringLiteral("--no-global-shortcuts"), QStringLiteral("--socket"),
+               QLatin1String(waylandName), QStringLiteral("--width"), QString::number(monitorWidth),
+               QStringLiteral("--height"), QString::number(monitorHeight)});
+    waitForFile(QLatin1String(waylandName));
+    waitForName(QStringLiteral("org.kde.KWin"));
+    environment_.insert(QStringLiteral("WAYLAND_DISPLAY"), QLatin1String(waylandName));
+    environment_.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    // The KDE backend is a Qt program of its own, on the compositor.
+    environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    startPart(QStringLiteral("portal-kde"),
+              QStringLiteral(VORNIK_MULTIARCH_LIBEXEC "/xdg-desktop-portal-kde"), {});
+    waitForName(QStringLiteral("org.freedesktop.impl.portal.desktop.kde"));
+    environment_.remove(QStringLiteral("QT_QPA_PLATFORM"));
 }
 
 WaylandStack::~WaylandStack() {
     for (auto part = parts_.rbegin(); part != parts_.rend(); ++part) stop(**part);
+    // Named connections outlive the bus; a later desktop of this process must not get this one.
+    QDBusConnection::disconnectFromBus(watchName());
+}
+
+QString WaylandStack::watchName() const {
+    return QStringLiteral("vornik-stack-watch:") + runtime_.path();
 }
 
 QProcess& WaylandStack::startPart(const QString& name, const QString& program,
@@ -161,7 +201,7 @@ QDBusConnection WaylandStack::connectToBus(const QString& name) const {
 }
 
 void WaylandStack::waitForName(const QString& name) const {
-    QDBusConnection bus = connectToBus(QStringLiteral("vornik-stack-watch"));
+    QDBusConnection bus = connectToBus(watchName());
     if (!bus.isConnected()) throw std::runtime_error("cannot reach the session bus\n" + logs());
     if (!runEventsUntil([&] { return bus.interface()->isServiceRegistered(name).value(); },
                         partDeadlineMs))

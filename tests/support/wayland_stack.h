@@ -20,19 +20,21 @@ enum class DialogAnswer {
     Cancel,
 };
 
-// A private GNOME Wayland desktop for one test process, started in the order it needs: a
-// session bus of its own, PipeWire, the accessibility bus, headless mutter with one
-// 1280×800 monitor, the GNOME portal backend and the portal. Every process dies with the
-// test process and is stopped when this object goes. Needs a QCoreApplication.
+// A private Wayland desktop for one test process, started in the order it needs: a session
+// bus of its own, PipeWire with its session manager, the accessibility bus, a headless
+// compositor with one 1280×800 monitor (GNOME's mutter or KDE's KWin), that desktop's portal
+// backend and the portal. Every process dies with the test process and is stopped when this
+// object goes. Needs a QCoreApplication.
 class WaylandStack {
   public:
     static constexpr int monitorWidth = 1280;
     static constexpr int monitorHeight = 800;
 
     enum class Parts { BusOnly, Desktop };
+    enum class Flavour { Gnome, Kde };
 
     // Throws std::runtime_error, with what the processes said, when a part does not come up.
-    explicit WaylandStack(Parts parts = Parts::Desktop);
+    explicit WaylandStack(Parts parts = Parts::Desktop, Flavour flavour = Flavour::Gnome);
     ~WaylandStack();
     WaylandStack(const WaylandStack&) = delete;
     WaylandStack& operator=(const WaylandStack&) = delete;
@@ -59,8 +61,11 @@ class WaylandStack {
   private:
     QProcess& startPart(const QString& name, const QString& program, const QStringList& arguments);
     void waitForName(const QString& name) const;
+    QString watchName() const;
     void runAnswer(const QStringList& arguments) const;
     void waitForFile(const QString& name) const;
+    void startGnome();
+    void startKde();
 
     QTemporaryDir runtime_;
     QProcessEnvironment environment_;

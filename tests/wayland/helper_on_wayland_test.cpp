@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QTest>
 
 #include <cmath>
 #include <exception>
@@ -18,12 +19,14 @@
 #include "support/wayland_stack.h"
 #include "support/xvfb_server.h"
 #include "wayland/input_probe.h"
+#include "wayland/replayed_events.h"
 
 namespace vornik {
 namespace {
 
 using nlohmann::json;
 using test::DialogAnswer;
+using test::probeKey;
 using test::WaylandStack;
 
 constexpr int endDeadlineMs = 30000;
@@ -32,17 +35,15 @@ json input(json event) {
     return {{"type", "input"}, {"e", std::move(event)}};
 }
 
-std::string probeKey(const char* name, bool press) {
-    const auto evdev = evdevCodeFor(keyCodeFor(name).value());
-    return std::string(press ? "key press " : "key release ") + std::to_string(*evdev + 8);
-}
-
 class HelperOnWayland : public ::testing::Test {
   public:  // the table rows of the tests drive the fixture from lambdas
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { startDesktops(WaylandStack::Flavour::Gnome); }
+
+    static void startDesktops(WaylandStack::Flavour flavour) {
+        flavour_ = flavour;
         try {
             xvfb_ = std::make_unique<test::XvfbServer>(1024, 768);
-            stack_ = std::make_unique<WaylandStack>();
+            stack_ = std::make_unique<WaylandStack>(WaylandStack::Parts::Desktop, flavour);
             probe_ = std::make_unique<test::InputProbe>(*stack_);
         } catch (const std::exception& e) {
             probe_.reset();
@@ -112,7 +113,7 @@ class HelperOnWayland : public ::testing::Test {
     // Allowed in the helper and in the desktop's dialog, bound to the one monitor.
     void toBound() {
         ASSERT_NO_FATAL_FAILURE(allow());
-        stack_->answerDialog(DialogAnswer::Allow);
+        if (flavour_ == WaylandStack::Flavour::Gnome) stack_->answerDialog(DialogAnswer::Allow);
         ASSERT_TRUE(service_->waitForMessage(e2e::ofType("bind")));
         service_->send(
             {{"type", "bound"},
@@ -123,13 +124,63 @@ class HelperOnWayland : public ::testing::Test {
     // Bound, with the keyboard focus back on the Wayland window once the dialog has gone.
     void toActive() {
         ASSERT_NO_FATAL_FAILURE(toBound());
-        ASSERT_TRUE(probe_->waitFor("focus in")) << probe_->seen();
+        if (flavour_ == WaylandStack::Flavour::Gnome) {
+            ASSERT_TRUE(probe_->waitFor("focus in")) << probe_->seen();
+        }
+    }
+
+    struct End {
+        const char* what;
+        void (*end)(HelperOnWayland&);
+        bool killsTheHelper = false;
+    };
+
+    // Every way control ends.
+    static std::vector<End> ends() {
+        return {
+            {"unbound",
+             [](HelperOnWayland& t) {
+                 t.service_->send({{"type", "unbound"}, {"reason", "tech-stopped"}});
+             }},
+            {"stop",
+             [](HelperOnWayland& t) {
+                 t.stack_->pressButton(QStringLiteral("Stop control"), t.helper_->processId());
+             }},
+            {"connection drop", [](HelperOnWayland& t) { t.service_->drop(); }},
+            {"quit", [](HelperOnWayland& t) { t.helper_->terminate(); }},
+            {"SIGKILL", [](HelperOnWayland& t) { t.helper_->kill(); }, true},
+        };
+    }
+
+    // A click and a key, replayed at the probe.
+    void clickAndType() {
+        service_->send(input({{"t", "down"}, {"b", 0}, {"x", 0.5}, {"y", 0.25}}));
+        service_->send(input({{"t", "up"}, {"b", 0}, {"x", 0.5}, {"y", 0.25}}));
+        EXPECT_TRUE(probe_->waitForAll({"button press 1 640 200", "button release 1 640 200"}))
+            << probe_->seen();
+        service_->send(input({{"t", "key"}, {"code", "KeyQ"}, {"down", true}}));
+        service_->send(input({{"t", "key"}, {"code", "KeyQ"}, {"down", false}}));
+        EXPECT_TRUE(probe_->waitForAll({probeKey("KeyQ", true), probeKey("KeyQ", false)}))
+            << probe_->seen();
+    }
+
+    // Holds a key and a button, ends control as `end` does, and sees both let go.
+    void endWithInputHeld(const End& end) {
+        ASSERT_NO_FATAL_FAILURE(toActive());
+        service_->send(input({{"t", "key"}, {"code", "KeyW"}, {"down", true}}));
+        service_->send(input({{"t", "down"}, {"b", 0}, {"x", 0.5}, {"y", 0.5}}));
+        ASSERT_TRUE(probe_->waitForAll({probeKey("KeyW", true), "button press 1 640 400"}))
+            << probe_->seen();
+        end.end(*this);
+        EXPECT_TRUE(probe_->waitForAll({probeKey("KeyW", false), "button release 1 640 400"}))
+            << probe_->seen();
     }
 
     static inline std::unique_ptr<test::XvfbServer> xvfb_;
     static inline std::unique_ptr<WaylandStack> stack_;
     static inline std::unique_ptr<test::InputProbe> probe_;
     static inline std::string startError_;
+    static inline WaylandStack::Flavour flavour_ = WaylandStack::Flavour::Gnome;
     std::unique_ptr<e2e::ScriptedService> service_;
     std::unique_ptr<QProcess> helper_;
 };
@@ -138,14 +189,7 @@ TEST_F(HelperOnWayland, ReplaysTheTechniciansInputOnTheSharedMonitor) {
     ASSERT_NO_FATAL_FAILURE(toActive());
     service_->send(input({{"t", "move"}, {"x", 0.25}, {"y", 0.5}}));
     EXPECT_TRUE(probe_->waitFor("motion 320 400")) << probe_->seen();
-    service_->send(input({{"t", "down"}, {"b", 0}, {"x", 0.5}, {"y", 0.25}}));
-    service_->send(input({{"t", "up"}, {"b", 0}, {"x", 0.5}, {"y", 0.25}}));
-    EXPECT_TRUE(probe_->waitForAll({"button press 1 640 200", "button release 1 640 200"}))
-        << probe_->seen();
-    service_->send(input({{"t", "key"}, {"code", "KeyQ"}, {"down", true}}));
-    service_->send(input({{"t", "key"}, {"code", "KeyQ"}, {"down", false}}));
-    EXPECT_TRUE(probe_->waitForAll({probeKey("KeyQ", true), probeKey("KeyQ", false)}))
-        << probe_->seen();
+    clickAndType();
 }
 
 // The pointer the technician moved is reported back where the desktop shows it.
@@ -209,36 +253,54 @@ TEST_F(HelperOnWayland, ADialogAnsweredWithoutControlDeclines) {
 
 // Every way control ends lets go of a key and a button held at that moment.
 TEST_F(HelperOnWayland, NothingStaysHeldAfterAnyEnd) {
-    struct End {
-        const char* what;
-        void (*end)(HelperOnWayland&);
-    };
-    const std::vector<End> ends = {
-        {"unbound",
-         [](HelperOnWayland& t) {
-             t.service_->send({{"type", "unbound"}, {"reason", "tech-stopped"}});
-         }},
-        {"stop",
-         [](HelperOnWayland& t) {
-             t.stack_->pressButton(QStringLiteral("Stop control"), t.helper_->processId());
-         }},
-        {"connection drop", [](HelperOnWayland& t) { t.service_->drop(); }},
-        {"quit", [](HelperOnWayland& t) { t.helper_->terminate(); }},
-        {"SIGKILL", [](HelperOnWayland& t) { t.helper_->kill(); }},
-    };
-    for (const End& end : ends) {
+    for (const End& end : ends()) {
         SCOPED_TRACE(end.what);
         if (!helper_) {
             ASSERT_NO_FATAL_FAILURE(startHelper());
         }
-        ASSERT_NO_FATAL_FAILURE(toActive());
-        service_->send(input({{"t", "key"}, {"code", "KeyW"}, {"down", true}}));
-        service_->send(input({{"t", "down"}, {"b", 0}, {"x", 0.5}, {"y", 0.5}}));
-        ASSERT_TRUE(probe_->waitForAll({probeKey("KeyW", true), "button press 1 640 400"}))
-            << probe_->seen();
-        end.end(*this);
-        EXPECT_TRUE(probe_->waitForAll({probeKey("KeyW", false), "button release 1 640 400"}))
-            << probe_->seen();
+        ASSERT_NO_FATAL_FAILURE(endWithInputHeld(end));
+        stopHelper();
+    }
+}
+
+// KDE Plasma: KWin with KDE's portal backend, which grants one monitor without a dialog of
+// its own once the person has allowed control in the helper.
+class HelperOnKde : public HelperOnWayland {
+  public:
+    static void SetUpTestSuite() { startDesktops(WaylandStack::Flavour::Kde); }
+};
+
+TEST_F(HelperOnKde, ReplaysInputAndReportsThePointer) {
+    ASSERT_NO_FATAL_FAILURE(toActive());
+    clickAndType();
+    // KWin's screen cast speaks of the pointer only when it moves after the stream started,
+    // which happens a moment after control began.
+    const auto reportedNear = [](double x) {
+        return [x](const json& m) {
+            return m["type"] == "pointer" && m["v"] == true &&
+                   std::abs(m["x"].get<double>() - x) < 0.002 &&
+                   std::abs(m["y"].get<double>() - 0.75) < 0.002;
+        };
+    };
+    bool reported = false;
+    for (int i = 0; !reported && i < 50; ++i) {
+        const double x = i % 2 == 0 ? 0.25 : 0.3;
+        service_->send(input({{"t", "move"}, {"x", x}, {"y", 0.75}}));
+        reported = QTest::qWaitFor([&] { return service_->hasMessage(reportedNear(x)); }, 200);
+    }
+    EXPECT_TRUE(reported);
+}
+
+// KWin keeps what is held when a portal session closes, so these pass only because the
+// helper lets go first. A killed helper cannot: there KWin keeps the key and the button held.
+TEST_F(HelperOnKde, NothingStaysHeldAfterAnyEndButAKill) {
+    for (const End& end : ends()) {
+        if (end.killsTheHelper) continue;
+        SCOPED_TRACE(end.what);
+        if (!helper_) {
+            ASSERT_NO_FATAL_FAILURE(startHelper());
+        }
+        ASSERT_NO_FATAL_FAILURE(endWithInputHeld(end));
         stopHelper();
     }
 }

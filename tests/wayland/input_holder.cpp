@@ -17,9 +17,11 @@ int holdInput() {
     PortalSession session(QDBusConnection::sessionBus());
     PortalEventSink sink(session);
     // The test says when: a window gets the devices only a moment after the session starts.
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        input.setEnabled(false);
+    // Asked before the session is granted, it presses once it is.
+    bool asked = false;
+    const auto press = [&] {
+        if (!asked || session.state() != PortalSession::State::Granted) return;
+        asked = false;
         SyntheticEvent key;
         key.type = EventType::KeyDown;
         key.keyCode = keyCodeFor(heldKey).value();
@@ -28,12 +30,19 @@ int holdInput() {
         button.position = heldButtonAt;
         sink.post(key);
         sink.post(button);
+    };
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        input.setEnabled(false);
+        asked = true;
+        press();
     });
     session.onStateChanged([&] {
         const auto state = session.state();
         if (state != PortalSession::State::Starting && state != PortalSession::State::Granted) {
             QCoreApplication::exit(1);
         }
+        press();
     });
     session.start({});
     return QCoreApplication::exec();

@@ -22,21 +22,19 @@
 #include "support/wayland_stack.h"
 #include "wayland/input_holder.h"
 #include "wayland/input_probe.h"
+#include "wayland/replayed_events.h"
 
 namespace vornik {
 namespace {
 
+using test::at;
 using test::DialogAnswer;
 using test::InputProbe;
+using test::key;
+using test::probeKey;
 using test::WaylandStack;
 
 constexpr int answerDeadlineMs = 30000;
-
-// The key the probe reports for a physical key: X keycodes are evdev codes plus 8.
-std::string probeKey(const char* name, bool press) {
-    const auto evdev = evdevCodeFor(keyCodeFor(name).value());
-    return std::string(press ? "key press " : "key release ") + std::to_string(*evdev + 8);
-}
 
 class PortalAdapterTest : public ::testing::Test {
   protected:
@@ -132,13 +130,6 @@ struct Replay {
     std::vector<std::string> seen;
 };
 
-SyntheticEvent at(EventType type, Point p) {
-    SyntheticEvent e;
-    e.type = type;
-    e.position = p;
-    return e;
-}
-
 SyntheticEvent other(EventType type, Point p, std::int64_t buttonNumber) {
     SyntheticEvent e = at(type, p);
     e.button = MouseButton::Center;
@@ -151,13 +142,6 @@ SyntheticEvent wheel(std::int32_t vertical, std::int32_t horizontal) {
     e.type = EventType::ScrollWheel;
     e.wheelVertical = vertical;
     e.wheelHorizontal = horizontal;
-    return e;
-}
-
-SyntheticEvent key(const char* name, bool down) {
-    SyntheticEvent e;
-    e.type = down ? EventType::KeyDown : EventType::KeyUp;
-    e.keyCode = keyCodeFor(name).value();
     return e;
 }
 
