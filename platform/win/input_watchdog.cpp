@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/held_input.h"
+#include "platform/win/input_changes.h"
 #include "platform/win/win32_input_calls.h"
 
 namespace vornik {
@@ -66,15 +66,12 @@ int guardHeldInput(HANDLE pipe) {
         // Fails with ERROR_BROKEN_PIPE once every write end is closed.
         if (!::ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) || n == 0) break;
         pending.insert(pending.end(), buffer, buffer + n);
-        std::size_t used = 0;
-        for (; used + HeldChange::size <= pending.size(); used += HeldChange::size) {
-            if (const auto change = HeldChange::decode(pending.data() + used)) held.apply(*change);
-        }
+        const std::size_t used = held.applyAll(pending);
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
     }
     ::CloseHandle(pipe);
     Win32InputCalls calls;
-    const std::vector<INPUT> releases = held.releases(calls);
+    const std::vector<INPUT> releases = releasesOf(held, calls);
     if (releases.empty()) return 0;
     return calls.send(releases) == releases.size() ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/win/held_input.h"
+#include "platform/win/input_changes.h"
 
 namespace vornik {
 namespace {

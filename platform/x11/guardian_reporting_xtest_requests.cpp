@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/x11/held_input.h"
+#include "input/held_input.h"
 
 namespace vornik {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/x11/held_input.h"
+#include "input/held_input.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/xlib_xtest_requests.h"
 
@@ -64,10 +64,7 @@ int guardHeldInput(int fd) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         pending.insert(pending.end(), buffer, buffer + n);
-        std::size_t used = 0;
-        for (; used + HeldChange::size <= pending.size(); used += HeldChange::size) {
-            if (const auto change = HeldChange::decode(pending.data() + used)) held.apply(*change);
-        }
+        const std::size_t used = held.applyAll(pending);
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
     }
     ::close(fd);

@@ -1,4 +1,4 @@
-#include "platform/win/held_input.h"
+#include "platform/win/input_changes.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +39,15 @@ TEST(HeldInputTest, ChangesOfInputs) {
         {"a move", {rawMouse(move)}, {}},
         {"left down with a move",
          {rawMouse(move | MOUSEEVENTF_LEFTDOWN)},
-         {{Kind::Button, true, HeldChange::Left}}},
-        {"right up", {rawMouse(MOUSEEVENTF_RIGHTUP)}, {{Kind::Button, false, HeldChange::Right}}},
+         {{Kind::Button, true, WinButton::Left}}},
+        {"right up", {rawMouse(MOUSEEVENTF_RIGHTUP)}, {{Kind::Button, false, WinButton::Right}}},
         {"middle down",
          {rawMouse(MOUSEEVENTF_MIDDLEDOWN)},
-         {{Kind::Button, true, HeldChange::Middle}}},
-        {"back", {rawMouse(MOUSEEVENTF_XDOWN, XBUTTON1)}, {{Kind::Button, true, HeldChange::Back}}},
+         {{Kind::Button, true, WinButton::Middle}}},
+        {"back", {rawMouse(MOUSEEVENTF_XDOWN, XBUTTON1)}, {{Kind::Button, true, WinButton::Back}}},
         {"forward up",
          {rawMouse(MOUSEEVENTF_XUP, XBUTTON2)},
-         {{Kind::Button, false, HeldChange::Forward}}},
+         {{Kind::Button, false, WinButton::Forward}}},
         {"a wheel", {rawMouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA)}, {}},
         {"key down", {rawKey(0x1E, KEYEVENTF_SCANCODE)}, {{Kind::Key, true, 0x1E}}},
         {"extended key up",
@@ -56,7 +56,7 @@ TEST(HeldInputTest, ChangesOfInputs) {
         {"a key by virtual key only is not ours", {rawKey(0, 0)}, {}},
         {"several, in order",
          {rawKey(0x2A, KEYEVENTF_SCANCODE), rawMouse(MOUSEEVENTF_LEFTUP)},
-         {{Kind::Key, true, 0x2A}, {Kind::Button, false, HeldChange::Left}}},
+         {{Kind::Key, true, 0x2A}, {Kind::Button, false, WinButton::Left}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -81,12 +81,12 @@ TEST(HeldInputTest, ReleasesKeysThenButtons) {
     HeldInput held;
     const HeldChange changes[] = {
         {Kind::Key, true, 0x2A},
-        {Kind::Button, true, HeldChange::Back},
+        {Kind::Button, true, WinButton::Back},
         {Kind::Key, true, 0xE01D},
         {Kind::Key, true, 0x1E},
         {Kind::Key, false, 0x1E},
-        {Kind::Button, true, HeldChange::Left},
-        {Kind::Button, false, HeldChange::Right},
+        {Kind::Button, true, WinButton::Left},
+        {Kind::Button, false, WinButton::Right},
     };
     for (const HeldChange& change : changes) held.apply(change);
     ScanPlusOne calls;
@@ -96,7 +96,7 @@ TEST(HeldInputTest, ReleasesKeysThenButtons) {
         test::mouseInput(MOUSEEVENTF_LEFTUP, 0),
         test::mouseInput(MOUSEEVENTF_XUP, XBUTTON1),
     };
-    EXPECT_EQ(test::recorded(held.releases(calls)), expected);
+    EXPECT_EQ(test::recorded(releasesOf(held, calls)), expected);
 }
 
 }  // namespace

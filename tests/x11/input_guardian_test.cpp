@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/x11/guardian_reporting_xtest_requests.h"
-#include "platform/x11/held_input.h"
+#include "input/held_input.h"
 #include "platform/x11/input_guardian.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/xlib_xtest_requests.h"

@@ -1,4 +1,6 @@
-#include "platform/win/held_input.h"
+#include "platform/win/input_changes.h"
+
+#include <array>
 
 #include "platform/win/scan_code_input.h"
 
@@ -6,33 +8,21 @@ namespace vornik {
 namespace {
 
 struct ButtonFlags {
-    HeldChange::Button button;
+    std::uint16_t button;
     DWORD down;
     DWORD up;
     DWORD data;  // the X button, for the two that share flags
 };
 
 constexpr std::array<ButtonFlags, 5> buttonFlags{{
-    {HeldChange::Left, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 0},
-    {HeldChange::Right, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 0},
-    {HeldChange::Middle, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP, 0},
-    {HeldChange::Back, MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON1},
-    {HeldChange::Forward, MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON2},
+    {WinButton::Left, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 0},
+    {WinButton::Right, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 0},
+    {WinButton::Middle, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP, 0},
+    {WinButton::Back, MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON1},
+    {WinButton::Forward, MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON2},
 }};
 
 }  // namespace
-
-std::array<std::uint8_t, HeldChange::size> HeldChange::encode() const {
-    return {static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(press ? 1 : 0),
-            static_cast<std::uint8_t>(code & 0xff), static_cast<std::uint8_t>(code >> 8)};
-}
-
-std::optional<HeldChange> HeldChange::decode(const std::uint8_t* bytes) {
-    const auto kind = static_cast<Kind>(bytes[0]);
-    if (kind != Kind::Key && kind != Kind::Button) return std::nullopt;
-    if (bytes[1] > 1) return std::nullopt;
-    return HeldChange{kind, bytes[1] == 1, static_cast<std::uint16_t>(bytes[2] | (bytes[3] << 8))};
-}
 
 std::vector<HeldChange> changesOf(std::span<const INPUT> inputs) {
     std::vector<HeldChange> changes;
@@ -58,20 +48,11 @@ std::vector<HeldChange> changesOf(std::span<const INPUT> inputs) {
     return changes;
 }
 
-void HeldInput::apply(const HeldChange& change) {
-    std::set<std::uint16_t>& held = change.kind == HeldChange::Kind::Key ? keys : buttons;
-    if (change.press) {
-        held.insert(change.code);
-    } else {
-        held.erase(change.code);
-    }
-}
-
-std::vector<INPUT> HeldInput::releases(SendInputCalls& calls) const {
+std::vector<INPUT> releasesOf(const HeldInput& held, SendInputCalls& calls) {
     std::vector<INPUT> inputs;
-    for (std::uint16_t key : keys) inputs.push_back(scanCodeInput(key, false, calls));
+    for (std::uint16_t key : held.keys) inputs.push_back(scanCodeInput(key, false, calls));
     for (const ButtonFlags& b : buttonFlags) {
-        if (!buttons.contains(b.button)) continue;
+        if (!held.buttons.contains(b.button)) continue;
         INPUT input{};
         input.type = INPUT_MOUSE;
         input.mi.dwFlags = b.up;

@@ -1,4 +1,4 @@
-#include "platform/x11/held_input.h"
+#include "input/held_input.h"
 
 namespace vornik {
 
@@ -21,6 +21,14 @@ void HeldInput::apply(const HeldChange& change) {
     } else {
         held.erase(change.code);
     }
+}
+
+std::size_t HeldInput::applyAll(std::span<const std::uint8_t> bytes) {
+    std::size_t used = 0;
+    for (; used + HeldChange::size <= bytes.size(); used += HeldChange::size) {
+        if (const auto change = HeldChange::decode(bytes.data() + used)) apply(*change);
+    }
+    return used;
 }
 
 }  // namespace vornik

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "input/held_input.h"
+#include "platform/win/send_input_calls.h"
+
+namespace vornik {
+
+// The watchdog's codes of the mouse buttons; keys go by scan code with its 0xE0 prefix.
+struct WinButton {
+    enum : std::uint16_t { Left = 1, Right, Middle, Back, Forward };
+};
+
+// The presses and releases that the inputs make, in their order.
+std::vector<HeldChange> changesOf(std::span<const INPUT> inputs);
+
+// The inputs that let go of all that `held` holds: keys first, then buttons.
+std::vector<INPUT> releasesOf(const HeldInput& held, SendInputCalls& calls);
+
+}  // namespace vornik
