@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace vornik {
 namespace {
@@ -22,42 +23,51 @@ constexpr std::uint32_t cursorMetaSize(std::uint32_t side) {
            side * side * 4;
 }
 
-constexpr std::array videoFormats{
-    SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_BGRA, SPA_VIDEO_FORMAT_RGBA,
-    SPA_VIDEO_FORMAT_xRGB, SPA_VIDEO_FORMAT_ARGB, SPA_VIDEO_FORMAT_xBGR, SPA_VIDEO_FORMAT_ABGR};
-
-void addRange(spa_pod_builder& b, std::uint32_t key, auto value, auto low, auto high) {
+// A property whose value is a choice of `type`: for an enumeration its default, then every
+// value; for a range its default, least and greatest; each written by `write`.
+template <typename Value, typename Write>
+void addChoice(spa_pod_builder& b, std::uint32_t key, std::uint32_t type,
+               std::initializer_list<Value> values, Write write) {
     spa_pod_frame choice{};
     spa_pod_builder_prop(&b, key, 0);
-    spa_pod_builder_push_choice(&b, &choice, SPA_CHOICE_Range, 0);
-    value(b);
-    low(b);
-    high(b);
+    spa_pod_builder_push_choice(&b, &choice, type, 0);
+    for (const Value& value : values) write(b, value);
     spa_pod_builder_pop(&b, &choice);
+}
+
+void writeId(spa_pod_builder& b, std::uint32_t id) {
+    spa_pod_builder_id(&b, id);
+}
+
+void writeInt(spa_pod_builder& b, std::uint32_t value) {
+    spa_pod_builder_int(&b, static_cast<std::int32_t>(value));
+}
+
+void writeSquare(spa_pod_builder& b, std::uint32_t side) {
+    spa_pod_builder_rectangle(&b, side, side);
+}
+
+void writePerSecond(spa_pod_builder& b, std::uint32_t count) {
+    spa_pod_builder_fraction(&b, count, 1);
 }
 
 // Any raw video the desktop offers: the frames are never looked at.
 const spa_pod* formatOffer(spa_pod_builder& b) {
     spa_pod_frame object{};
-    spa_pod_frame choice{};
     spa_pod_builder_push_object(&b, &object, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat);
     spa_pod_builder_prop(&b, SPA_FORMAT_mediaType, 0);
     spa_pod_builder_id(&b, SPA_MEDIA_TYPE_video);
     spa_pod_builder_prop(&b, SPA_FORMAT_mediaSubtype, 0);
     spa_pod_builder_id(&b, SPA_MEDIA_SUBTYPE_raw);
-    spa_pod_builder_prop(&b, SPA_FORMAT_VIDEO_format, 0);
-    spa_pod_builder_push_choice(&b, &choice, SPA_CHOICE_Enum, 0);
-    spa_pod_builder_id(&b, videoFormats.front());
-    for (const auto format : videoFormats) spa_pod_builder_id(&b, format);
-    spa_pod_builder_pop(&b, &choice);
-    const auto rectangle = [](std::uint32_t side) {
-        return [side](spa_pod_builder& to) { spa_pod_builder_rectangle(&to, side, side); };
-    };
-    addRange(b, SPA_FORMAT_VIDEO_size, rectangle(1024), rectangle(1), rectangle(16384));
-    const auto fraction = [](std::uint32_t num) {
-        return [num](spa_pod_builder& to) { spa_pod_builder_fraction(&to, num, 1); };
-    };
-    addRange(b, SPA_FORMAT_VIDEO_framerate, fraction(60), fraction(0), fraction(360));
+    addChoice<std::uint32_t>(b, SPA_FORMAT_VIDEO_format, SPA_CHOICE_Enum,
+                             {SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_RGBx,
+                              SPA_VIDEO_FORMAT_BGRA, SPA_VIDEO_FORMAT_RGBA, SPA_VIDEO_FORMAT_xRGB,
+                              SPA_VIDEO_FORMAT_ARGB, SPA_VIDEO_FORMAT_xBGR, SPA_VIDEO_FORMAT_ABGR},
+                             writeId);
+    addChoice<std::uint32_t>(b, SPA_FORMAT_VIDEO_size, SPA_CHOICE_Range, {1024, 1, 16384},
+                             writeSquare);
+    addChoice<std::uint32_t>(b, SPA_FORMAT_VIDEO_framerate, SPA_CHOICE_Range, {60, 0, 360},
+                             writePerSecond);
     return static_cast<const spa_pod*>(spa_pod_builder_pop(&b, &object));
 }
 
@@ -67,18 +77,14 @@ std::array<const spa_pod*, 2> bufferParams(spa_pod_builder& b) {
     spa_pod_builder_push_object(&b, &object, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta);
     spa_pod_builder_prop(&b, SPA_PARAM_META_type, 0);
     spa_pod_builder_id(&b, SPA_META_Cursor);
-    const auto size = [](std::uint32_t side) {
-        return [side](spa_pod_builder& to) { spa_pod_builder_int(&to, int(cursorMetaSize(side))); };
-    };
-    addRange(b, SPA_PARAM_META_size, size(64), size(1), size(384));
+    addChoice<std::uint32_t>(b, SPA_PARAM_META_size, SPA_CHOICE_Range,
+                             {cursorMetaSize(64), cursorMetaSize(1), cursorMetaSize(384)},
+                             writeInt);
     const auto* meta = static_cast<const spa_pod*>(spa_pod_builder_pop(&b, &object));
 
     spa_pod_builder_push_object(&b, &object, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers);
-    spa_pod_builder_prop(&b, SPA_PARAM_BUFFERS_dataType, 0);
-    spa_pod_frame flags{};
-    spa_pod_builder_push_choice(&b, &flags, SPA_CHOICE_Flags, 0);
-    spa_pod_builder_int(&b, (1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr));
-    spa_pod_builder_pop(&b, &flags);
+    addChoice<std::uint32_t>(b, SPA_PARAM_BUFFERS_dataType, SPA_CHOICE_Flags,
+                             {(1U << SPA_DATA_MemFd) | (1U << SPA_DATA_MemPtr)}, writeInt);
     const auto* buffers = static_cast<const spa_pod*>(spa_pod_builder_pop(&b, &object));
     return {meta, buffers};
 }
