@@ -45,6 +45,14 @@ Desktop& desktop() {
     return instance;
 }
 
+// The desktop once its session is granted; absent, with the run skipped, when it was not.
+Desktop* grantedDesktop(benchmark::State& state) {
+    Desktop& d = desktop();
+    if (d.session.state() == PortalSession::State::Granted) return &d;
+    state.SkipWithError("the portal did not grant the session");
+    return nullptr;
+}
+
 SyntheticEvent moveTo(int i) {
     SyntheticEvent move;
     move.type = EventType::MouseMoved;
@@ -53,11 +61,9 @@ SyntheticEvent moveTo(int i) {
 }
 
 void portalSinkPost(benchmark::State& state) {
-    Desktop& d = desktop();
-    if (d.session.state() != PortalSession::State::Granted) {
-        state.SkipWithError("the portal did not grant the session");
-        return;
-    }
+    Desktop* granted = grantedDesktop(state);
+    if (!granted) return;
+    Desktop& d = *granted;
     int i = 0;
     for (auto _ : state) {
         d.sink.post(moveTo(i++));
@@ -69,11 +75,9 @@ void portalSinkPost(benchmark::State& state) {
 BENCHMARK(portalSinkPost)->Iterations(1000);
 
 void portalSinkMoveAnswered(benchmark::State& state) {
-    Desktop& d = desktop();
-    if (d.session.state() != PortalSession::State::Granted) {
-        state.SkipWithError("the portal did not grant the session");
-        return;
-    }
+    Desktop* granted = grantedDesktop(state);
+    if (!granted) return;
+    Desktop& d = *granted;
     int i = 0;
     for (auto _ : state) {
         d.sink.post(moveTo(i++));
@@ -84,9 +88,11 @@ void portalSinkMoveAnswered(benchmark::State& state) {
 BENCHMARK(portalSinkMoveAnswered)->UseRealTime()->Iterations(2000);
 
 void portalMoveSeenByTheScreenCast(benchmark::State& state) {
-    Desktop& d = desktop();
-    if (d.session.state() != PortalSession::State::Granted || !d.session.cursorMetadata()) {
-        state.SkipWithError("no granted session with the pointer in its screen cast");
+    Desktop* granted = grantedDesktop(state);
+    if (!granted) return;
+    Desktop& d = *granted;
+    if (!d.session.cursorMetadata()) {
+        state.SkipWithError("the portal gives no pointer in its screen cast");
         return;
     }
     int i = 1;

@@ -163,11 +163,11 @@ void WaylandStack::startKde() {
     environment_.insert(QStringLiteral("WAYLAND_DISPLAY"), QLatin1String(waylandName));
     environment_.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     // The KDE backend is a Qt program of its own, on the compositor.
-    environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    QProcessEnvironment onWayland = environment_;
+    onWayland.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     startPart(QStringLiteral("portal-kde"),
-              QStringLiteral(VORNIK_MULTIARCH_LIBEXEC "/xdg-desktop-portal-kde"), {});
+              QStringLiteral(VORNIK_MULTIARCH_LIBEXEC "/xdg-desktop-portal-kde"), {}, onWayland);
     waitForName(QStringLiteral("org.freedesktop.impl.portal.desktop.kde"));
-    environment_.remove(QStringLiteral("QT_QPA_PLATFORM"));
 }
 
 WaylandStack::~WaylandStack() {
@@ -181,8 +181,9 @@ QString WaylandStack::watchName() const {
 }
 
 QProcess& WaylandStack::startPart(const QString& name, const QString& program,
-                                  const QStringList& arguments) {
-    auto process = makeProcess(environment_);
+                                  const QStringList& arguments,
+                                  const std::optional<QProcessEnvironment>& environment) {
+    auto process = makeProcess(environment.value_or(environment_));
     if (name != QLatin1String("dbus-daemon")) {
         process->setStandardOutputFile(runtime_.filePath(name + QStringLiteral(".log")));
     }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,9 @@ class WaylandStack {
     std::string logs() const;
 
   private:
-    QProcess& startPart(const QString& name, const QString& program, const QStringList& arguments);
+    // In the desktop's environment, or in `environment` when given.
+    QProcess& startPart(const QString& name, const QString& program, const QStringList& arguments,
+                        const std::optional<QProcessEnvironment>& environment = std::nullopt);
     void waitForName(const QString& name) const;
     QString watchName() const;
     void runAnswer(const QStringList& arguments) const;

@@ -35,6 +35,15 @@ json input(json event) {
     return {{"type", "input"}, {"e", std::move(event)}};
 }
 
+// A visible pointer report at (x, y) of the bound monitor, to the pixel.
+e2e::ScriptedService::Match pointerAt(double x, double y) {
+    return [x, y](const json& m) {
+        return m["type"] == "pointer" && m["v"] == true &&
+               std::abs(m["x"].get<double>() - x) < 0.002 &&
+               std::abs(m["y"].get<double>() - y) < 0.002;
+    };
+}
+
 class HelperOnWayland : public ::testing::Test {
   public:  // the table rows of the tests drive the fixture from lambdas
     static void SetUpTestSuite() { startDesktops(WaylandStack::Flavour::Gnome); }
@@ -196,11 +205,7 @@ TEST_F(HelperOnWayland, ReplaysTheTechniciansInputOnTheSharedMonitor) {
 TEST_F(HelperOnWayland, ReportsWhereThePointerIs) {
     ASSERT_NO_FATAL_FAILURE(toActive());
     service_->send(input({{"t", "move"}, {"x", 0.75}, {"y", 0.25}}));
-    const auto report = service_->waitForMessage([](const json& message) {
-        return message["type"] == "pointer" && message["v"] == true &&
-               std::abs(message["x"].get<double>() - 0.75) < 0.002 &&
-               std::abs(message["y"].get<double>() - 0.25) < 0.002;
-    });
+    const auto report = service_->waitForMessage(pointerAt(0.75, 0.25));
     EXPECT_TRUE(report) << "pointer reports: " << [this] {
         std::string seen;
         for (const json& m : service_->received()) {
@@ -224,11 +229,7 @@ TEST_F(HelperOnWayland, ControlsADesktopWithoutXWayland) {
     service_->send(input({{"t", "key"}, {"code", "KeyZ"}, {"down", false}}));
     EXPECT_TRUE(probe_->waitForAll({probeKey("KeyZ", true), probeKey("KeyZ", false)}))
         << probe_->seen();
-    EXPECT_TRUE(service_->waitForMessage([](const json& message) {
-        return message["type"] == "pointer" && message["v"] == true &&
-               std::abs(message["x"].get<double>() - 0.9) < 0.002 &&
-               std::abs(message["y"].get<double>() - 0.9) < 0.002;
-    }));
+    EXPECT_TRUE(service_->waitForMessage(pointerAt(0.9, 0.9)));
     service_->send(input({{"t", "key"}, {"code", "KeyZ"}, {"down", true}}));
     ASSERT_TRUE(probe_->waitFor(probeKey("KeyZ", true))) << probe_->seen();
     stack_->pressButton(QStringLiteral("Stop control"), helper_->processId());
@@ -275,18 +276,11 @@ TEST_F(HelperOnKde, ReplaysInputAndReportsThePointer) {
     clickAndType();
     // KWin's screen cast speaks of the pointer only when it moves after the stream started,
     // which happens a moment after control began.
-    const auto reportedNear = [](double x) {
-        return [x](const json& m) {
-            return m["type"] == "pointer" && m["v"] == true &&
-                   std::abs(m["x"].get<double>() - x) < 0.002 &&
-                   std::abs(m["y"].get<double>() - 0.75) < 0.002;
-        };
-    };
     bool reported = false;
     for (int i = 0; !reported && i < 50; ++i) {
         const double x = i % 2 == 0 ? 0.25 : 0.3;
         service_->send(input({{"t", "move"}, {"x", x}, {"y", 0.75}}));
-        reported = QTest::qWaitFor([&] { return service_->hasMessage(reportedNear(x)); }, 200);
+        reported = QTest::qWaitFor([&] { return service_->hasMessage(pointerAt(x, 0.75)); }, 200);
     }
     EXPECT_TRUE(reported);
 }
