@@ -158,8 +158,9 @@ void PortalSession::close() {
 
 void PortalSession::deliverNow() {
     if (sessionPath_.isEmpty()) return;
+    // The call's own answer, when it comes later, is then no longer the one awaited.
     if (inFlight_) inFlight_->waitForFinished();
-    inFlight_.reset();
+    inFlight_ = nullptr;
     while (!queued_.empty()) {
         const QDBusMessage reply = bus_.call(queued_.front(), QDBus::Block, deliverDeadlineMs);
         queued_.pop_front();
@@ -365,17 +366,17 @@ bool PortalSession::notify(const QString& method, QList<QVariant> arguments, QVa
 // reach the desktop in either order, and a release that overtakes its press is dropped there.
 // One call at a time keeps them in order: the portal answers once it has passed a call on.
 void PortalSession::sendNext() {
-    inFlight_.reset();
+    inFlight_ = nullptr;
     if (queued_.empty()) {
         if (closing_) endSession(true);
         return;
     }
-    inFlight_ = bus_.asyncCall(queued_.front());
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(queued_.front()), this);
     queued_.pop_front();
-    auto* watcher = new QDBusPendingCallWatcher(*inFlight_, this);
+    inFlight_ = watcher;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
-        sendNext();
+        if (watcher == inFlight_) sendNext();
     });
 }
 

@@ -3,7 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -106,7 +106,8 @@ class PortalSession final : public QObject, public RemoteDesktopCalls {
     std::uint32_t devices_ = 0;
     PortalStreams streams_;
     std::deque<QDBusMessage> queued_;
-    std::optional<QDBusPendingCall> inFlight_;
+    // The input call awaiting its answer; Qt owns it, as a child of this session.
+    QDBusPendingCallWatcher* inFlight_ = nullptr;
     bool closing_ = false;
     std::vector<std::function<void()>> observers_;
 };

@@ -141,5 +141,23 @@ TEST_F(PortalOnKde, ReleasesPostedAsControlEndsArriveBeforeTheSessionCloses) {
     }
 }
 
+// A new visit's session may start while the last one still delivers its releases.
+TEST_F(PortalOnKde, ASessionStartedAsTheLastClosesGetsItsOwnInput) {
+    PortalEventSink sink(*session_);
+    ASSERT_TRUE(sink.post(key(test::heldKey, true)));
+    ASSERT_TRUE(probe_->waitFor(probeKey(test::heldKey, true))) << probe_->seen();
+    ASSERT_TRUE(sink.post(key(test::heldKey, false)));
+    session_->close();
+    session_->start({});
+    EXPECT_TRUE(probe_->waitFor(probeKey(test::heldKey, false))) << probe_->seen();
+    PortalSession& s = *session_;
+    ASSERT_TRUE(test::runEventsUntil([&s] { return s.state() == PortalSession::State::Granted; },
+                                     deadlineMs));
+    ASSERT_TRUE(sink.post(key("KeyA", true)));
+    ASSERT_TRUE(sink.post(key("KeyA", false)));
+    EXPECT_TRUE(probe_->waitForAll({probeKey("KeyA", true), probeKey("KeyA", false)}))
+        << probe_->seen();
+}
+
 }  // namespace
 }  // namespace vornik
