@@ -107,7 +107,12 @@ std::optional<std::uint32_t> portalProperty(const QDBusConnection& bus, const QS
 
 }  // namespace
 
-PortalSession::PortalSession(QDBusConnection bus) : bus_(std::move(bus)) {}
+PortalSession::PortalSession(QDBusConnection bus)
+    : bus_(std::move(bus)),
+      portalWatch_(portalService, bus_, QDBusServiceWatcher::WatchForUnregistration) {
+    connect(&portalWatch_, &QDBusServiceWatcher::serviceUnregistered, this,
+            &PortalSession::closedByDesktop);
+}
 
 PortalSession::~PortalSession() {
     deliverNow();

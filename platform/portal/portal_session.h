@@ -4,6 +4,7 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -93,6 +94,8 @@ class PortalSession final : public QObject, public RemoteDesktopCalls {
     void deliverNow();
 
     QDBusConnection bus_;
+    // A portal that goes takes its sessions with it, and says nothing of them.
+    QDBusServiceWatcher portalWatch_;
     std::uint32_t version_ = 1;
     bool cursorMetadata_ = false;
     State state_ = State::Idle;

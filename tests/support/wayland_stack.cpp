@@ -125,8 +125,18 @@ WaylandStack::WaylandStack(Parts parts, Flavour flavour) {
     } else {
         startKde();
     }
+    startPortal();
+}
+
+void WaylandStack::startPortal() {
     startPart(QStringLiteral("portal"), QStringLiteral("/usr/libexec/xdg-desktop-portal"), {});
     waitForName(QStringLiteral("org.freedesktop.portal.Desktop"));
+}
+
+void WaylandStack::stopPortal() {
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        if (partNames_[i] == QLatin1String("portal")) stop(*parts_[i]);
+    }
 }
 
 void WaylandStack::startGnome() {

@@ -53,6 +53,10 @@ class WaylandStack {
     // accessibility bus; throws when none shows.
     void pressButton(const QString& label, qint64 pid) const;
 
+    // Stops the portal, as when it crashes, and starts a new one.
+    void stopPortal();
+    void startPortal();
+
     // A program on the desktop, started with its output kept; it dies with the test process.
     std::unique_ptr<QProcess> launch(const QString& program, const QStringList& arguments) const;
 

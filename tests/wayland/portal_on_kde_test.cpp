@@ -141,6 +141,17 @@ TEST_F(PortalOnKde, ReleasesPostedAsControlEndsArriveBeforeTheSessionCloses) {
     }
 }
 
+// A portal that goes ends its sessions without a word; the helper hears it from the bus.
+TEST_F(PortalOnKde, ASessionEndsWhenThePortalGoes) {
+    PortalSession& s = *session_;
+    stack_->stopPortal();
+    EXPECT_TRUE(test::runEventsUntil([&s] { return s.state() == PortalSession::State::Closed; },
+                                     deadlineMs));
+    PortalEventSink sink(s);
+    EXPECT_FALSE(sink.post(key("KeyA", true)));
+    stack_->startPortal();
+}
+
 // A new visit's session may start while the last one still delivers its releases.
 TEST_F(PortalOnKde, ASessionStartedAsTheLastClosesGetsItsOwnInput) {
     PortalEventSink sink(*session_);
