@@ -8,7 +8,7 @@
 
 #include "fakes/fake_event_sink.h"
 #include "fakes/fake_system.h"
-#include "session/controller.h"
+#include "core/session/controller.h"
 
 namespace vornik {
 
