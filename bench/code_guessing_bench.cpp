@@ -18,8 +18,8 @@
 #include <QUrl>
 #include <QWebSocket>
 
-#include "bench/service_process.h"
-#include "tests/service/bound_client.h"
+#include "service_process.h"
+#include "support/bound_client.h"
 
 namespace {
 

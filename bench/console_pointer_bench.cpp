@@ -27,8 +27,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include "bench/technician_cookie.h"
-#include "e2e/x_desktop.h"
+#include "technician_cookie.h"
+#include "support/x_desktop.h"
 #include "support/xvfb_server.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "fakes/fake_system.h"
-#include "session/controller.h"
+#include "core/session/controller.h"
 
 namespace vornik {
 namespace {

@@ -1,8 +1,8 @@
 // The core's own cost per input event, with a sink that does nothing.
 #include <benchmark/benchmark.h>
 
-#include "input/injector.h"
-#include "input/input_event.h"
+#include "core/input/injector.h"
+#include "core/input/input_event.h"
 
 namespace vornik {
 namespace {

@@ -10,9 +10,9 @@
 #include <exception>
 #include <memory>
 
-#include "platform/portal/portal_event_sink.h"
-#include "platform/portal/portal_pointer_location.h"
-#include "platform/portal/portal_session.h"
+#include "adapters/portal/portal_event_sink.h"
+#include "adapters/portal/portal_pointer_location.h"
+#include "adapters/portal/portal_session.h"
 #include "support/wayland_stack.h"
 
 namespace vornik {

@@ -27,8 +27,8 @@
 #include <QUrl>
 #include <QWebSocket>
 
-#include "bench/service_process.h"
-#include "tools/service/epoll_dispatcher.h"
+#include "service_process.h"
+#include "server/epoll_dispatcher.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "bench/technician_cookie.h"
+#include "technician_cookie.h"
 
 namespace vornik::bench {
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/win/win32_input_calls.h"
-#include "platform/win/win_event_sink.h"
+#include "adapters/win/win32_input_calls.h"
+#include "adapters/win/win_event_sink.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_event_sink.h"
-#include "platform/x11/xlib_xtest_requests.h"
+#include "adapters/x11/x11_connection.h"
+#include "adapters/x11/x11_event_sink.h"
+#include "adapters/x11/xlib_xtest_requests.h"
 #include "support/xvfb_server.h"
 
 // Last: Xlib's macros clash with other headers.

@@ -1,33 +1,28 @@
-# Every target is given an include root of its own in the build tree, holding only the source
-# folders it owns, so that "folder/file.h" resolves only through the targets it links: the core
-# cannot reach the adapters, the window or the tests by accident.
+# Every target is given an include root of its own in the build tree, holding only the layers it
+# owns, so that "layer/file.h" resolves only through the targets it links: the core cannot reach
+# the adapters, the window or the tests by accident.
 #
-#   vornik_include_root(<target> <PUBLIC|PRIVATE|INTERFACE> <folder>...)
+#   vornik_include_root(<target> <PUBLIC|PRIVATE|INTERFACE> <product> <layer>...)
 #
-# A folder is linked whole; "<folder>/*.h" links only the headers directly in it, for the
-# interfaces in platform/ beside the adapters' subfolders.
+# Each <layer> is a folder of <product> (helper, service, testing or the top of the tree, ".")
+# and is included by its path below the product: helper/core/input as "core/input/...".
 #
-# Windows lets a program make symbolic links only in developer mode or as an administrator.
-# There every folder is linked whole as a junction, which needs neither: "<folder>/*.h" then
-# shows the subfolders too, so the layering is kept by the builds on other systems.
-function(vornik_include_root target scope)
+# Windows lets a program make symbolic links only in developer mode or as an administrator, so
+# there each layer is a junction, which needs neither; the layers are folders of their own, so
+# a junction shows what a link would.
+function(vornik_include_root target scope product)
     set(root ${CMAKE_BINARY_DIR}/include-roots/${target})
-    foreach(entry IN LISTS ARGN)
+    foreach(layer IN LISTS ARGN)
+        set(source ${PROJECT_SOURCE_DIR}/${product}/${layer})
+        if(NOT IS_DIRECTORY ${source})
+            message(FATAL_ERROR "${target}: no layer ${product}/${layer}")
+        endif()
         if(CMAKE_HOST_WIN32)
-            string(REGEX REPLACE "/\\*\\.h$" "" folder "${entry}")
-            vornik_junction(${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder})
-        elseif(entry MATCHES "^(.*)/\\*\\.h$")
-            set(folder ${CMAKE_MATCH_1})
-            file(MAKE_DIRECTORY ${root}/${folder})
-            file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h)
-            foreach(header IN LISTS headers)
-                get_filename_component(name ${header} NAME)
-                file(CREATE_LINK ${header} ${root}/${folder}/${name} SYMBOLIC)
-            endforeach()
+            vornik_junction(${source} ${root}/${layer})
         else()
-            get_filename_component(parent ${root}/${entry} DIRECTORY)
+            get_filename_component(parent ${root}/${layer} DIRECTORY)
             file(MAKE_DIRECTORY ${parent})
-            file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${entry} ${root}/${entry} SYMBOLIC)
+            file(CREATE_LINK ${source} ${root}/${layer} SYMBOLIC)
         endif()
     endforeach()
     target_include_directories(${target} ${scope} ${root})

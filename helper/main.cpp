@@ -4,15 +4,15 @@
 
 #include <QApplication>
 
-#include "app/command_line.h"
-#include "app/desktop.h"
-#include "app/main_window.h"
-#include "platform/qt/termination_signals.h"
-#include "platform/qt/qt_clock.h"
-#include "platform/qt/qt_connection.h"
-#include "platform/qt/qt_scheduler.h"
-#include "session/controller.h"
-#include "session/settings.h"
+#include "command_line.h"
+#include "hosts/desktop.h"
+#include "ui/main_window.h"
+#include "adapters/qt/termination_signals.h"
+#include "adapters/qt/qt_clock.h"
+#include "adapters/qt/qt_connection.h"
+#include "adapters/qt/qt_scheduler.h"
+#include "core/session/controller.h"
+#include "core/session/settings.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/displays.h"
-#include "platform/event_sink.h"
-#include "platform/pointer_location.h"
-#include "platform/trust.h"
-#include "platform/windows.h"
+#include "ports/displays.h"
+#include "ports/event_sink.h"
+#include "ports/pointer_location.h"
+#include "ports/trust.h"
+#include "ports/windows.h"
 
 namespace vornik {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/geometry.h"
+#include "ports/geometry.h"
 
 namespace vornik {
 

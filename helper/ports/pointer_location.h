@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/geometry.h"
+#include "ports/geometry.h"
 
 namespace vornik {
 

@@ -1,4 +1,4 @@
-#include "app/content_view.h"
+#include "ui/content_view.h"
 
 #include <utility>
 
@@ -7,7 +7,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "app/screens.h"
+#include "ui/screens.h"
 
 namespace vornik {
 

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "session/controller.h"
-#include "session/phase.h"
+#include "core/session/controller.h"
+#include "core/session/phase.h"
 
 namespace vornik {
 

@@ -1,8 +1,8 @@
-#include "app/format_code.h"
+#include "ui/format_code.h"
 
 #include <vector>
 
-#include "session/reference_code.h"
+#include "core/session/reference_code.h"
 
 namespace vornik {
 

@@ -1,8 +1,8 @@
-#include "app/main_window.h"
+#include "ui/main_window.h"
 
 #include <QVBoxLayout>
 
-#include "app/content_view.h"
+#include "ui/content_view.h"
 
 namespace vornik {
 

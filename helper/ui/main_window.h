@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "session/controller.h"
+#include "core/session/controller.h"
 
 class QShowEvent;
 

@@ -1,4 +1,4 @@
-#include "app/screens.h"
+#include "ui/screens.h"
 
 #include <string>
 #include <variant>
@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QString>
 
-#include "app/format_code.h"
-#include "app/widget_kit.h"
-#include "session/texts.h"
+#include "ui/format_code.h"
+#include "ui/widget_kit.h"
+#include "core/session/texts.h"
 
 namespace vornik {
 

@@ -6,8 +6,8 @@
 
 #include <Qt>
 
-#include "session/controller.h"
-#include "session/phase.h"
+#include "core/session/controller.h"
+#include "core/session/phase.h"
 
 class QPushButton;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "app/widget_kit.h"
+#include "ui/widget_kit.h"
 
 #include <utility>
 

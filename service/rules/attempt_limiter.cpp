@@ -1,4 +1,4 @@
-#include "tools/service/attempt_limiter.h"
+#include "rules/attempt_limiter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,15 +22,6 @@ std::chrono::steady_clock::duration waitAfter(int extraFailures) {
 }
 
 }  // namespace
-
-QString attemptSource(const QHostAddress& address) {
-    bool isV4 = false;
-    const quint32 v4 = address.toIPv4Address(&isV4);
-    if (isV4) return QHostAddress(v4).toString();
-    Q_IPV6ADDR v6 = address.toIPv6Address();
-    std::fill(std::begin(v6.c) + 8, std::end(v6.c), quint8{0});
-    return QHostAddress(v6).toString() + QStringLiteral("/64");
-}
 
 AttemptLimiter::AttemptLimiter(const AttemptLimits& limits)
     : limits_(limits), tokens_(limits.failuresPerSecond * burstSeconds) {}

@@ -4,7 +4,6 @@
 #include <map>
 #include <optional>
 
-#include <QHostAddress>
 #include <QString>
 
 namespace vornik::service {
@@ -22,11 +21,7 @@ struct AttemptLimits {
     int helpersPerAddress = 8;
 };
 
-// The address attempts are counted under: an IPv4 address, or an IPv6 address's /64 network,
-// which one household or host is usually given whole.
-QString attemptSource(const QHostAddress& address);
-
-// Failed attempts per source and over all sources.
+// Failed attempts per source (an address as attemptSource() names it) and over all sources.
 class AttemptLimiter {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;

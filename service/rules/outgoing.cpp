@@ -1,4 +1,4 @@
-#include "tools/service/outgoing.h"
+#include "rules/outgoing.h"
 
 #include <QJsonArray>
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "tools/service/incoming.h"
+#include "rules/incoming.h"
 
 namespace vornik::service {
 

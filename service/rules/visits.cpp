@@ -1,8 +1,8 @@
-#include "tools/service/visits.h"
+#include "rules/visits.h"
 
 #include <utility>
 
-#include "tools/service/outgoing.h"
+#include "rules/outgoing.h"
 
 namespace vornik::service {
 

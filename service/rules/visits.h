@@ -10,9 +10,9 @@
 #include <QJsonObject>
 #include <QString>
 
-#include "tools/service/attempt_limiter.h"
-#include "tools/service/incoming.h"
-#include "tools/service/outgoing.h"
+#include "rules/attempt_limiter.h"
+#include "rules/incoming.h"
+#include "rules/outgoing.h"
 
 namespace vornik::service {
 

@@ -1,4 +1,4 @@
-#include "tools/service/epoll_dispatcher.h"
+#include "server/epoll_dispatcher.h"
 
 #include <algorithm>
 #include <array>

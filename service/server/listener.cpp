@@ -1,4 +1,4 @@
-#include "tools/service/listener.h"
+#include "server/listener.h"
 
 #include <memory>
 

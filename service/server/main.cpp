@@ -17,9 +17,9 @@
 #include <QSslSocket>
 #include <QUrl>
 
-#include "platform/qt/termination_signals.h"
-#include "tools/service/epoll_dispatcher.h"
-#include "tools/service/service.h"
+#include "adapters/qt/termination_signals.h"
+#include "server/epoll_dispatcher.h"
+#include "server/service.h"
 
 namespace {
 

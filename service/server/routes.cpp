@@ -1,4 +1,4 @@
-#include "tools/service/routes.h"
+#include "server/routes.h"
 
 #include <chrono>
 

@@ -3,7 +3,7 @@
 #include <QHttpServer>
 #include <QWebSocket>
 
-#include "tools/service/sign_in.h"
+#include "server/sign_in.h"
 
 namespace vornik::service {
 

@@ -1,4 +1,4 @@
-#include "tools/service/service.h"
+#include "server/service.h"
 
 #include <algorithm>
 #include <iterator>
@@ -8,10 +8,11 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
-#include "tools/service/incoming.h"
-#include "tools/service/listener.h"
-#include "tools/service/outgoing.h"
-#include "tools/service/routes.h"
+#include "rules/incoming.h"
+#include "server/listener.h"
+#include "rules/outgoing.h"
+#include "server/routes.h"
+#include "server/attempt_source.h"
 
 namespace vornik::service {
 

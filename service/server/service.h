@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <QWebSocket>
 
-#include "tools/service/sign_in.h"
-#include "tools/service/visits.h"
+#include "server/sign_in.h"
+#include "rules/visits.h"
 
 namespace vornik::service {
 

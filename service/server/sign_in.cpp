@@ -1,4 +1,6 @@
-#include "tools/service/sign_in.h"
+#include "server/sign_in.h"
+
+#include "server/attempt_source.h"
 
 #include <utility>
 

@@ -8,7 +8,7 @@
 #include <QHostAddress>
 #include <QString>
 
-#include "tools/service/attempt_limiter.h"
+#include "rules/attempt_limiter.h"
 
 namespace vornik::service {
 

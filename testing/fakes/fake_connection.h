@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/connection.h"
-#include "platform/scheduler.h"
+#include "ports/connection.h"
+#include "ports/scheduler.h"
 
 namespace vornik {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/displays.h"
+#include "ports/displays.h"
 
 namespace vornik {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/event_sink.h"
+#include "ports/event_sink.h"
 
 namespace vornik {
 

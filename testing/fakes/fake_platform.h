@@ -4,9 +4,9 @@
 #include <optional>
 #include <utility>
 
-#include "platform/pointer_location.h"
-#include "platform/trust.h"
-#include "platform/windows.h"
+#include "ports/pointer_location.h"
+#include "ports/trust.h"
+#include "ports/windows.h"
 
 namespace vornik {
 

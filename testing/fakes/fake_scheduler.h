@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/scheduler.h"
+#include "ports/scheduler.h"
 
 namespace vornik {
 

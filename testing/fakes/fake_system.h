@@ -7,7 +7,7 @@
 #include "fakes/fake_displays.h"
 #include "fakes/fake_platform.h"
 #include "fakes/fake_scheduler.h"
-#include "session/controller.h"
+#include "core/session/controller.h"
 
 namespace vornik {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/event_sink.h"
+#include "ports/event_sink.h"
 
 namespace vornik {
 

@@ -1,7 +1,7 @@
-// Test-only: the stand-in of the AppKit messages in platform/mac/appkit_calls.mm, which answer
+// Test-only: the stand-in of the AppKit messages in helper/adapters/mac/appkit_calls.mm, which answer
 // from the active Recording and log each message to it.
 
-#include "platform/mac/appkit_calls.h"
+#include "adapters/mac/appkit_calls.h"
 
 #include <string>
 

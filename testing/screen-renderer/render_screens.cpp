@@ -9,12 +9,12 @@
 #include <QDir>
 #include <QPixmap>
 
-#include "app/content_view.h"
-#include "app/main_window.h"
+#include "ui/content_view.h"
+#include "ui/main_window.h"
 #include "fakes/fake_event_sink.h"
 #include "fakes/fake_system.h"
-#include "session/controller.h"
-#include "session/texts.h"
+#include "core/session/controller.h"
+#include "core/session/texts.h"
 
 int main(int argc, char** argv) {
     using namespace vornik;

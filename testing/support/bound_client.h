@@ -9,7 +9,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 
-#include "tests/service/inbox.h"
+#include "support/inbox.h"
 
 namespace vornik::service {
 

@@ -1,11 +1,11 @@
-#include "e2e/scripted_service.h"
+#include "support/scripted_service.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include <QTest>
 
-#include "e2e/timeouts.h"
+#include "support/timeouts.h"
 
 namespace vornik::e2e {
 

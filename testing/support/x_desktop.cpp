@@ -1,5 +1,5 @@
 
-#include "e2e/x_desktop.h"
+#include "support/x_desktop.h"
 
 #include <X11/extensions/XTest.h>
 

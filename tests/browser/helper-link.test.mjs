@@ -5,7 +5,7 @@ import { once } from "node:events";
 import { createRequire } from "node:module";
 import { test } from "node:test";
 
-const visitFolder = new URL("../../tools/visit/", import.meta.url);
+const visitFolder = new URL("../../testing/visit-driver/", import.meta.url);
 const { WebSocket, WebSocketServer } = createRequire(new URL("package.json", visitFolder))("ws");
 const { HelperLink } = await import(new URL("helper-link.mjs", visitFolder).href);
 const { waitFor } = await import(new URL("wait.mjs", visitFolder).href);

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { existsSync } from "node:fs";
 
-const visitFolder = new URL("../../tools/visit/", import.meta.url);
+const visitFolder = new URL("../../testing/visit-driver/", import.meta.url);
 
 // The driver's modules; its packages come from npm ci, and a missing one is named rather than
 // left to the module loader's message.
@@ -12,7 +12,7 @@ export async function importDriver() {
     for (const name of ["playwright-core", "ws", "pngjs"]) {
         assert.ok(
             existsSync(new URL(`node_modules/${name}`, visitFolder)),
-            `${name} is missing: run npm ci --prefix tools/visit`,
+            `${name} is missing: run npm ci --prefix testing/visit-driver`,
         );
     }
     const load = (name) => import(new URL(name, visitFolder).href);

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/helper_process.h"
+#include "helper_process.h"
 
 namespace vornik::e2e {
 namespace {

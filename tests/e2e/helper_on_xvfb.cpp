@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/helper_on_xvfb.h"
+#include "helper_on_xvfb.h"
 
 #include <cstdlib>
 #include <exception>
 
-#include "e2e/timeouts.h"
+#include "support/timeouts.h"
 
 #include <X11/keysym.h>
 

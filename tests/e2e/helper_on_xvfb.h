@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "e2e/helper_process.h"
-#include "e2e/scripted_service.h"
-#include "e2e/x_desktop.h"
+#include "helper_process.h"
+#include "support/scripted_service.h"
+#include "support/x_desktop.h"
 #include "support/atspi_bus.h"
 #include "support/atspi_tree.h"
 #include "support/xvfb_server.h"

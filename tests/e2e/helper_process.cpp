@@ -1,4 +1,4 @@
-#include "e2e/helper_process.h"
+#include "helper_process.h"
 
 #include <signal.h>
 #include <stdlib.h>
@@ -16,7 +16,7 @@
 
 #include <QTest>
 
-#include "e2e/timeouts.h"
+#include "support/timeouts.h"
 #include "support/child_process.h"
 
 namespace vornik::e2e {

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "e2e/helper_on_xvfb.h"
-#include "e2e/timeouts.h"
+#include "helper_on_xvfb.h"
+#include "support/timeouts.h"
 #include "support/held_on_server.h"
 
 #include <X11/keysym.h>

@@ -20,9 +20,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "e2e/helper_on_xvfb.h"
-#include "e2e/helper_process.h"
-#include "e2e/timeouts.h"
+#include "helper_on_xvfb.h"
+#include "helper_process.h"
+#include "support/timeouts.h"
 
 #include <X11/keysym.h>
 

@@ -10,7 +10,7 @@
 
 #include "fakes/fake_system.h"
 #include "fakes/held_tracking_sink.h"
-#include "session/controller.h"
+#include "core/session/controller.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vornik;

@@ -9,8 +9,8 @@
 #include "fakes/fake_clock.h"
 #include "fakes/fake_displays.h"
 #include "fakes/held_tracking_sink.h"
-#include "input/injector.h"
-#include "input/input_event.h"
+#include "core/input/injector.h"
+#include "core/input/input_event.h"
 
 namespace vornik {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/mac/mac_event_sink.h"
+#include "adapters/mac/mac_event_sink.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "mac_standin/recording.h"
-#include "platform/mac/mac_bundle_version.h"
-#include "platform/mac/mac_pointer_location.h"
-#include "platform/mac/mac_trust.h"
+#include "adapters/mac/mac_bundle_version.h"
+#include "adapters/mac/mac_pointer_location.h"
+#include "adapters/mac/mac_trust.h"
 
 namespace vornik {
 namespace {

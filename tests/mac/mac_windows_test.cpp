@@ -1,4 +1,4 @@
-#include "platform/mac/mac_windows.h"
+#include "adapters/mac/mac_windows.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include "fakes/fake_displays.h"
 #include "fakes/fake_event_sink.h"
 #include "fakes/fake_platform.h"
-#include "platform/qt/qt_connection.h"
-#include "platform/qt/qt_scheduler.h"
-#include "session/controller.h"
+#include "adapters/qt/qt_connection.h"
+#include "adapters/qt/qt_scheduler.h"
+#include "core/session/controller.h"
 #include "support/loopback_peer.h"
 
 namespace vornik {

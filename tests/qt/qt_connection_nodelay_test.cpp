@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/qt/qt_connection.h"
+#include "adapters/qt/qt_connection.h"
 #include "support/loopback_peer.h"
 #include "support/socket_options.h"
 

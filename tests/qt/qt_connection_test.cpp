@@ -1,4 +1,4 @@
-#include "platform/qt/qt_connection.h"
+#include "adapters/qt/qt_connection.h"
 
 #include <memory>
 #include <optional>
@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "support/loopback_peer.h"
-#include "qt/param_name.h"
+#include "support/param_name.h"
 
 namespace vornik {
 namespace {

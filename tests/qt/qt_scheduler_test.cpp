@@ -1,4 +1,4 @@
-#include "platform/qt/qt_scheduler.h"
+#include "adapters/qt/qt_scheduler.h"
 
 #include <cmath>
 #include <limits>
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qt/param_name.h"
+#include "support/param_name.h"
 
 namespace vornik {
 namespace {

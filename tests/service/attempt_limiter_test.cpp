@@ -1,4 +1,5 @@
-#include "tools/service/attempt_limiter.h"
+#include "rules/attempt_limiter.h"
+#include "server/attempt_source.h"
 
 #include <chrono>
 #include <vector>

@@ -1,5 +1,5 @@
 // The service's event loop, installed for this whole test program as the service installs it.
-#include "tools/service/epoll_dispatcher.h"
+#include "server/epoll_dispatcher.h"
 
 #include <atomic>
 #include <memory>

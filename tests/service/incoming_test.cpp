@@ -1,4 +1,4 @@
-#include "tools/service/incoming.h"
+#include "rules/incoming.h"
 
 #include <limits>
 #include <optional>

@@ -23,7 +23,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/service/inbox.h"
+#include "support/inbox.h"
 
 inline void PrintTo(const QJsonObject& message, std::ostream* out) {
     *out << QJsonDocument(message).toJson(QJsonDocument::Compact).toStdString();

@@ -15,8 +15,8 @@
 #include <QTemporaryDir>
 
 #include "support/socket_options.h"
-#include "tests/service/bound_client.h"
-#include "tests/service/service_fixture.h"
+#include "support/bound_client.h"
+#include "service_fixture.h"
 
 namespace vornik::service {
 namespace {

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 
 #include "support/socket_options.h"
-#include "tests/service/service_fixture.h"
+#include "service_fixture.h"
 
 namespace vornik::service {
 namespace {

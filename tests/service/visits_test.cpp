@@ -1,6 +1,6 @@
 // The visits without sockets: each script is a run of events, each event with exactly what goes
 // to whom and who is closed afterwards.
-#include "tools/service/visits.h"
+#include "rules/visits.h"
 
 #include <cctype>
 #include <chrono>

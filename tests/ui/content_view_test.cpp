@@ -8,8 +8,8 @@
 #include <QTextBlock>
 #include <QTextFragment>
 
-#include "qt/param_name.h"
-#include "session/texts.h"
+#include "support/param_name.h"
+#include "core/session/texts.h"
 #include "widget_fixture.h"
 
 namespace vornik {

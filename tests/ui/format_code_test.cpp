@@ -1,8 +1,8 @@
-#include "app/format_code.h"
+#include "ui/format_code.h"
 
 #include <gtest/gtest.h>
 
-#include "qt/param_name.h"
+#include "support/param_name.h"
 
 namespace vornik {
 namespace {

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "qt/param_name.h"
+#include "support/param_name.h"
 #include "widget_fixture.h"
 
 namespace vornik {

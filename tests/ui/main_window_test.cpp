@@ -1,6 +1,6 @@
 #include <QTimer>
 
-#include "qt/param_name.h"
+#include "support/param_name.h"
 #include "widget_fixture.h"
 
 namespace vornik {

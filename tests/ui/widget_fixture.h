@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/content_view.h"
-#include "app/main_window.h"
-#include "session/controller_fixture.h"
+#include "ui/content_view.h"
+#include "ui/main_window.h"
+#include "fakes/controller_fixture.h"
 
 namespace vornik {
 

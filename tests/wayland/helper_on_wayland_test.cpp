@@ -14,12 +14,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "e2e/scripted_service.h"
-#include "input/key_codes.h"
+#include "support/scripted_service.h"
+#include "core/input/key_codes.h"
 #include "support/wayland_stack.h"
 #include "support/xvfb_server.h"
-#include "wayland/input_probe.h"
-#include "wayland/replayed_events.h"
+#include "input_probe.h"
+#include "replayed_events.h"
 
 namespace vornik {
 namespace {

@@ -1,4 +1,4 @@
-#include "wayland/input_holder.h"
+#include "input_holder.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -7,9 +7,9 @@
 
 #include <unistd.h>
 
-#include "input/key_codes.h"
-#include "platform/portal/portal_event_sink.h"
-#include "platform/portal/portal_session.h"
+#include "core/input/key_codes.h"
+#include "adapters/portal/portal_event_sink.h"
+#include "adapters/portal/portal_session.h"
 
 namespace vornik::test {
 

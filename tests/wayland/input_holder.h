@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/geometry.h"
+#include "ports/geometry.h"
 
 namespace vornik::test {
 

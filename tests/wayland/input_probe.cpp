@@ -1,4 +1,4 @@
-#include "wayland/input_probe.h"
+#include "input_probe.h"
 
 #include <QDeadlineTimer>
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/linux_backend.h"
+#include "hosts/linux/linux_backend.h"
 
 namespace vornik {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "wayland/input_holder.h"
+#include "input_holder.h"
 
 // QtDBus delivers answers through the event loop, so the tests need an application.
 int main(int argc, char** argv) {

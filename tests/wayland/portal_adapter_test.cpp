@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "input/key_codes.h"
-#include "platform/portal/portal_displays.h"
-#include "platform/portal/portal_event_sink.h"
-#include "platform/portal/portal_pointer_location.h"
-#include "platform/portal/portal_session.h"
-#include "platform/portal/portal_trust.h"
+#include "core/input/key_codes.h"
+#include "adapters/portal/portal_displays.h"
+#include "adapters/portal/portal_event_sink.h"
+#include "adapters/portal/portal_pointer_location.h"
+#include "adapters/portal/portal_session.h"
+#include "adapters/portal/portal_trust.h"
 #include "support/wayland_stack.h"
-#include "wayland/input_holder.h"
-#include "wayland/input_probe.h"
-#include "wayland/replayed_events.h"
+#include "input_holder.h"
+#include "input_probe.h"
+#include "replayed_events.h"
 
 namespace vornik {
 namespace {

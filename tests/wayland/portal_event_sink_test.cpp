@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "input/key_codes.h"
-#include "platform/portal/portal_displays.h"
-#include "platform/portal/portal_event_sink.h"
+#include "core/input/key_codes.h"
+#include "adapters/portal/portal_displays.h"
+#include "adapters/portal/portal_event_sink.h"
 
 namespace vornik {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "input/key_codes.h"
-#include "platform/event_sink.h"
+#include "core/input/key_codes.h"
+#include "ports/event_sink.h"
 
 namespace vornik::test {
 

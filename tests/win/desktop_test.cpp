@@ -13,14 +13,14 @@
 #include <nlohmann/json.hpp>
 
 #include "fakes/fake_clock.h"
-#include "input/injector.h"
-#include "input/input_event.h"
-#include "platform/win/win32_input_calls.h"
-#include "platform/win/win_displays.h"
-#include "platform/win/win_event_sink.h"
-#include "platform/win/win_pointer_location.h"
-#include "win/held_keys.h"
-#include "win/test_window.h"
+#include "core/input/injector.h"
+#include "core/input/input_event.h"
+#include "adapters/win/win32_input_calls.h"
+#include "adapters/win/win_displays.h"
+#include "adapters/win/win_event_sink.h"
+#include "adapters/win/win_pointer_location.h"
+#include "held_keys.h"
+#include "test_window.h"
 
 namespace vornik {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/win/input_changes.h"
+#include "adapters/win/input_changes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "win/recorded_input.h"
+#include "recorded_input.h"
 
 namespace vornik {
 namespace {

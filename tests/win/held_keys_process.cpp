@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/win/input_watchdog.h"
-#include "platform/win/mirroring_input_calls.h"
-#include "platform/win/win32_input_calls.h"
-#include "platform/win/win_event_sink.h"
+#include "adapters/win/input_watchdog.h"
+#include "adapters/win/mirroring_input_calls.h"
+#include "adapters/win/win32_input_calls.h"
+#include "adapters/win/win_event_sink.h"
 
 int wmain(int argc, wchar_t** argv) {
     using namespace vornik;

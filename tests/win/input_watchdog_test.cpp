@@ -1,4 +1,4 @@
-#include "platform/win/input_watchdog.h"
+#include "adapters/win/input_watchdog.h"
 
 #include <windows.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/mirroring_input_calls.h"
-#include "platform/win/unique_handle.h"
-#include "platform/win/win32_input_calls.h"
-#include "platform/win/win_event_sink.h"
-#include "win/held_keys.h"
+#include "adapters/win/mirroring_input_calls.h"
+#include "adapters/win/unique_handle.h"
+#include "adapters/win/win32_input_calls.h"
+#include "adapters/win/win_event_sink.h"
+#include "held_keys.h"
 
 namespace vornik {
 namespace {

@@ -1,4 +1,4 @@
-#include "win/test_window.h"
+#include "test_window.h"
 
 #include <windowsx.h>
 

@@ -1,4 +1,4 @@
-#include "platform/win/win_event_sink.h"
+#include "adapters/win/win_event_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fakes/synthetic_events.h"
-#include "platform/win/win_trust.h"
-#include "win/recorded_input.h"
+#include "adapters/win/win_trust.h"
+#include "recorded_input.h"
 
 namespace vornik {
 namespace {

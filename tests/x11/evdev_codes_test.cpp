@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "input/key_codes.h"
+#include "core/input/key_codes.h"
 
 namespace vornik {
 namespace {

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "fakes/fake_clock.h"
-#include "input/injector.h"
-#include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_displays.h"
-#include "platform/x11/x11_event_sink.h"
-#include "platform/x11/x11_pointer_location.h"
-#include "platform/x11/xlib_xtest_requests.h"
+#include "core/input/injector.h"
+#include "adapters/x11/x11_connection.h"
+#include "adapters/x11/x11_displays.h"
+#include "adapters/x11/x11_event_sink.h"
+#include "adapters/x11/x11_pointer_location.h"
+#include "adapters/x11/xlib_xtest_requests.h"
 #include "support/held_on_server.h"
 #include "support/xvfb_server.h"
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/x11/guardian_reporting_xtest_requests.h"
-#include "input/held_input.h"
-#include "platform/x11/input_guardian.h"
-#include "platform/x11/x11_connection.h"
-#include "platform/x11/xlib_xtest_requests.h"
+#include "adapters/x11/guardian_reporting_xtest_requests.h"
+#include "core/input/held_input.h"
+#include "adapters/x11/input_guardian.h"
+#include "adapters/x11/x11_connection.h"
+#include "adapters/x11/xlib_xtest_requests.h"
 #include "support/held_on_server.h"
 #include "support/xvfb_server.h"
 

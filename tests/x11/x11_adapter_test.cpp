@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "fakes/synthetic_events.h"
-#include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_displays.h"
-#include "platform/x11/x11_event_sink.h"
-#include "platform/x11/x11_pointer_location.h"
-#include "platform/x11/x11_trust.h"
-#include "platform/x11/xlib_xtest_requests.h"
+#include "adapters/x11/x11_connection.h"
+#include "adapters/x11/x11_displays.h"
+#include "adapters/x11/x11_event_sink.h"
+#include "adapters/x11/x11_pointer_location.h"
+#include "adapters/x11/x11_trust.h"
+#include "adapters/x11/xlib_xtest_requests.h"
 #include "support/held_on_server.h"
 #include "support/xvfb_server.h"
 

@@ -1,4 +1,4 @@
-#include "platform/x11/x11_event_sink.h"
+#include "adapters/x11/x11_event_sink.h"
 #include "fakes/synthetic_events.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/xtest_requests.h"
+#include "adapters/x11/xtest_requests.h"
 
 namespace vornik {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/windows.h"
+#include "ports/windows.h"
 
 namespace vornik::appkit {
 

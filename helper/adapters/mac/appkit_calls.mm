@@ -1,4 +1,4 @@
-#include "platform/mac/appkit_calls.h"
+#include "adapters/mac/appkit_calls.h"
 
 #import <AppKit/AppKit.h>
 

@@ -1,4 +1,4 @@
-#include "platform/mac/mac_bundle_version.h"
+#include "adapters/mac/mac_bundle_version.h"
 
 #include <CoreFoundation/CoreFoundation.h>
 

@@ -1,4 +1,4 @@
-#include "platform/mac/mac_displays.h"
+#include "adapters/mac/mac_displays.h"
 
 #include <CoreGraphics/CoreGraphics.h>
 

@@ -1,10 +1,10 @@
-#include "platform/mac/mac_event_sink.h"
+#include "adapters/mac/mac_event_sink.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 
-#include "input/key_codes.h"
+#include "core/input/key_codes.h"
 
 namespace vornik {
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/event_sink.h"
-#include "platform/mac/cf_owner.h"
+#include "ports/event_sink.h"
+#include "adapters/mac/cf_owner.h"
 
 namespace vornik {
 

@@ -1,8 +1,8 @@
-#include "platform/mac/mac_pointer_location.h"
+#include "adapters/mac/mac_pointer_location.h"
 
 #include <CoreGraphics/CoreGraphics.h>
 
-#include "platform/mac/cf_owner.h"
+#include "adapters/mac/cf_owner.h"
 
 namespace vornik {
 

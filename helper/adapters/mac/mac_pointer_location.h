@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/pointer_location.h"
+#include "ports/pointer_location.h"
 
 namespace vornik {
 

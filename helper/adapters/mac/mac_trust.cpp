@@ -1,10 +1,10 @@
-#include "platform/mac/mac_trust.h"
+#include "adapters/mac/mac_trust.h"
 
 #include <ApplicationServices/ApplicationServices.h>
 
 #include <array>
 
-#include "platform/mac/cf_owner.h"
+#include "adapters/mac/cf_owner.h"
 
 namespace vornik {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/trust.h"
+#include "ports/trust.h"
 
 namespace vornik {
 

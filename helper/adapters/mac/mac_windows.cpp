@@ -1,11 +1,11 @@
-#include "platform/mac/mac_windows.h"
+#include "adapters/mac/mac_windows.h"
 
 #include <QApplication>
 #include <QWidget>
 
 #include <vector>
 
-#include "platform/mac/appkit_calls.h"
+#include "adapters/mac/appkit_calls.h"
 
 namespace vornik {
 namespace {

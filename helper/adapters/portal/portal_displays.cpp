@@ -1,4 +1,4 @@
-#include "platform/portal/portal_displays.h"
+#include "adapters/portal/portal_displays.h"
 
 #include <algorithm>
 

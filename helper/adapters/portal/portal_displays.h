@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/displays.h"
-#include "platform/portal/remote_desktop_calls.h"
+#include "ports/displays.h"
+#include "adapters/portal/remote_desktop_calls.h"
 
 namespace vornik {
 

@@ -1,10 +1,10 @@
-#include "platform/portal/portal_event_sink.h"
+#include "adapters/portal/portal_event_sink.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "input/key_codes.h"
+#include "core/input/key_codes.h"
 
 namespace vornik {
 namespace {

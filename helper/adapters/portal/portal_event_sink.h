@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/event_sink.h"
-#include "platform/portal/remote_desktop_calls.h"
+#include "ports/event_sink.h"
+#include "adapters/portal/remote_desktop_calls.h"
 
 namespace vornik {
 

@@ -1,4 +1,4 @@
-#include "platform/portal/portal_pointer_location.h"
+#include "adapters/portal/portal_pointer_location.h"
 
 #include <unistd.h>
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/pointer_location.h"
-#include "platform/portal/portal_session.h"
-#include "platform/portal/screen_cast_cursor.h"
+#include "ports/pointer_location.h"
+#include "adapters/portal/portal_session.h"
+#include "adapters/portal/screen_cast_cursor.h"
 
 namespace vornik {
 

@@ -1,4 +1,4 @@
-#include "platform/portal/portal_session.h"
+#include "adapters/portal/portal_session.h"
 
 #include <QDBusArgument>
 #include <QDBusError>

@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/portal/remote_desktop_calls.h"
+#include "adapters/portal/remote_desktop_calls.h"
 
 namespace vornik {
 

@@ -1,4 +1,4 @@
-#include "platform/portal/portal_trust.h"
+#include "adapters/portal/portal_trust.h"
 
 namespace vornik {
 

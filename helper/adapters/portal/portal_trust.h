@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "platform/portal/portal_session.h"
-#include "platform/trust.h"
+#include "adapters/portal/portal_session.h"
+#include "ports/trust.h"
 
 namespace vornik {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/portal/portal_stream.h"
+#include "adapters/portal/portal_stream.h"
 
 namespace vornik {
 

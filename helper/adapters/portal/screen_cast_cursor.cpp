@@ -1,4 +1,4 @@
-#include "platform/portal/screen_cast_cursor.h"
+#include "adapters/portal/screen_cast_cursor.h"
 
 #include <pipewire/pipewire.h>
 #include <spa/buffer/meta.h>

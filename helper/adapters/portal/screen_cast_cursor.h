@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/geometry.h"
-#include "platform/portal/portal_stream.h"
+#include "ports/geometry.h"
+#include "adapters/portal/portal_stream.h"
 
 struct pw_context;
 struct pw_core;

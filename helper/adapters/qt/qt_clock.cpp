@@ -1,4 +1,4 @@
-#include "platform/qt/qt_clock.h"
+#include "adapters/qt/qt_clock.h"
 
 #include <chrono>
 

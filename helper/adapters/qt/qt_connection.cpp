@@ -1,4 +1,4 @@
-#include "platform/qt/qt_connection.h"
+#include "adapters/qt/qt_connection.h"
 
 #include <algorithm>
 #include <deque>

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/connection.h"
+#include "ports/connection.h"
 
 namespace vornik {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_scheduler.h"
+#include "adapters/qt/qt_scheduler.h"
 
 #include <cmath>
 #include <limits>

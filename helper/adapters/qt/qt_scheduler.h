@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/scheduler.h"
+#include "ports/scheduler.h"
 
 class QObject;
 

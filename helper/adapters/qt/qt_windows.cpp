@@ -1,4 +1,4 @@
-#include "platform/qt/qt_windows.h"
+#include "adapters/qt/qt_windows.h"
 
 #include <QApplication>
 #include <QGuiApplication>

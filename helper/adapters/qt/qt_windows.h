@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/windows.h"
+#include "ports/windows.h"
 
 namespace vornik {
 

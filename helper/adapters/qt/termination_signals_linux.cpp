@@ -4,7 +4,7 @@
 
 #include <QSocketNotifier>
 
-#include "platform/qt/termination_signals.h"
+#include "adapters/qt/termination_signals.h"
 
 namespace vornik {
 

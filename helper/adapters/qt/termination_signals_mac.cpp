@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "platform/qt/termination_signals.h"
+#include "adapters/qt/termination_signals.h"
 
 namespace vornik {
 

@@ -1,6 +1,6 @@
 #include <QObject>
 
-#include "platform/qt/termination_signals.h"
+#include "adapters/qt/termination_signals.h"
 
 namespace vornik {
 

@@ -1,8 +1,8 @@
-#include "platform/win/input_changes.h"
+#include "adapters/win/input_changes.h"
 
 #include <array>
 
-#include "platform/win/scan_code_input.h"
+#include "adapters/win/scan_code_input.h"
 
 namespace vornik {
 namespace {

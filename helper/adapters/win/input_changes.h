@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "input/held_input.h"
-#include "platform/win/send_input_calls.h"
+#include "core/input/held_input.h"
+#include "adapters/win/send_input_calls.h"
 
 namespace vornik {
 

@@ -1,10 +1,10 @@
-#include "platform/win/input_watchdog.h"
+#include "adapters/win/input_watchdog.h"
 
 #include <string>
 #include <vector>
 
-#include "platform/win/input_changes.h"
-#include "platform/win/win32_input_calls.h"
+#include "adapters/win/input_changes.h"
+#include "adapters/win/win32_input_calls.h"
 
 namespace vornik {
 namespace {

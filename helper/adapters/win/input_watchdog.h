@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/win/unique_handle.h"
+#include "adapters/win/unique_handle.h"
 
 namespace vornik {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/win/input_watchdog.h"
+#include "adapters/win/input_watchdog.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;

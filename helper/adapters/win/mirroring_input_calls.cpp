@@ -1,8 +1,8 @@
-#include "platform/win/mirroring_input_calls.h"
+#include "adapters/win/mirroring_input_calls.h"
 
 #include <vector>
 
-#include "platform/win/input_changes.h"
+#include "adapters/win/input_changes.h"
 
 namespace vornik {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/win/send_input_calls.h"
+#include "adapters/win/send_input_calls.h"
 
 namespace vornik {
 

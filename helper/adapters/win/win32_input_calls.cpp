@@ -1,4 +1,4 @@
-#include "platform/win/win32_input_calls.h"
+#include "adapters/win/win32_input_calls.h"
 
 namespace vornik {
 

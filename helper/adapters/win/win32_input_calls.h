@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/win/send_input_calls.h"
+#include "adapters/win/send_input_calls.h"
 
 namespace vornik {
 

@@ -1,4 +1,4 @@
-#include "platform/win/win_displays.h"
+#include "adapters/win/win_displays.h"
 
 #include <windows.h>
 

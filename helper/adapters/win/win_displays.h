@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/displays.h"
+#include "ports/displays.h"
 
 namespace vornik {
 

@@ -1,12 +1,12 @@
-#include "platform/win/win_event_sink.h"
+#include "adapters/win/win_event_sink.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
 
-#include "input/key_codes.h"
-#include "platform/win/scan_code_input.h"
+#include "core/input/key_codes.h"
+#include "adapters/win/scan_code_input.h"
 
 namespace vornik {
 namespace {

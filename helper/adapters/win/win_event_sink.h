@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <span>
 
-#include "input/wheel_clicks.h"
-#include "platform/event_sink.h"
-#include "platform/win/send_input_calls.h"
+#include "core/input/wheel_clicks.h"
+#include "ports/event_sink.h"
+#include "adapters/win/send_input_calls.h"
 
 namespace vornik {
 

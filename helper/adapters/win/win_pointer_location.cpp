@@ -1,4 +1,4 @@
-#include "platform/win/win_pointer_location.h"
+#include "adapters/win/win_pointer_location.h"
 
 #include <windows.h>
 

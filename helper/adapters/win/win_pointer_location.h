@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/pointer_location.h"
+#include "ports/pointer_location.h"
 
 namespace vornik {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/trust.h"
-#include "platform/win/win_event_sink.h"
+#include "ports/trust.h"
+#include "adapters/win/win_event_sink.h"
 
 namespace vornik {
 

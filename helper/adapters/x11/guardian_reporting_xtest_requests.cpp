@@ -1,10 +1,10 @@
-#include "platform/x11/guardian_reporting_xtest_requests.h"
+#include "adapters/x11/guardian_reporting_xtest_requests.h"
 
 #include <sys/socket.h>
 
 #include <cerrno>
 
-#include "input/held_input.h"
+#include "core/input/held_input.h"
 
 namespace vornik {
 

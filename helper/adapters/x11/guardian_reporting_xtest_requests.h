@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/x11/xtest_requests.h"
+#include "adapters/x11/xtest_requests.h"
 
 namespace vornik {
 

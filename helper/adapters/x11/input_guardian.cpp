@@ -1,4 +1,4 @@
-#include "platform/x11/input_guardian.h"
+#include "adapters/x11/input_guardian.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "input/held_input.h"
-#include "platform/x11/x11_connection.h"
-#include "platform/x11/xlib_xtest_requests.h"
+#include "core/input/held_input.h"
+#include "adapters/x11/x11_connection.h"
+#include "adapters/x11/xlib_xtest_requests.h"
 
 namespace vornik {
 

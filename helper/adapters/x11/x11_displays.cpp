@@ -1,4 +1,4 @@
-#include "platform/x11/x11_displays.h"
+#include "adapters/x11/x11_displays.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>

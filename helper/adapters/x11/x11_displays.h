@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/displays.h"
-#include "platform/x11/x11_connection.h"
+#include "ports/displays.h"
+#include "adapters/x11/x11_connection.h"
 
 namespace vornik {
 

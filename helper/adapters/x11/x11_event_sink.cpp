@@ -1,11 +1,11 @@
-#include "platform/x11/x11_event_sink.h"
+#include "adapters/x11/x11_event_sink.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 
-#include "input/key_codes.h"
+#include "core/input/key_codes.h"
 
 namespace vornik {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "input/wheel_clicks.h"
-#include "platform/event_sink.h"
-#include "platform/x11/xtest_requests.h"
+#include "core/input/wheel_clicks.h"
+#include "ports/event_sink.h"
+#include "adapters/x11/xtest_requests.h"
 
 namespace vornik {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/pointer_location.h"
-#include "platform/x11/x11_connection.h"
+#include "ports/pointer_location.h"
+#include "adapters/x11/x11_connection.h"
 
 namespace vornik {
 

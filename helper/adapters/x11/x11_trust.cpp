@@ -1,4 +1,4 @@
-#include "platform/x11/x11_trust.h"
+#include "adapters/x11/x11_trust.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

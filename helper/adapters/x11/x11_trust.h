@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/trust.h"
-#include "platform/x11/x11_connection.h"
+#include "ports/trust.h"
+#include "adapters/x11/x11_connection.h"
 
 namespace vornik {
 

@@ -1,4 +1,4 @@
-#include "platform/x11/xlib_xtest_requests.h"
+#include "adapters/x11/xlib_xtest_requests.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

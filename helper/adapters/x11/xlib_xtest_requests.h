@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/x11/x11_connection.h"
-#include "platform/x11/xtest_requests.h"
+#include "adapters/x11/x11_connection.h"
+#include "adapters/x11/xtest_requests.h"
 
 namespace vornik {
 

@@ -1,9 +1,9 @@
-#include "input/display_selection.h"
+#include "core/input/display_selection.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "input/json_fields.h"
+#include "core/input/json_fields.h"
 
 namespace vornik {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/displays.h"
+#include "ports/displays.h"
 
 namespace vornik {
 

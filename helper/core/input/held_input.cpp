@@ -1,4 +1,4 @@
-#include "input/held_input.h"
+#include "core/input/held_input.h"
 
 namespace vornik {
 

@@ -1,4 +1,4 @@
-#include "input/injector.h"
+#include "core/input/injector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <utility>
 #include <variant>
 
-#include "input/display_selection.h"
-#include "input/key_codes.h"
+#include "core/input/display_selection.h"
+#include "core/input/key_codes.h"
 
 namespace vornik {
 

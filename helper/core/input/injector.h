@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "input/display_mapping.h"
-#include "input/input_event.h"
-#include "input/input_tracker.h"
-#include "platform/clock.h"
-#include "platform/displays.h"
-#include "platform/event_sink.h"
-#include "platform/geometry.h"
+#include "core/input/display_mapping.h"
+#include "core/input/input_event.h"
+#include "core/input/input_tracker.h"
+#include "ports/clock.h"
+#include "ports/displays.h"
+#include "ports/event_sink.h"
+#include "ports/geometry.h"
 
 namespace vornik {
 

@@ -1,9 +1,9 @@
-#include "input/input_event.h"
+#include "core/input/input_event.h"
 
 #include <string>
 
-#include "input/json_fields.h"
-#include "input/key_codes.h"
+#include "core/input/json_fields.h"
+#include "core/input/key_codes.h"
 
 namespace vornik {
 

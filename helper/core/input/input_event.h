@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "input/display_mapping.h"
+#include "core/input/display_mapping.h"
 
 namespace vornik {
 

@@ -1,8 +1,8 @@
-#include "input/input_tracker.h"
+#include "core/input/input_tracker.h"
 
 #include <optional>
 
-#include "input/key_codes.h"
+#include "core/input/key_codes.h"
 
 namespace vornik {
 

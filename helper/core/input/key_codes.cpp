@@ -1,4 +1,4 @@
-#include "input/key_codes.h"
+#include "core/input/key_codes.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "input/wheel_clicks.h"
+#include "core/input/wheel_clicks.h"
 
 #include <algorithm>
 

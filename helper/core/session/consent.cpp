@@ -1,6 +1,6 @@
 // Consent: the user's answer to an offer, and the wait for the permission to post input.
-#include "session/controller.h"
-#include "session/texts.h"
+#include "core/session/controller.h"
+#include "core/session/texts.h"
 
 namespace vornik {
 

@@ -1,9 +1,9 @@
-#include "session/controller.h"
+#include "core/session/controller.h"
 
 #include <utility>
 
-#include "session/reference_code.h"
-#include "session/texts.h"
+#include "core/session/reference_code.h"
+#include "core/session/texts.h"
 
 namespace vornik {
 

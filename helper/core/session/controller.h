@@ -7,20 +7,20 @@
 #include <string_view>
 #include <vector>
 
-#include "input/injector.h"
-#include "platform/clock.h"
-#include "platform/connection.h"
-#include "platform/displays.h"
-#include "platform/event_sink.h"
-#include "platform/pointer_location.h"
-#include "platform/scheduler.h"
-#include "platform/trust.h"
-#include "platform/windows.h"
-#include "session/messages.h"
-#include "session/permission_poll.h"
-#include "session/phase.h"
-#include "session/pointer_reporter.h"
-#include "session/settings.h"
+#include "core/input/injector.h"
+#include "ports/clock.h"
+#include "ports/connection.h"
+#include "ports/displays.h"
+#include "ports/event_sink.h"
+#include "ports/pointer_location.h"
+#include "ports/scheduler.h"
+#include "ports/trust.h"
+#include "ports/windows.h"
+#include "core/session/messages.h"
+#include "core/session/permission_poll.h"
+#include "core/session/phase.h"
+#include "core/session/pointer_reporter.h"
+#include "core/session/settings.h"
 
 namespace vornik {
 

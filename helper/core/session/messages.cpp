@@ -1,6 +1,6 @@
-#include "session/messages.h"
+#include "core/session/messages.h"
 
-#include "input/json_fields.h"
+#include "core/input/json_fields.h"
 
 namespace vornik {
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "input/input_event.h"
+#include "core/input/input_event.h"
 
 namespace vornik {
 

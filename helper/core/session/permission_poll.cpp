@@ -1,4 +1,4 @@
-#include "session/permission_poll.h"
+#include "core/session/permission_poll.h"
 
 #include <utility>
 

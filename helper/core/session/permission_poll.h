@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/scheduler.h"
-#include "platform/trust.h"
+#include "ports/scheduler.h"
+#include "ports/trust.h"
 
 namespace vornik {
 

@@ -1,9 +1,9 @@
-#include "session/pointer_reporter.h"
+#include "core/session/pointer_reporter.h"
 
 #include <cmath>
 #include <utility>
 
-#include "input/display_mapping.h"
+#include "core/input/display_mapping.h"
 
 namespace vornik {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/geometry.h"
-#include "platform/pointer_location.h"
-#include "platform/scheduler.h"
+#include "ports/geometry.h"
+#include "ports/pointer_location.h"
+#include "ports/scheduler.h"
 
 namespace vornik {
 

@@ -1,4 +1,4 @@
-#include "session/reference_code.h"
+#include "core/session/reference_code.h"
 
 #include <memory>
 

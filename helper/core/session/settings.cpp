@@ -1,10 +1,10 @@
-#include "session/settings.h"
+#include "core/session/settings.h"
 
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 
-#include "session/server_url.h"
+#include "core/session/server_url.h"
 
 #ifndef VORNIK_DEFAULT_HOST
 #error "the build must define VORNIK_DEFAULT_HOST"

@@ -1,5 +1,5 @@
-#include "session/controller.h"
-#include "session/texts.h"
+#include "core/session/controller.h"
+#include "core/session/texts.h"
 
 namespace vornik {
 

@@ -1,4 +1,4 @@
-#include "session/texts.h"
+#include "core/session/texts.h"
 
 #include <array>
 #include <utility>

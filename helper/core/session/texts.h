@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/trust.h"
+#include "ports/trust.h"
 
 namespace vornik::text {
 

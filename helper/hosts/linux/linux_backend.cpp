@@ -1,4 +1,4 @@
-#include "app/linux_backend.h"
+#include "hosts/linux/linux_backend.h"
 
 namespace vornik {
 

@@ -6,12 +6,12 @@
 #include <QDBusConnection>
 #include <QGuiApplication>
 
-#include "app/desktop.h"
-#include "app/linux_backend.h"
-#include "app/portal_desktop.h"
-#include "app/x11_desktop.h"
-#include "platform/x11/input_guardian.h"
-#include "session/settings.h"
+#include "hosts/desktop.h"
+#include "hosts/linux/linux_backend.h"
+#include "hosts/linux/portal_desktop.h"
+#include "hosts/linux/x11_desktop.h"
+#include "adapters/x11/input_guardian.h"
+#include "core/session/settings.h"
 
 namespace vornik {
 

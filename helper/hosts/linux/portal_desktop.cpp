@@ -1,4 +1,4 @@
-#include "app/portal_desktop.h"
+#include "hosts/linux/portal_desktop.h"
 
 #include <QGuiApplication>
 #include <QWindow>

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "app/desktop.h"
-#include "platform/portal/portal_displays.h"
-#include "platform/portal/portal_event_sink.h"
-#include "platform/portal/portal_pointer_location.h"
-#include "platform/portal/portal_session.h"
-#include "platform/portal/portal_trust.h"
-#include "platform/qt/qt_windows.h"
+#include "hosts/desktop.h"
+#include "adapters/portal/portal_displays.h"
+#include "adapters/portal/portal_event_sink.h"
+#include "adapters/portal/portal_pointer_location.h"
+#include "adapters/portal/portal_session.h"
+#include "adapters/portal/portal_trust.h"
+#include "adapters/qt/qt_windows.h"
 
 namespace vornik {
 

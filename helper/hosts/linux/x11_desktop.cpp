@@ -1,4 +1,4 @@
-#include "app/x11_desktop.h"
+#include "hosts/linux/x11_desktop.h"
 
 namespace vornik {
 

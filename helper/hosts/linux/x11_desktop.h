@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "app/desktop.h"
-#include "platform/qt/qt_windows.h"
-#include "platform/x11/guardian_reporting_xtest_requests.h"
-#include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_displays.h"
-#include "platform/x11/x11_event_sink.h"
-#include "platform/x11/x11_pointer_location.h"
-#include "platform/x11/x11_trust.h"
-#include "platform/x11/xlib_xtest_requests.h"
+#include "hosts/desktop.h"
+#include "adapters/qt/qt_windows.h"
+#include "adapters/x11/guardian_reporting_xtest_requests.h"
+#include "adapters/x11/x11_connection.h"
+#include "adapters/x11/x11_displays.h"
+#include "adapters/x11/x11_event_sink.h"
+#include "adapters/x11/x11_pointer_location.h"
+#include "adapters/x11/x11_trust.h"
+#include "adapters/x11/xlib_xtest_requests.h"
 
 namespace vornik {
 

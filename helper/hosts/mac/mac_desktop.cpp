@@ -1,4 +1,4 @@
-#include "app/mac_desktop.h"
+#include "hosts/mac/mac_desktop.h"
 
 #include <memory>
 #include <string>
@@ -7,7 +7,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "platform/mac/mac_bundle_version.h"
+#include "adapters/mac/mac_bundle_version.h"
 
 namespace vornik {
 

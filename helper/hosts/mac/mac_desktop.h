@@ -4,12 +4,12 @@
 #include <string>
 #include <utility>
 
-#include "app/desktop.h"
-#include "platform/mac/mac_displays.h"
-#include "platform/mac/mac_event_sink.h"
-#include "platform/mac/mac_pointer_location.h"
-#include "platform/mac/mac_trust.h"
-#include "platform/mac/mac_windows.h"
+#include "hosts/desktop.h"
+#include "adapters/mac/mac_displays.h"
+#include "adapters/mac/mac_event_sink.h"
+#include "adapters/mac/mac_pointer_location.h"
+#include "adapters/mac/mac_trust.h"
+#include "adapters/mac/mac_windows.h"
 
 namespace vornik {
 

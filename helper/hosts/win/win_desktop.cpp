@@ -1,12 +1,12 @@
-#include "app/win_desktop.h"
+#include "hosts/win/win_desktop.h"
 
 #include <windows.h>
 
 #include <filesystem>
 #include <string>
 
-#include "platform/win/input_watchdog.h"
-#include "session/settings.h"
+#include "adapters/win/input_watchdog.h"
+#include "core/session/settings.h"
 
 namespace vornik {
 

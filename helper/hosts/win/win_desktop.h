@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "app/desktop.h"
-#include "platform/qt/qt_windows.h"
-#include "platform/win/mirroring_input_calls.h"
-#include "platform/win/win32_input_calls.h"
-#include "platform/win/win_displays.h"
-#include "platform/win/win_event_sink.h"
-#include "platform/win/win_pointer_location.h"
-#include "platform/win/win_trust.h"
+#include "hosts/desktop.h"
+#include "adapters/qt/qt_windows.h"
+#include "adapters/win/mirroring_input_calls.h"
+#include "adapters/win/win32_input_calls.h"
+#include "adapters/win/win_displays.h"
+#include "adapters/win/win_event_sink.h"
+#include "adapters/win/win_pointer_location.h"
+#include "adapters/win/win_trust.h"
 
 namespace vornik {
 

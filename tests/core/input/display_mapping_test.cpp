@@ -1,4 +1,4 @@
-#include "input/display_mapping.h"
+#include "core/input/display_mapping.h"
 
 #include <limits>
 #include <optional>

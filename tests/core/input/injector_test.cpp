@@ -1,4 +1,4 @@
-#include "input/injector.h"
+#include "core/input/injector.h"
 
 #include <limits>
 #include <utility>
@@ -10,7 +10,7 @@
 #include "fakes/fake_displays.h"
 #include "fakes/fake_event_sink.h"
 #include "fakes/synthetic_events.h"
-#include "input/key_codes.h"
+#include "core/input/key_codes.h"
 
 namespace vornik {
 namespace {

@@ -1,4 +1,4 @@
-#include "input/input_event.h"
+#include "core/input/input_event.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "input/json_fields.h"
+#include "core/input/json_fields.h"
 
 #include <limits>
 

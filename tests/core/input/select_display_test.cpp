@@ -6,7 +6,7 @@
 #include "fakes/fake_clock.h"
 #include "fakes/fake_displays.h"
 #include "fakes/fake_event_sink.h"
-#include "input/injector.h"
+#include "core/input/injector.h"
 
 namespace vornik {
 namespace {

@@ -1,4 +1,4 @@
-#include "controller_fixture.h"
+#include "fakes/controller_fixture.h"
 
 #include <functional>
 #include <optional>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "session/texts.h"
+#include "core/session/texts.h"
 
 namespace vornik {
 namespace {

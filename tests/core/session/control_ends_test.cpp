@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "controller_fixture.h"
+#include "fakes/controller_fixture.h"
 #include "fakes/held_tracking_sink.h"
-#include "session/texts.h"
+#include "core/session/texts.h"
 
 namespace vornik {
 namespace {

@@ -1,7 +1,7 @@
 #include <functional>
 
-#include "controller_fixture.h"
-#include "session/texts.h"
+#include "fakes/controller_fixture.h"
+#include "core/session/texts.h"
 
 namespace vornik {
 namespace {

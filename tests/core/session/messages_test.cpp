@@ -1,4 +1,4 @@
-#include "session/messages.h"
+#include "core/session/messages.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "controller_fixture.h"
+#include "fakes/controller_fixture.h"
 
 namespace vornik {
 namespace {

@@ -1,4 +1,4 @@
-#include "session/server_url.h"
+#include "core/session/server_url.h"
 
 #include <gtest/gtest.h>
 

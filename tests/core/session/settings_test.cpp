@@ -1,4 +1,4 @@
-#include "session/settings.h"
+#include "core/session/settings.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Test-only stand-in: the AppKit declarations platform/mac/appkit_calls.mm uses, written from
+// Test-only stand-in: the AppKit declarations helper/adapters/mac/appkit_calls.mm uses, written from
 // the public documentation, with the documented values and availability. Objective-C++ that
 // clang only parses here, for a Mac of the deployment target; nothing is linked.
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Test-only stand-in: the accessibility trust calls of ApplicationServices, written from the
-// public documentation. Implemented by the recording in tests/mac_standin/recording.cpp.
+// public documentation. Implemented by the recording in testing/mac_standin/recording.cpp.
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <CoreGraphics/CoreGraphics.h>

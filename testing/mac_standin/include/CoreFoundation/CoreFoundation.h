@@ -2,7 +2,7 @@
 
 // Test-only stand-in: the part of CoreFoundation the macOS adapters call, written from the
 // public documentation, so that they compile unchanged where no macOS SDK exists. The
-// functions are implemented by the recording in tests/mac_standin/recording.cpp.
+// functions are implemented by the recording in testing/mac_standin/recording.cpp.
 
 #include <stdint.h>
 

@@ -2,7 +2,7 @@
 
 // Test-only stand-in: the part of CoreGraphics the macOS adapters call, written from the
 // public documentation, with the documented values. Implemented by the recording in
-// tests/mac_standin/recording.cpp.
+// testing/mac_standin/recording.cpp.
 
 #include <stddef.h>
 #include <stdint.h>
