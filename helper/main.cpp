@@ -34,7 +34,7 @@ int run(int argc, char** argv, Host& host, const std::string& version,
     QtConnector connector;
     QtClock clock;
     const std::shared_ptr<Controller> controller =
-        Controller::create({connector, scheduler, desktop->windows(), desktop->trust(),
+        Controller::create({connector, scheduler, desktop->windowLevels(), desktop->trust(),
                             desktop->pointer(), desktop->displays(), desktop->sink(), clock},
                            settings);
 

@@ -7,7 +7,7 @@
 #include "ports/event_sink.h"
 #include "ports/pointer_location.h"
 #include "ports/trust.h"
-#include "ports/windows.h"
+#include "ports/window_levels.h"
 
 namespace vornik {
 
@@ -19,7 +19,7 @@ class Desktop {
     virtual Displays& displays() = 0;
     virtual PointerLocation& pointer() = 0;
     virtual Trust& trust() = 0;
-    virtual Windows& windows() = 0;
+    virtual WindowLevels& windowLevels() = 0;
     // The system named in "hello"; a system with two kinds of desktop tells which one this is.
     virtual std::string systemName() const;
 };

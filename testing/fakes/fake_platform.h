@@ -6,11 +6,11 @@
 
 #include "ports/pointer_location.h"
 #include "ports/trust.h"
-#include "ports/windows.h"
+#include "ports/window_levels.h"
 
 namespace vornik {
 
-class FakeWindows final : public Windows {
+class FakeWindowLevels final : public WindowLevels {
   public:
     void setLevel(WindowLevel l) override { level = l; }
     void activate() override { ++activations; }

@@ -21,7 +21,7 @@ struct FakeSystem {
     }
 
     ControllerServices services(EventSink& sink) {
-        return {connector, scheduler, windows, trust, pointer, displays, sink, clock};
+        return {connector, scheduler, windowLevels, trust, pointer, displays, sink, clock};
     }
     static ControllerSettings settings() {
         return {"linux", "1.2.3", "wss://service.example/ws/helper"};
@@ -35,7 +35,7 @@ struct FakeSystem {
 
     FakeScheduler scheduler;
     FakeConnector connector{scheduler};
-    FakeWindows windows;
+    FakeWindowLevels windowLevels;
     FakeTrust trust;
     FakePointerLocation pointer;
     FakeDisplays displays;

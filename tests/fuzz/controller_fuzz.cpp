@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (!std::holds_alternative<phase::Active>(controller->phase()) &&
             (!sink.keys.empty() || !sink.buttons.empty() || controller->isReportingPointer() ||
-             system.windows.level != WindowLevel::Normal)) {
+             system.windowLevels.level != WindowLevel::Normal)) {
             std::abort();
         }
     }

@@ -1,4 +1,4 @@
-#include "adapters/mac/mac_windows.h"
+#include "adapters/mac/mac_window_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ struct Widgets {
     QWidget tooltip{nullptr, Qt::ToolTip};
 };
 
-TEST(MacWindows, SetsTheLevelOfTheHelpersOwnWindowsOnly) {
+TEST(MacWindowLevels, SetsTheLevelOfTheHelpersOwnWindowsOnly) {
     struct Case {
         std::string name;
         WindowLevel level;
@@ -65,8 +65,8 @@ TEST(MacWindows, SetsTheLevelOfTheHelpersOwnWindowsOnly) {
         ASSERT_TRUE(widgets.menu.isVisible());
         ASSERT_NE(widgets.tooltip.internalWinId(), 0U);
         Recording recording;
-        MacWindows windows;
-        windows.setLevel(c.level);
+        MacWindowLevels levels;
+        levels.setLevel(c.level);
         EXPECT_EQ(sorted(recording.calls()),
                   sorted({windowOf(widgets.main) + " setLevel:" + c.value + "]",
                           windowOf(widgets.dialog) + " setLevel:" + c.value + "]",
@@ -74,7 +74,7 @@ TEST(MacWindows, SetsTheLevelOfTheHelpersOwnWindowsOnly) {
     }
 }
 
-TEST(MacWindows, ActivatesAndBringsTheShownWindowsForwardAskingForAttentionWhenInactive) {
+TEST(MacWindowLevels, ActivatesAndBringsTheShownWindowsForwardAskingForAttentionWhenInactive) {
     struct Case {
         std::string name;
         bool active;
@@ -92,8 +92,8 @@ TEST(MacWindows, ActivatesAndBringsTheShownWindowsForwardAskingForAttentionWhenI
         const Widgets widgets;
         Recording recording;
         recording.applicationActive = c.active;
-        MacWindows windows;
-        windows.activate();
+        MacWindowLevels levels;
+        levels.activate();
         const Calls& calls = recording.calls();
         ASSERT_GE(calls.size(), c.first.size());
         EXPECT_EQ(Calls(calls.begin(), calls.begin() + std::ssize(c.first)), c.first);
@@ -103,12 +103,12 @@ TEST(MacWindows, ActivatesAndBringsTheShownWindowsForwardAskingForAttentionWhenI
     }
 }
 
-TEST(MacWindows, WithoutWindowsStillActivates) {
+TEST(MacWindowLevels, WithoutWindowsStillActivates) {
     Recording recording;
     recording.applicationActive = false;
-    MacWindows windows;
-    windows.setLevel(WindowLevel::Floating);
-    windows.activate();
+    MacWindowLevels levels;
+    levels.setLevel(WindowLevel::Floating);
+    levels.activate();
     EXPECT_EQ(recording.calls(),
               (Calls{"[NSApp isActive] -> NO", "[NSApp requestUserAttention:NSCriticalRequest]",
                      "[NSApp activate]"}));

@@ -36,7 +36,7 @@ class ControllerOverWebSocket : public ::testing::Test {
 
     void startController(const std::string& url) {
         controller = Controller::create(
-            {connector, scheduler, windows, trust, pointer, displays, sink, clock},
+            {connector, scheduler, windowLevels, trust, pointer, displays, sink, clock},
             {"linux", "1.2.3", url});
         controller->start();
     }
@@ -58,7 +58,7 @@ class ControllerOverWebSocket : public ::testing::Test {
     Service service;
     QtScheduler scheduler;
     QtConnector connector;
-    FakeWindows windows;
+    FakeWindowLevels windowLevels;
     FakeTrust trust;
     FakePointerLocation pointer;
     FakeDisplays displays;

@@ -1,4 +1,4 @@
-#include "adapters/qt/qt_windows.h"
+#include "adapters/qt/qt_window_levels.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -21,37 +21,37 @@ bool staysOnTopNowhere(const QWidget& widget) {
              widget.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
-TEST(QtWindows, LevelTogglesStaysOnTopAndKeepsTheWindowShown) {
+TEST(QtWindowLevels, LevelTogglesStaysOnTopAndKeepsTheWindowShown) {
     QWidget widget;
     widget.resize(200, 100);
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
-    QtWindows windows;
+    QtWindowLevels levels;
 
-    windows.setLevel(WindowLevel::Floating);
+    levels.setLevel(WindowLevel::Floating);
     EXPECT_TRUE(staysOnTop(widget));
     EXPECT_TRUE(widget.isVisible());
     EXPECT_TRUE(widget.windowHandle()->isVisible());
 
-    windows.setLevel(WindowLevel::Normal);
+    levels.setLevel(WindowLevel::Normal);
     EXPECT_TRUE(staysOnTopNowhere(widget));
     EXPECT_TRUE(widget.isVisible());
     EXPECT_TRUE(widget.windowHandle()->isVisible());
 }
 
-TEST(QtWindows, LevelReachesWindowsShownLater) {
+TEST(QtWindowLevels, LevelReachesWindowsShownLater) {
     QWidget widget;
     widget.resize(200, 100);
-    QtWindows windows;
-    windows.setLevel(WindowLevel::Floating);
+    QtWindowLevels levels;
+    levels.setLevel(WindowLevel::Floating);
 
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     EXPECT_TRUE(staysOnTop(widget));
-    windows.setLevel(WindowLevel::Normal);
+    levels.setLevel(WindowLevel::Normal);
 }
 
-TEST(QtWindows, ActivateBringsAVisibleWindowToTheFront) {
+TEST(QtWindowLevels, ActivateBringsAVisibleWindowToTheFront) {
     QWidget first;
     QWidget second;
     first.show();
@@ -62,8 +62,8 @@ TEST(QtWindows, ActivateBringsAVisibleWindowToTheFront) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&second));
     second.hide();
 
-    QtWindows windows;
-    windows.activate();
+    QtWindowLevels levels;
+    levels.activate();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&first));
 }
 

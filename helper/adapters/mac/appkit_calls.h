@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ports/windows.h"
+#include "ports/window_levels.h"
 
 namespace vornik::appkit {
 

@@ -1,4 +1,4 @@
-#include "adapters/mac/mac_windows.h"
+#include "adapters/mac/mac_window_levels.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -31,11 +31,11 @@ std::vector<HelperWindow> helperWindows() {
 
 }  // namespace
 
-void MacWindows::setLevel(WindowLevel level) {
+void MacWindowLevels::setLevel(WindowLevel level) {
     for (const HelperWindow& window : helperWindows()) appkit::setWindowLevel(window.view, level);
 }
 
-void MacWindows::activate() {
+void MacWindowLevels::activate() {
     if (!appkit::applicationIsActive()) appkit::requestAttention();
     appkit::activateApplication();
     for (const HelperWindow& window : helperWindows()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ports/windows.h"
+#include "ports/window_levels.h"
 
 namespace vornik {
 
@@ -8,7 +8,7 @@ namespace vornik {
 // normal level (0) otherwise; Qt's stays-on-top flag would give a higher level than that. Only
 // the windows of the helper's top-level widgets change: Qt's popups, menus and tooltips keep
 // the higher levels Qt gives them. Needs a QApplication.
-class MacWindows final : public Windows {
+class MacWindowLevels final : public WindowLevels {
   public:
     void setLevel(WindowLevel level) override;
     // Activates the application and brings its shown windows forward, and, while another

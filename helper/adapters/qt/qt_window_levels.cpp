@@ -1,4 +1,4 @@
-#include "adapters/qt/qt_windows.h"
+#include "adapters/qt/qt_window_levels.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -7,7 +7,7 @@
 
 namespace vornik {
 
-void QtWindows::setLevel(WindowLevel level) {
+void QtWindowLevels::setLevel(WindowLevel level) {
     const bool onTop = level != WindowLevel::Normal;
     // QWidget::setWindowFlags would re-create and hide a shown window. The widget only records
     // the flag here, for windows it creates later; the native windows below change in place.
@@ -21,7 +21,7 @@ void QtWindows::setLevel(WindowLevel level) {
     }
 }
 
-void QtWindows::activate() {
+void QtWindowLevels::activate() {
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (!window->isVisible()) continue;
         window->raise();

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ports/windows.h"
+#include "ports/window_levels.h"
 
 namespace vornik {
 
 // The application's top-level windows, widget windows included. Needs a QGuiApplication;
 // widgets are reached when it is a QApplication.
-class QtWindows final : public Windows {
+class QtWindowLevels final : public WindowLevels {
   public:
     void setLevel(WindowLevel level) override;
     void activate() override;

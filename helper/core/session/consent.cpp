@@ -23,7 +23,7 @@ void Controller::allow() {
 }
 
 void Controller::permissionGranted() {
-    services_.windows.activate();
+    services_.windowLevels.activate();
     setPhase(phase::Starting{});
     send(typeOnlyMessage("bind"));
 }

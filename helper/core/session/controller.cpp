@@ -67,7 +67,7 @@ void Controller::setPhase(Phase phase) {
 void Controller::endControl() {
     pointerReporter_.stop();
     injector_.releaseAll();
-    services_.windows.setLevel(WindowLevel::Normal);
+    services_.windowLevels.setLevel(WindowLevel::Normal);
     // After the releases, so that they still reach the system.
     services_.trust.release();
 }
@@ -149,7 +149,7 @@ void Controller::handle(std::string_view text) {
 void Controller::handleMessage(message::Offer offer) {
     techName_ = std::move(offer.techName);
     setPhase(phase::Offer{techName_, std::move(offer.customer), std::move(offer.code)});
-    services_.windows.activate();
+    services_.windowLevels.activate();
 }
 
 void Controller::handleMessage(message::NeedCode) {
@@ -173,7 +173,7 @@ void Controller::handleMessage(message::Bound bound) {
     }
     std::string note = injector_.selectDisplay(bound.width, bound.height);
     setPhase(phase::Active{techName_, std::move(note), {}});
-    services_.windows.setLevel(WindowLevel::Floating);
+    services_.windowLevels.setLevel(WindowLevel::Floating);
     pointerReporter_.start();
 }
 

@@ -15,7 +15,7 @@
 #include "ports/pointer_location.h"
 #include "ports/scheduler.h"
 #include "ports/trust.h"
-#include "ports/windows.h"
+#include "ports/window_levels.h"
 #include "core/session/messages.h"
 #include "core/session/permission_poll.h"
 #include "core/session/phase.h"
@@ -28,7 +28,7 @@ namespace vornik {
 struct ControllerServices {
     Connector& connector;
     Scheduler& scheduler;
-    Windows& windows;
+    WindowLevels& windowLevels;
     Trust& trust;
     PointerLocation& pointer;
     Displays& displays;

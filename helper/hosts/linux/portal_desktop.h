@@ -10,7 +10,7 @@
 #include "adapters/portal/portal_pointer_location.h"
 #include "adapters/portal/portal_session.h"
 #include "adapters/portal/portal_trust.h"
-#include "adapters/qt/qt_windows.h"
+#include "adapters/qt/qt_window_levels.h"
 
 namespace vornik {
 
@@ -24,7 +24,7 @@ class PortalDesktop final : public Desktop {
     Displays& displays() override { return displays_; }
     PointerLocation& pointer() override { return pointer_; }
     Trust& trust() override { return trust_; }
-    Windows& windows() override { return windows_; }
+    WindowLevels& windowLevels() override { return windowLevels_; }
     std::string systemName() const override { return "linux-wayland"; }
 
   private:
@@ -33,7 +33,7 @@ class PortalDesktop final : public Desktop {
     PortalDisplays displays_;
     PortalPointerLocation pointer_;
     PortalTrust trust_;
-    QtWindows windows_;
+    QtWindowLevels windowLevels_;
 };
 
 }  // namespace vornik

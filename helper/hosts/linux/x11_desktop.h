@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "hosts/desktop.h"
-#include "adapters/qt/qt_windows.h"
+#include "adapters/qt/qt_window_levels.h"
 #include "adapters/x11/guardian_reporting_xtest_requests.h"
 #include "adapters/x11/x11_connection.h"
 #include "adapters/x11/x11_displays.h"
@@ -24,7 +24,7 @@ class X11Desktop final : public Desktop {
     Displays& displays() override { return displays_; }
     PointerLocation& pointer() override { return pointer_; }
     Trust& trust() override { return trust_; }
-    Windows& windows() override { return windows_; }
+    WindowLevels& windowLevels() override { return windowLevels_; }
 
   private:
     std::unique_ptr<X11Connection> connection_;
@@ -34,7 +34,7 @@ class X11Desktop final : public Desktop {
     X11Displays displays_;
     X11PointerLocation pointer_;
     X11Trust trust_;
-    QtWindows windows_;
+    QtWindowLevels windowLevels_;
 };
 
 }  // namespace vornik

@@ -9,7 +9,7 @@
 #include "adapters/mac/mac_event_sink.h"
 #include "adapters/mac/mac_pointer_location.h"
 #include "adapters/mac/mac_trust.h"
-#include "adapters/mac/mac_windows.h"
+#include "adapters/mac/mac_window_levels.h"
 
 namespace vornik {
 
@@ -23,14 +23,14 @@ class MacDesktop final : public Desktop {
     Displays& displays() override { return displays_; }
     PointerLocation& pointer() override { return pointer_; }
     Trust& trust() override { return trust_; }
-    Windows& windows() override { return windows_; }
+    WindowLevels& windowLevels() override { return windowLevels_; }
 
   private:
     MacEventSink sink_;
     MacDisplays displays_;
     MacPointerLocation pointer_;
     MacTrust trust_;
-    MacWindows windows_;
+    MacWindowLevels windowLevels_;
 };
 
 }  // namespace vornik

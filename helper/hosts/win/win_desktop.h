@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "hosts/desktop.h"
-#include "adapters/qt/qt_windows.h"
+#include "adapters/qt/qt_window_levels.h"
 #include "adapters/win/mirroring_input_calls.h"
 #include "adapters/win/win32_input_calls.h"
 #include "adapters/win/win_displays.h"
@@ -23,7 +23,7 @@ class WinDesktop final : public Desktop {
     Displays& displays() override { return displays_; }
     PointerLocation& pointer() override { return pointer_; }
     Trust& trust() override { return trust_; }
-    Windows& windows() override { return windows_; }
+    WindowLevels& windowLevels() override { return windowLevels_; }
 
   private:
     Win32InputCalls win32Calls_;
@@ -32,7 +32,7 @@ class WinDesktop final : public Desktop {
     WinDisplays displays_;
     WinPointerLocation pointer_;
     WinTrust trust_;
-    QtWindows windows_;
+    QtWindowLevels windowLevels_;
 };
 
 }  // namespace vornik

@@ -13,12 +13,12 @@ namespace {
 
 TEST_F(ControllerTest, AllowWithTrustBindsAtOnce) {
     toOffer();
-    const int activations = windows.activations;
+    const int activations = windowLevels.activations;
     controller->allow();
     EXPECT_EQ(controller->phase(), Phase{phase::Starting{}});
     EXPECT_EQ(sentTypes(), (std::vector<std::string>{"hello", "bind"}));
     EXPECT_EQ(trust.prompts, 0);
-    EXPECT_EQ(windows.activations, activations);
+    EXPECT_EQ(windowLevels.activations, activations);
     EXPECT_FALSE(controller->isPollingPermission());
     EXPECT_EQ(scheduler.runningTimers(), 0u);
 }
@@ -26,7 +26,7 @@ TEST_F(ControllerTest, AllowWithTrustBindsAtOnce) {
 TEST_F(ControllerTest, AllowWithoutTrustPollsEverySecond) {
     trust.trusted = false;
     toOffer();
-    const int activations = windows.activations;
+    const int activations = windowLevels.activations;
     controller->allow();
     EXPECT_EQ(controller->phase(), Phase{phase::NeedsPermission{}});
     EXPECT_EQ(trust.prompts, 1);
@@ -44,7 +44,7 @@ TEST_F(ControllerTest, AllowWithoutTrustPollsEverySecond) {
     scheduler.advance(1);
     EXPECT_EQ(controller->phase(), Phase{phase::Starting{}});
     EXPECT_EQ(sentTypes(), (std::vector<std::string>{"hello", "bind"}));
-    EXPECT_EQ(windows.activations, activations + 1);
+    EXPECT_EQ(windowLevels.activations, activations + 1);
     EXPECT_FALSE(controller->isPollingPermission());
     scheduler.advance(5);
     EXPECT_EQ(sentTypes(), (std::vector<std::string>{"hello", "bind"}));
@@ -154,7 +154,7 @@ TEST_F(ControllerTest, NoPermissionCheckActsAfterTheClose) {
     scheduler.runPending();
     EXPECT_EQ(controller->phase(),
               Phase{phase::Ended{"You didn't allow control. Nothing was changed."}});
-    EXPECT_EQ(windows.activations, 1);
+    EXPECT_EQ(windowLevels.activations, 1);
 }
 
 // The system may refuse at once (no way to post input here) or later, while the permission

@@ -59,7 +59,7 @@ TEST_F(ControllerTest, EveryEndOfControlReleasesFirstStopsReportsAndLowersTheWin
         SCOPED_TRACE(cause.what);
         controller = Controller::create(services(sink), settings());
         toActive();
-        ASSERT_EQ(windows.level, WindowLevel::Floating);
+        ASSERT_EQ(windowLevels.level, WindowLevel::Floating);
         ASSERT_TRUE(controller->isReportingPointer());
         for (const char* frame : {R"({"t": "key", "code": "ControlLeft", "down": true})",
                                   R"({"t": "key", "code": "KeyC", "down": true})",
@@ -92,7 +92,7 @@ TEST_F(ControllerTest, EveryEndOfControlReleasesFirstStopsReportsAndLowersTheWin
         EXPECT_EQ(sentAtEachEvent, std::vector<std::size_t>(4, sentBefore));
         EXPECT_EQ(publishedAtEachEvent, std::vector<std::size_t>(4, publishedBefore));
         EXPECT_FALSE(controller->isReportingPointer());
-        EXPECT_EQ(windows.level, WindowLevel::Normal);
+        EXPECT_EQ(windowLevels.level, WindowLevel::Normal);
         EXPECT_EQ(controller->phase(), cause.expected);
 
         // Nothing replayed afterwards, and nothing reported.
@@ -118,7 +118,7 @@ TEST_F(ControllerTest, APermissionTheSystemTakesBackEndsControlAsAStop) {
     EXPECT_TRUE(held.keys.empty());
     EXPECT_EQ(controller->phase(), Phase{phase::Ended{std::string(text::stopped)}});
     EXPECT_EQ(sentTypes().back(), "stop");
-    EXPECT_EQ(windows.level, WindowLevel::Normal);
+    EXPECT_EQ(windowLevels.level, WindowLevel::Normal);
 
     // Outside control it changes nothing.
     controller = Controller::create(services(sink), settings());
@@ -153,7 +153,7 @@ TEST_F(ControllerTest, AfterStopOnlyUnboundIsActedOnUntilTheClose) {
         scheduler.advance(0.1);
         serviceSends(row.frame);
         EXPECT_EQ(controller->phase(), row.expected);
-        EXPECT_EQ(windows.level, WindowLevel::Normal);
+        EXPECT_EQ(windowLevels.level, WindowLevel::Normal);
         scheduler.advance(0.2);
         EXPECT_FALSE(controller->isConnected());
         EXPECT_EQ(controller->phase(), row.expected);

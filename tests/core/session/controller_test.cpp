@@ -108,7 +108,7 @@ TEST_F(ControllerTest, OfferNamesTheTechnicianAndComesToTheFront) {
     toNeedCode();
     serviceSends(R"({"type": "offer"})");
     EXPECT_EQ(controller->techName(), "A technician");
-    EXPECT_EQ(windows.activations, 1);
+    EXPECT_EQ(windowLevels.activations, 1);
     controller->allow();
     serviceSends(R"({"type": "bound"})");
     EXPECT_EQ(controller->phase(), Phase{(phase::Active{"A technician", "main display", ""})});
@@ -119,7 +119,7 @@ TEST_F(ControllerTest, OfferNamesTheTechnicianAndComesToTheFront) {
 
 TEST_F(ControllerTest, ActiveControlFloatsAndReplaysInput) {
     toActive();
-    EXPECT_EQ(windows.level, WindowLevel::Floating);
+    EXPECT_EQ(windowLevels.level, WindowLevel::Floating);
     EXPECT_EQ(controller->injector().bounds(), (Rect{1920, 0, 2560, 1440}));
     serviceSends(R"({"type": "input", "e": {"t": "move", "x": 0, "y": 0}})");
     serviceSends(R"({"type": "input", "e": "move"})");
@@ -149,7 +149,7 @@ TEST_F(ControllerTest, InputTheSystemDropsIsToldUntilItGoesThroughAgain) {
     move();
     EXPECT_EQ(published, (std::vector<Phase>{told, plain}));
     EXPECT_EQ(sink.events.size(), 4u);
-    EXPECT_EQ(windows.level, WindowLevel::Floating);
+    EXPECT_EQ(windowLevels.level, WindowLevel::Floating);
     EXPECT_TRUE(controller->isReportingPointer());
 
     trust.blocked = InputBlock::ElevatedWindow;
@@ -165,7 +165,7 @@ TEST_F(ControllerTest, InputOutsideActiveControlIsIgnored) {
     serviceSends(R"({"type": "need-code"})");
     serviceSends(R"({"type": "input", "e": {"t": "key", "code": "KeyA", "down": true}})");
     EXPECT_TRUE(sink.events.empty());
-    EXPECT_EQ(windows.level, WindowLevel::Normal);
+    EXPECT_EQ(windowLevels.level, WindowLevel::Normal);
     EXPECT_FALSE(controller->isReportingPointer());
 }
 
@@ -176,7 +176,7 @@ TEST_F(ControllerTest, UnboundReleasesLowersAndCloses) {
     EXPECT_EQ(controller->phase(), Phase{phase::Ended{"The Vornik session ended."}});
     EXPECT_TRUE(controller->injector().held().buttons().empty());
     EXPECT_EQ(sink.events.back().type, EventType::LeftMouseUp);
-    EXPECT_EQ(windows.level, WindowLevel::Normal);
+    EXPECT_EQ(windowLevels.level, WindowLevel::Normal);
     EXPECT_EQ(connection().cancelledWith, 1000);
     EXPECT_FALSE(controller->isReportingPointer());
     scheduler.runPending();
@@ -234,7 +234,7 @@ TEST_F(ControllerTest, ConnectionFailureByPhase) {
         row.reach(*this);
         connectionFails();
         EXPECT_EQ(controller->phase(), row.expected);
-        EXPECT_EQ(windows.level, WindowLevel::Normal);
+        EXPECT_EQ(windowLevels.level, WindowLevel::Normal);
         EXPECT_FALSE(controller->isConnected());
         EXPECT_FALSE(controller->isPollingPermission());
         EXPECT_FALSE(controller->isReportingPointer());

@@ -17,7 +17,7 @@ TEST_F(ControllerTest, StopReleasesBeforeTellingTheService) {
     EXPECT_TRUE(controller->injector().held().keys().empty());
     EXPECT_TRUE(controller->injector().held().buttons().empty());
     EXPECT_EQ(controller->phase(), Phase{phase::Ended{"You stopped control."}});
-    EXPECT_EQ(windows.level, WindowLevel::Normal);
+    EXPECT_EQ(windowLevels.level, WindowLevel::Normal);
     EXPECT_FALSE(controller->isReportingPointer());
 }
 
@@ -57,7 +57,7 @@ TEST_F(ControllerTest, ShutdownReleasesAndClosesWithoutAMessage) {
     EXPECT_EQ(connection().sent.size(), before);
     EXPECT_EQ(connection().cancelledWith, 1000);
     EXPECT_TRUE(published.empty());
-    EXPECT_EQ(windows.level, WindowLevel::Normal);
+    EXPECT_EQ(windowLevels.level, WindowLevel::Normal);
 }
 
 }  // namespace
