@@ -33,10 +33,10 @@ int run(int argc, char** argv, Host& host, const std::string& version,
     QtScheduler scheduler;
     QtConnector connector;
     QtClock clock;
-    const std::shared_ptr<Controller> controller =
-        Controller::create({connector, scheduler, desktop->windowLevels(), desktop->trust(),
-                            desktop->pointer(), desktop->displays(), desktop->sink(), clock},
-                           settings);
+    const std::shared_ptr<Controller> controller = Controller::create(
+        {connector, scheduler, desktop->windowLevels(), desktop->inputPermission(),
+         desktop->pointer(), desktop->displays(), desktop->sink(), clock},
+        settings);
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [weak = std::weak_ptr(controller)] {
         if (const auto c = weak.lock()) c->shutdown();

@@ -5,8 +5,8 @@
 
 #include "ports/displays.h"
 #include "ports/event_sink.h"
+#include "ports/input_permission.h"
 #include "ports/pointer_location.h"
-#include "ports/trust.h"
 #include "ports/window_levels.h"
 
 namespace vornik {
@@ -18,7 +18,7 @@ class Desktop {
     virtual EventSink& sink() = 0;
     virtual Displays& displays() = 0;
     virtual PointerLocation& pointer() = 0;
-    virtual Trust& trust() = 0;
+    virtual InputPermission& inputPermission() = 0;
     virtual WindowLevels& windowLevels() = 0;
     // The system named in "hello"; a system with two kinds of desktop tells which one this is.
     virtual std::string systemName() const;

@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "ports/input_permission.h"
 #include "ports/pointer_location.h"
-#include "ports/trust.h"
 #include "ports/window_levels.h"
 
 namespace vornik {
@@ -19,15 +19,15 @@ class FakeWindowLevels final : public WindowLevels {
     int activations = 0;
 };
 
-class FakeTrust final : public Trust {
+class FakeInputPermission final : public InputPermission {
   public:
-    bool isTrusted() override {
+    bool isGranted() override {
         ++checks;
-        return trusted;
+        return granted;
     }
     void requestPrompt() override { ++prompts; }
     void openSettings() override { ++settingsOpened; }
-    std::optional<TrustRefusal> refusal() override { return refused; }
+    std::optional<PermissionRefusal> refusal() override { return refused; }
     std::optional<InputBlock> inputBlocked() override { return blocked; }
     void release() override { ++releases; }
     bool hasSettings() override { return settings; }
@@ -37,9 +37,9 @@ class FakeTrust final : public Trust {
         if (revoked) revoked();
     }
 
-    bool trusted = true;
+    bool granted = true;
     std::function<void()> revoked;
-    std::optional<TrustRefusal> refused;
+    std::optional<PermissionRefusal> refused;
     std::optional<InputBlock> blocked;
     int releases = 0;
     bool settings = true;

@@ -21,7 +21,7 @@ struct FakeSystem {
     }
 
     ControllerServices services(EventSink& sink) {
-        return {connector, scheduler, windowLevels, trust, pointer, displays, sink, clock};
+        return {connector, scheduler, windowLevels, permission, pointer, displays, sink, clock};
     }
     static ControllerSettings settings() {
         return {"linux", "1.2.3", "wss://service.example/ws/helper"};
@@ -36,7 +36,7 @@ struct FakeSystem {
     FakeScheduler scheduler;
     FakeConnector connector{scheduler};
     FakeWindowLevels windowLevels;
-    FakeTrust trust;
+    FakeInputPermission permission;
     FakePointerLocation pointer;
     FakeDisplays displays;
     FakeClock clock;

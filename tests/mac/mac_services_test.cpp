@@ -6,8 +6,8 @@
 
 #include "mac_standin/recording.h"
 #include "adapters/mac/mac_bundle_version.h"
+#include "adapters/mac/mac_input_permission.h"
 #include "adapters/mac/mac_pointer_location.h"
-#include "adapters/mac/mac_trust.h"
 
 namespace vornik {
 namespace {
@@ -16,32 +16,32 @@ using standin::BundleVersion;
 using standin::Recording;
 using Calls = std::vector<std::string>;
 
-MacTrust trustOpening(std::vector<std::string>& opened) {
-    return MacTrust([&opened](const std::string& url) { opened.push_back(url); });
+MacInputPermission permissionOpening(std::vector<std::string>& opened) {
+    return MacInputPermission([&opened](const std::string& url) { opened.push_back(url); });
 }
 
-TEST(MacTrust, AsksTheAccessibilityTrustOfTheProcess) {
+TEST(MacInputPermission, AsksTheAccessibilityTrustOfTheProcess) {
     for (const bool trusted : {true, false}) {
         SCOPED_TRACE(trusted ? "trusted" : "not trusted");
         Recording recording;
         recording.trusted = trusted;
         std::vector<std::string> opened;
-        MacTrust trust = trustOpening(opened);
-        EXPECT_EQ(trust.isTrusted(), trusted);
+        MacInputPermission permission = permissionOpening(opened);
+        EXPECT_EQ(permission.isGranted(), trusted);
         EXPECT_EQ(recording.calls(),
                   Calls{std::string("AXIsProcessTrusted() -> ") + (trusted ? "true" : "false")});
         EXPECT_EQ(opened, Calls{});
     }
 }
 
-TEST(MacTrust, PromptsWithAOneEntryOptionDictionaryItReleases) {
+TEST(MacInputPermission, PromptsWithAOneEntryOptionDictionaryItReleases) {
     for (const bool trusted : {true, false}) {
         SCOPED_TRACE(trusted ? "trusted" : "not trusted");
         Recording recording;
         recording.trusted = trusted;
         std::vector<std::string> opened;
-        MacTrust trust = trustOpening(opened);
-        trust.requestPrompt();
+        MacInputPermission permission = permissionOpening(opened);
+        permission.requestPrompt();
         EXPECT_EQ(recording.calls(),
                   (Calls{"CFDictionaryCreate(NULL, {kAXTrustedCheckOptionPrompt: kCFBooleanTrue}, "
                          "kCFTypeDictionaryKeyCallBacks, kCFTypeDictionaryValueCallBacks) -> dict1",
@@ -54,11 +54,11 @@ TEST(MacTrust, PromptsWithAOneEntryOptionDictionaryItReleases) {
     }
 }
 
-TEST(MacTrust, OpensTheAccessibilityPaneOfTheSecuritySettings) {
+TEST(MacInputPermission, OpensTheAccessibilityPaneOfTheSecuritySettings) {
     Recording recording;
     std::vector<std::string> opened;
-    MacTrust trust = trustOpening(opened);
-    trust.openSettings();
+    MacInputPermission permission = permissionOpening(opened);
+    permission.openSettings();
     EXPECT_EQ(
         opened,
         Calls{"x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"});

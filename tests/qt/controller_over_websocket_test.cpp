@@ -36,7 +36,7 @@ class ControllerOverWebSocket : public ::testing::Test {
 
     void startController(const std::string& url) {
         controller = Controller::create(
-            {connector, scheduler, windowLevels, trust, pointer, displays, sink, clock},
+            {connector, scheduler, windowLevels, permission, pointer, displays, sink, clock},
             {"linux", "1.2.3", url});
         controller->start();
     }
@@ -59,7 +59,7 @@ class ControllerOverWebSocket : public ::testing::Test {
     QtScheduler scheduler;
     QtConnector connector;
     FakeWindowLevels windowLevels;
-    FakeTrust trust;
+    FakeInputPermission permission;
     FakePointerLocation pointer;
     FakeDisplays displays;
     FakeEventSink sink;

@@ -234,7 +234,7 @@ TEST_F(WidgetTest, HeaderReadsAsOneNameInTheLargerSize) {
 }
 
 TEST_F(WidgetTest, WhereTheDesktopAsksItselfThePermissionScreenSaysWhatToDoThereAndHasNoButton) {
-    trust.settings = false;
+    permission.settings = false;
     content().render(phase::NeedsPermission{});
     auto* label = find<QLabel>("explanation");
     ASSERT_NE(label, nullptr);
@@ -257,18 +257,18 @@ TEST_F(WidgetTest, ActiveScreenTellsOfDroppedInputOnlyWhileItIsDropped) {
         serviceSends(R"({"type": "input", "e": {"t": "move", "x": 0.5, "y": 0.5}})");
         settle();
     };
-    trust.blocked = InputBlock::ElevatedWindow;
+    permission.blocked = InputBlock::ElevatedWindow;
     move();
     auto* line = find<QLabel>("blocked");
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->text().toStdString(), text::inputBlocked(InputBlock::ElevatedWindow, "Ann"));
     EXPECT_EQ(focusedName(), "blocked");
     EXPECT_NE(find("stopButton"), nullptr);
-    trust.blocked.reset();
+    permission.blocked.reset();
     move();
     EXPECT_EQ(find("blocked"), nullptr);
     EXPECT_EQ(focusedName(), "title");
-    trust.blocked = InputBlock::ElevatedWindow;
+    permission.blocked = InputBlock::ElevatedWindow;
     move();
     find<QPushButton>("stopButton")->click();
     EXPECT_EQ(find("blocked"), nullptr);
@@ -376,14 +376,14 @@ TEST_F(WidgetTest, RepublishedPhaseRedrawsWithTheTypedCodeAndFocus) {
 }
 
 TEST_F(WidgetTest, ButtonsActOnTheController) {
-    trust.trusted = false;
+    permission.granted = false;
     toOffer();
     find<QPushButton>("allowButton")->click();
     settle();
     EXPECT_TRUE(std::holds_alternative<phase::NeedsPermission>(controller->phase()));
     find<QPushButton>("settingsButton")->click();
-    EXPECT_EQ(trust.settingsOpened, 1);
-    trust.trusted = true;
+    EXPECT_EQ(permission.settingsOpened, 1);
+    permission.granted = true;
     scheduler.advance(1.0);
     EXPECT_TRUE(std::holds_alternative<phase::Starting>(controller->phase()));
     serviceSends(R"({"type": "bound", "screen": {"width": 1920, "height": 1080}})");

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "quitButton", Qt::Key_Return, quitOnce},
         KeyCase{"returnOnPermissionDoesNotOpenSettingsUnasked",
                 [](WidgetTest& f) { f.toNeedsPermission(); }, "-", Qt::Key_Return,
-                [](WidgetTest& f) { EXPECT_EQ(f.trust.settingsOpened, 0); }},
+                [](WidgetTest& f) { EXPECT_EQ(f.permission.settingsOpened, 0); }},
         // The technician's keys reach this window right after "Allow": none may stop control.
         KeyCase{"returnOnActiveDoesNotStop", [](WidgetTest& f) { f.toActive(); }, "",
                 Qt::Key_Return, stillActive},
@@ -145,7 +145,7 @@ TEST_P(JourneyTest, EscapeDoesNothing) {
     EXPECT_EQ(connector.connections.size(), connections);
     EXPECT_EQ(controller->phase(), before);
     EXPECT_EQ(quits, 0);
-    EXPECT_EQ(trust.settingsOpened, 0);
+    EXPECT_EQ(permission.settingsOpened, 0);
     EXPECT_TRUE(window.isVisible());
 }
 

@@ -88,7 +88,7 @@ class WidgetTest : public ControllerTest {
     }
 
     void toNeedsPermission() {
-        trust.trusted = false;
+        permission.granted = false;
         toOffer();
         controller->allow();
     }

@@ -16,9 +16,9 @@
 #include "core/input/key_codes.h"
 #include "adapters/portal/portal_displays.h"
 #include "adapters/portal/portal_event_sink.h"
+#include "adapters/portal/portal_input_permission.h"
 #include "adapters/portal/portal_pointer_location.h"
 #include "adapters/portal/portal_session.h"
-#include "adapters/portal/portal_trust.h"
 #include "support/wayland_stack.h"
 #include "input_holder.h"
 #include "input_probe.h"
@@ -109,9 +109,9 @@ TEST_F(PortalAdapterTest, AllowedSessionHasTheMonitorKeyboardAndPointer) {
     ASSERT_EQ(displays.activeDisplays().size(), 1U);
     EXPECT_EQ(displays.activeDisplays().front().bounds, displays.mainDisplayBounds());
 
-    PortalTrust trust(*session, {});
-    EXPECT_TRUE(trust.isTrusted());
-    EXPECT_EQ(trust.refusal(), std::nullopt);
+    PortalInputPermission permission(*session, {});
+    EXPECT_TRUE(permission.isGranted());
+    EXPECT_EQ(permission.refusal(), std::nullopt);
 
     PortalEventSink sink(*session);
     SyntheticEvent move;
@@ -249,21 +249,21 @@ TEST_F(PortalAdapterTest, PointerLocationFollowsThePointer) {
 struct Refusal {
     DialogAnswer answer;
     PortalSession::Refusal refusal;
-    TrustRefusal trust;
+    PermissionRefusal permissionRefusal;
 };
 
 TEST_F(PortalAdapterTest, DialogAnswersWithoutControlAreRefusals) {
     for (const Refusal& row :
          {Refusal{DialogAnswer::ShareOnly, PortalSession::Refusal::InputNotShared,
-                  TrustRefusal::InputNotShared},
+                  PermissionRefusal::InputNotShared},
           Refusal{DialogAnswer::Cancel, PortalSession::Refusal::Cancelled,
-                  TrustRefusal::Declined}}) {
+                  PermissionRefusal::Declined}}) {
         auto session = startSession(row.answer);
-        PortalTrust trust(*session, {});
+        PortalInputPermission permission(*session, {});
         EXPECT_EQ(session->state(), PortalSession::State::Refused);
         EXPECT_EQ(session->refusal(), row.refusal);
-        EXPECT_FALSE(trust.isTrusted());
-        EXPECT_EQ(trust.refusal(), row.trust);
+        EXPECT_FALSE(permission.isGranted());
+        EXPECT_EQ(permission.refusal(), row.permissionRefusal);
         PortalEventSink sink(*session);
         EXPECT_FALSE(sink.post(at(EventType::MouseMoved, {10, 10})));
     }
@@ -275,10 +275,10 @@ TEST(PortalWithoutDesktop, ABusWithoutThePortalIsRefusedAtOnce) {
     EXPECT_EQ(
         PortalSession::remoteDesktopVersion(bare.connectToBus(QStringLiteral("portal-missing"))),
         std::nullopt);
-    PortalTrust trust(session, {});
-    trust.requestPrompt();
+    PortalInputPermission permission(session, {});
+    permission.requestPrompt();
     EXPECT_EQ(session.state(), PortalSession::State::Refused);
-    EXPECT_EQ(trust.refusal(), TrustRefusal::NotOffered);
+    EXPECT_EQ(permission.refusal(), PermissionRefusal::NotOffered);
 }
 
 // What the desktop does with what is held when the session ends: the helper closes it, or
@@ -301,10 +301,10 @@ TEST_F(PortalAdapterTest, NothingStaysHeldWhenTheHelperClosesTheSession) {
 TEST_F(PortalAdapterTest, ReleasingThePermissionIsNoRevocation) {
     auto session = grantedSession();
     ASSERT_EQ(session->state(), PortalSession::State::Granted) << stack_->logs();
-    PortalTrust trust(*session, {});
+    PortalInputPermission permission(*session, {});
     int revoked = 0;
-    trust.onRevoked([&revoked] { ++revoked; });
-    trust.release();
+    permission.onRevoked([&revoked] { ++revoked; });
+    permission.release();
     EXPECT_EQ(session->state(), PortalSession::State::Closed);
     EXPECT_EQ(revoked, 0);
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fakes/synthetic_events.h"
-#include "adapters/win/win_trust.h"
+#include "adapters/win/win_input_permission.h"
 #include "recorded_input.h"
 
 namespace vornik {
@@ -235,8 +235,8 @@ TEST(WinEventSinkTest, WheelPixelsBecomeNotchesAndKeepTheRemainder) {
 }
 
 // Input aimed at a window of higher integrity is dropped by Windows; the sink, and with it the
-// trust, says so until input goes through again. The permission itself stands throughout, so
-// "Allow" never waits for one.
+// input permission, says so until input goes through again. The permission itself stands
+// throughout, so "Allow" never waits for one.
 TEST(WinEventSinkTest, ReportsInputThatWindowsDropped) {
     const std::vector<std::pair<std::string, SyntheticEvent>> cases{
         {"move", moved({1, 2})},
@@ -248,19 +248,19 @@ TEST(WinEventSinkTest, ReportsInputThatWindowsDropped) {
         SCOPED_TRACE(name);
         RecordingCalls calls;
         WinEventSink sink(calls);
-        WinTrust trust(sink);
+        WinInputPermission permission(sink);
         calls.inserted = 0;
         EXPECT_FALSE(sink.post(event));
         EXPECT_TRUE(sink.lastInputBlocked());
-        EXPECT_EQ(trust.inputBlocked(), InputBlock::ElevatedWindow);
-        EXPECT_TRUE(trust.isTrusted());
-        EXPECT_FALSE(trust.refusal());
-        EXPECT_FALSE(trust.hasSettings());
+        EXPECT_EQ(permission.inputBlocked(), InputBlock::ElevatedWindow);
+        EXPECT_TRUE(permission.isGranted());
+        EXPECT_FALSE(permission.refusal());
+        EXPECT_FALSE(permission.hasSettings());
         calls.inserted.reset();
         EXPECT_TRUE(sink.post(event));
         EXPECT_FALSE(sink.lastInputBlocked());
-        EXPECT_EQ(trust.inputBlocked(), std::nullopt);
-        EXPECT_TRUE(trust.isTrusted());
+        EXPECT_EQ(permission.inputBlocked(), std::nullopt);
+        EXPECT_TRUE(permission.isGranted());
     }
     RecordingCalls calls;
     WinEventSink sink(calls);

@@ -15,8 +15,8 @@
 #include "adapters/x11/x11_connection.h"
 #include "adapters/x11/x11_displays.h"
 #include "adapters/x11/x11_event_sink.h"
+#include "adapters/x11/x11_input_permission.h"
 #include "adapters/x11/x11_pointer_location.h"
-#include "adapters/x11/x11_trust.h"
 #include "adapters/x11/xlib_xtest_requests.h"
 #include "support/held_on_server.h"
 #include "support/xvfb_server.h"
@@ -284,21 +284,21 @@ TEST_F(X11AdapterTest, WheelPixelsArriveAsWheelClicks) {
     }
 }
 
-TEST_F(X11AdapterTest, TrustedWhereXTestIsPresent) {
-    EXPECT_TRUE(X11Trust(*connection_).isTrusted());
-    EXPECT_EQ(X11Trust(*connection_).refusal(), std::nullopt);
+TEST_F(X11AdapterTest, GrantedWhereXTestIsPresent) {
+    EXPECT_TRUE(X11InputPermission(*connection_).isGranted());
+    EXPECT_EQ(X11InputPermission(*connection_).refusal(), std::nullopt);
 }
 
 // A server without XTEST takes no synthetic input: the permission is refused at once, with no
 // settings that could change it.
-TEST(X11TrustWithoutXTest, IsRefusedAsNotOffered) {
+TEST(X11InputPermissionWithoutXTest, IsRefusedAsNotOffered) {
     const test::XvfbServer server(640, 480, {"-tst"});
     const auto connection = X11Connection::open(server.displayName().c_str());
     ASSERT_NE(connection, nullptr);
-    X11Trust trust(*connection);
-    EXPECT_FALSE(trust.isTrusted());
-    EXPECT_EQ(trust.refusal(), TrustRefusal::NotOffered);
-    EXPECT_FALSE(trust.hasSettings());
+    X11InputPermission permission(*connection);
+    EXPECT_FALSE(permission.isGranted());
+    EXPECT_EQ(permission.refusal(), PermissionRefusal::NotOffered);
+    EXPECT_FALSE(permission.hasSettings());
 }
 
 TEST_F(X11AdapterTest, XErrorsAreCountedInsteadOfEndingTheProcess) {

@@ -1,4 +1,4 @@
-#include "adapters/mac/mac_trust.h"
+#include "adapters/mac/mac_input_permission.h"
 
 #include <ApplicationServices/ApplicationServices.h>
 
@@ -8,21 +8,21 @@
 
 namespace vornik {
 
-bool MacTrust::isTrusted() {
+bool MacInputPermission::isGranted() {
     return AXIsProcessTrusted() != 0;
 }
 
-void MacTrust::requestPrompt() {
+void MacInputPermission::requestPrompt() {
     std::array<const void*, 1> keys{kAXTrustedCheckOptionPrompt};
     std::array<const void*, 1> values{kCFBooleanTrue};
     const CFOwner<CFDictionaryRef> options(
         CFDictionaryCreate(nullptr, keys.data(), values.data(), static_cast<CFIndex>(keys.size()),
                            &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
-    // Only the prompt is wanted; the answer is read through isTrusted() when it matters.
+    // Only the prompt is wanted; the answer is read through isGranted() when it matters.
     AXIsProcessTrustedWithOptions(options.get());
 }
 
-void MacTrust::openSettings() {
+void MacInputPermission::openSettings() {
     openUrl_("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
 }
 

@@ -4,18 +4,18 @@
 #include <string>
 #include <utility>
 
-#include "ports/trust.h"
+#include "ports/input_permission.h"
 
 namespace vornik {
 
 // The Accessibility permission, which macOS requires of a process that posts input.
-class MacTrust final : public Trust {
+class MacInputPermission final : public InputPermission {
   public:
     // `openUrl` hands a URL to the system's handler; the program passes Qt's.
-    explicit MacTrust(std::function<void(const std::string& url)> openUrl)
+    explicit MacInputPermission(std::function<void(const std::string& url)> openUrl)
         : openUrl_(std::move(openUrl)) {}
 
-    bool isTrusted() override;
+    bool isGranted() override;
     void requestPrompt() override;
     void openSettings() override;
 

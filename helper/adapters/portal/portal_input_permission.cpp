@@ -1,12 +1,12 @@
-#include "adapters/portal/portal_trust.h"
+#include "adapters/portal/portal_input_permission.h"
 
 namespace vornik {
 
-void PortalTrust::requestPrompt() {
+void PortalInputPermission::requestPrompt() {
     session_.start(parentWindow_ ? parentWindow_() : QString());
 }
 
-void PortalTrust::onRevoked(std::function<void()> revoked) {
+void PortalInputPermission::onRevoked(std::function<void()> revoked) {
     // Granted, then closed without our release: the desktop ended the session.
     session_.onStateChanged([this, revoked = std::move(revoked), granted = false]() mutable {
         const PortalSession::State state = session_.state();
@@ -19,17 +19,17 @@ void PortalTrust::onRevoked(std::function<void()> revoked) {
     });
 }
 
-std::optional<TrustRefusal> PortalTrust::refusal() {
+std::optional<PermissionRefusal> PortalInputPermission::refusal() {
     if (session_.state() != PortalSession::State::Refused) return std::nullopt;
     switch (session_.refusal().value_or(PortalSession::Refusal::Unavailable)) {
         case PortalSession::Refusal::Cancelled:
-            return TrustRefusal::Declined;
+            return PermissionRefusal::Declined;
         case PortalSession::Refusal::InputNotShared:
-            return TrustRefusal::InputNotShared;
+            return PermissionRefusal::InputNotShared;
         case PortalSession::Refusal::Unavailable:
-            return TrustRefusal::NotOffered;
+            return PermissionRefusal::NotOffered;
     }
-    return TrustRefusal::NotOffered;
+    return PermissionRefusal::NotOffered;
 }
 
 }  // namespace vornik

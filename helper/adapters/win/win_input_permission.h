@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ports/trust.h"
+#include "ports/input_permission.h"
 #include "adapters/win/win_event_sink.h"
 
 namespace vornik {
@@ -9,11 +9,11 @@ namespace vornik {
 // It drops input, though, while the window in front runs at a higher integrity level than the
 // helper (an administrator's program, a UAC prompt); the sink's last SendInput says whether
 // that happened.
-class WinTrust final : public Trust {
+class WinInputPermission final : public InputPermission {
   public:
-    explicit WinTrust(const WinEventSink& sink) : sink_(sink) {}
+    explicit WinInputPermission(const WinEventSink& sink) : sink_(sink) {}
 
-    bool isTrusted() override { return true; }
+    bool isGranted() override { return true; }
     void requestPrompt() override {}
     void openSettings() override {}
     bool hasSettings() override { return false; }

@@ -1,11 +1,11 @@
-#include "adapters/x11/x11_trust.h"
+#include "adapters/x11/x11_input_permission.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
 namespace vornik {
 
-bool X11Trust::isTrusted() {
+bool X11InputPermission::isGranted() {
     int eventBase = 0;
     int errorBase = 0;
     int major = 0;
@@ -14,9 +14,9 @@ bool X11Trust::isTrusted() {
            True;
 }
 
-std::optional<TrustRefusal> X11Trust::refusal() {
-    if (isTrusted()) return std::nullopt;
-    return TrustRefusal::NotOffered;
+std::optional<PermissionRefusal> X11InputPermission::refusal() {
+    if (isGranted()) return std::nullopt;
+    return PermissionRefusal::NotOffered;
 }
 
 }  // namespace vornik

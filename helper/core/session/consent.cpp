@@ -5,13 +5,13 @@
 namespace vornik {
 
 void Controller::allow() {
-    if (services_.trust.isTrusted()) {
+    if (services_.permission.isGranted()) {
         setPhase(phase::Starting{});
         send(typeOnlyMessage("bind"));
         return;
     }
-    services_.trust.requestPrompt();
-    if (const std::optional<TrustRefusal> why = services_.trust.refusal()) {
+    services_.permission.requestPrompt();
+    if (const std::optional<PermissionRefusal> why = services_.permission.refusal()) {
         permissionRefused(*why);
         return;
     }
@@ -19,7 +19,7 @@ void Controller::allow() {
     // The poll belongs to the offer the user allowed: leaving the permission screen, by
     // whatever cause, stops it.
     permissionPoll_.start([this] { permissionGranted(); },
-                          [this](TrustRefusal why) { permissionRefused(why); });
+                          [this](PermissionRefusal why) { permissionRefused(why); });
 }
 
 void Controller::permissionGranted() {
@@ -29,7 +29,7 @@ void Controller::permissionGranted() {
 }
 
 // The system said no where the user said yes: the visit is declined, with what happened.
-void Controller::permissionRefused(TrustRefusal why) {
+void Controller::permissionRefused(PermissionRefusal why) {
     declineWith(text::refused(why));
 }
 
@@ -44,7 +44,7 @@ void Controller::declineWith(std::string_view sentence) {
 }
 
 void Controller::openAccessibilitySettings() {
-    services_.trust.openSettings();
+    services_.permission.openSettings();
 }
 
 }  // namespace vornik

@@ -32,7 +32,7 @@ std::shared_ptr<Controller> Controller::create(ControllerServices services,
     auto controller = std::make_shared<Controller>(Token{}, services, std::move(settings));
     // A system that takes the permission back ends control as the user's own stop would: the
     // desktop's "stop sharing" is the person's.
-    services.trust.onRevoked([weak = std::weak_ptr(controller)] {
+    services.permission.onRevoked([weak = std::weak_ptr(controller)] {
         const std::shared_ptr<Controller> self = weak.lock();
         if (self && std::holds_alternative<phase::Active>(self->phase_)) self->stop();
     });
@@ -42,7 +42,7 @@ std::shared_ptr<Controller> Controller::create(ControllerServices services,
 Controller::Controller(Token, ControllerServices services, ControllerSettings settings)
     : services_(services),
       injector_(services.displays, services.sink, services.clock),
-      permissionPoll_(services.scheduler, services.trust),
+      permissionPoll_(services.scheduler, services.permission),
       pointerReporter_(
           services.scheduler, services.pointer, [this] { return injector_.bounds(); },
           [this](const PointerReport& r) { send(pointerMessage(r.x, r.y, r.visible)); }),
@@ -57,7 +57,7 @@ void Controller::setPhase(Phase phase) {
     if (leaves<phase::Active>(phase_, phase)) {
         endControl();
     } else if (mayHoldPermission(phase_) && !mayHoldPermission(phase)) {
-        services_.trust.release();
+        services_.permission.release();
     }
     if (leaves<phase::NeedsPermission>(phase_, phase)) permissionPoll_.stop();
     phase_ = std::move(phase);
@@ -69,7 +69,7 @@ void Controller::endControl() {
     injector_.releaseAll();
     services_.windowLevels.setLevel(WindowLevel::Normal);
     // After the releases, so that they still reach the system.
-    services_.trust.release();
+    services_.permission.release();
 }
 
 void Controller::start() {
@@ -185,7 +185,7 @@ void Controller::handleMessage(message::Input input) {
 
 // Input the system drops is told on the active screen until input goes through again.
 void Controller::showInputBlock() {
-    const std::optional<InputBlock> why = services_.trust.inputBlocked();
+    const std::optional<InputBlock> why = services_.permission.inputBlocked();
     std::string blocked = why ? text::inputBlocked(*why, techName_) : std::string();
     const auto* active = std::get_if<phase::Active>(&phase_);
     if (!active || active->blocked == blocked) return;

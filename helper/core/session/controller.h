@@ -12,9 +12,9 @@
 #include "ports/connection.h"
 #include "ports/displays.h"
 #include "ports/event_sink.h"
+#include "ports/input_permission.h"
 #include "ports/pointer_location.h"
 #include "ports/scheduler.h"
-#include "ports/trust.h"
 #include "ports/window_levels.h"
 #include "core/session/messages.h"
 #include "core/session/permission_poll.h"
@@ -29,7 +29,7 @@ struct ControllerServices {
     Connector& connector;
     Scheduler& scheduler;
     WindowLevels& windowLevels;
-    Trust& trust;
+    InputPermission& permission;
     PointerLocation& pointer;
     Displays& displays;
     EventSink& sink;
@@ -60,10 +60,12 @@ class Controller : public std::enable_shared_from_this<Controller> {
     void submitCode(std::string_view code);
     void allow();
     void decline();
+    // Opens where the system grants the input permission: the Accessibility pane of Privacy &
+    // Security on macOS; the other systems have no such settings and nothing opens.
     void openAccessibilitySettings();
     // Whether the permission screen can open the system's settings; otherwise the system's own
     // prompt asks.
-    bool permissionHasSettings() { return services_.trust.hasSettings(); }
+    bool permissionHasSettings() { return services_.permission.hasSettings(); }
     // The user's "Stop control": release, tell the service, close a moment later.
     void stop();
     // The application is about to end: release and close at once, without a message.
@@ -97,7 +99,7 @@ class Controller : public std::enable_shared_from_this<Controller> {
     void endControl();
     void permissionGranted();
     void declineWith(std::string_view sentence);
-    void permissionRefused(TrustRefusal why);
+    void permissionRefused(PermissionRefusal why);
 
     ControllerServices services_;
     Phase phase_ = phase::Connecting{};

@@ -10,11 +10,11 @@ constexpr double pollSeconds = 1.0;
 
 }  // namespace
 
-PermissionPoll::PermissionPoll(Scheduler& scheduler, Trust& trust)
-    : scheduler_(scheduler), trust_(trust) {}
+PermissionPoll::PermissionPoll(Scheduler& scheduler, InputPermission& permission)
+    : scheduler_(scheduler), permission_(permission) {}
 
 void PermissionPoll::start(std::function<void()> granted,
-                           std::function<void(TrustRefusal)> refused) {
+                           std::function<void(PermissionRefusal)> refused) {
     stop();
     granted_ = std::move(granted);
     refused_ = std::move(refused);
@@ -29,12 +29,12 @@ void PermissionPoll::stop() {
 }
 
 void PermissionPoll::check() {
-    if (trust_.isTrusted()) {
+    if (permission_.isGranted()) {
         const std::function<void()> granted = std::move(granted_);
         stop();
         granted();
-    } else if (const std::optional<TrustRefusal> why = trust_.refusal()) {
-        const std::function<void(TrustRefusal)> refused = std::move(refused_);
+    } else if (const std::optional<PermissionRefusal> why = permission_.refusal()) {
+        const std::function<void(PermissionRefusal)> refused = std::move(refused_);
         stop();
         refused(*why);
     }

@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "ports/input_permission.h"
 #include "ports/scheduler.h"
-#include "ports/trust.h"
 
 namespace vornik {
 
@@ -12,11 +12,11 @@ namespace vornik {
 // or the poll is stopped.
 class PermissionPoll {
   public:
-    PermissionPoll(Scheduler& scheduler, Trust& trust);
+    PermissionPoll(Scheduler& scheduler, InputPermission& permission);
 
     // Starts over, replacing a running poll; `granted` runs on the first check that finds the
     // permission, `refused` on the first that finds a refusal, each after the poll has stopped.
-    void start(std::function<void()> granted, std::function<void(TrustRefusal)> refused);
+    void start(std::function<void()> granted, std::function<void(PermissionRefusal)> refused);
     void stop();
     bool running() const { return timer_ != nullptr; }
 
@@ -24,10 +24,10 @@ class PermissionPoll {
     void check();
 
     Scheduler& scheduler_;
-    Trust& trust_;
+    InputPermission& permission_;
     std::unique_ptr<Timer> timer_;
     std::function<void()> granted_;
-    std::function<void(TrustRefusal)> refused_;
+    std::function<void(PermissionRefusal)> refused_;
 };
 
 }  // namespace vornik

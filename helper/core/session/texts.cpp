@@ -42,13 +42,13 @@ std::string reasonText(std::string_view reason, std::string_view tech) {
     return "Control ended.";
 }
 
-std::string_view refused(TrustRefusal why) {
+std::string_view refused(PermissionRefusal why) {
     switch (why) {
-        case TrustRefusal::Declined:
+        case PermissionRefusal::Declined:
             return declined;
-        case TrustRefusal::InputNotShared:
+        case PermissionRefusal::InputNotShared:
             return inputNotShared;
-        case TrustRefusal::NotOffered:
+        case PermissionRefusal::NotOffered:
             break;
     }
     return inputNotOffered;

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "ports/trust.h"
+#include "ports/input_permission.h"
 
 namespace vornik::text {
 
@@ -29,7 +29,7 @@ inline constexpr std::string_view desktopDialogSteps =
     "\u201cShare\u201d. This window continues by itself once you have.";
 
 // The sentence for a permission the system refused after the user's "Allow".
-std::string_view refused(TrustRefusal why);
+std::string_view refused(PermissionRefusal why);
 
 // The active screen's line while the system drops the technician's input.
 std::string inputBlocked(InputBlock why, std::string_view tech);

@@ -25,6 +25,6 @@ PortalDesktop::PortalDesktop(QDBusConnection bus)
       sink_(session_),
       displays_(session_),
       pointer_(session_),
-      trust_(session_, parentWindow) {}
+      permission_(session_, parentWindow) {}
 
 }  // namespace vornik

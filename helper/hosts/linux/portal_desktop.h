@@ -7,9 +7,9 @@
 #include "hosts/desktop.h"
 #include "adapters/portal/portal_displays.h"
 #include "adapters/portal/portal_event_sink.h"
+#include "adapters/portal/portal_input_permission.h"
 #include "adapters/portal/portal_pointer_location.h"
 #include "adapters/portal/portal_session.h"
-#include "adapters/portal/portal_trust.h"
 #include "adapters/qt/qt_window_levels.h"
 
 namespace vornik {
@@ -23,7 +23,7 @@ class PortalDesktop final : public Desktop {
     EventSink& sink() override { return sink_; }
     Displays& displays() override { return displays_; }
     PointerLocation& pointer() override { return pointer_; }
-    Trust& trust() override { return trust_; }
+    InputPermission& inputPermission() override { return permission_; }
     WindowLevels& windowLevels() override { return windowLevels_; }
     std::string systemName() const override { return "linux-wayland"; }
 
@@ -32,7 +32,7 @@ class PortalDesktop final : public Desktop {
     PortalEventSink sink_;
     PortalDisplays displays_;
     PortalPointerLocation pointer_;
-    PortalTrust trust_;
+    PortalInputPermission permission_;
     QtWindowLevels windowLevels_;
 };
 

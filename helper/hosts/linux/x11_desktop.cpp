@@ -18,6 +18,6 @@ X11Desktop::X11Desktop(std::unique_ptr<X11Connection> connection, int guardianFd
       sink_(reportingRequests_ ? static_cast<XTestRequests&>(*reportingRequests_) : xlibRequests_),
       displays_(*connection_),
       pointer_(*connection_),
-      trust_(*connection_) {}
+      permission_(*connection_) {}
 
 }  // namespace vornik

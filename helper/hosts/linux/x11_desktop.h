@@ -8,8 +8,8 @@
 #include "adapters/x11/x11_connection.h"
 #include "adapters/x11/x11_displays.h"
 #include "adapters/x11/x11_event_sink.h"
+#include "adapters/x11/x11_input_permission.h"
 #include "adapters/x11/x11_pointer_location.h"
-#include "adapters/x11/x11_trust.h"
 #include "adapters/x11/xlib_xtest_requests.h"
 
 namespace vornik {
@@ -23,7 +23,7 @@ class X11Desktop final : public Desktop {
     EventSink& sink() override { return sink_; }
     Displays& displays() override { return displays_; }
     PointerLocation& pointer() override { return pointer_; }
-    Trust& trust() override { return trust_; }
+    InputPermission& inputPermission() override { return permission_; }
     WindowLevels& windowLevels() override { return windowLevels_; }
 
   private:
@@ -33,7 +33,7 @@ class X11Desktop final : public Desktop {
     X11EventSink sink_;
     X11Displays displays_;
     X11PointerLocation pointer_;
-    X11Trust trust_;
+    X11InputPermission permission_;
     QtWindowLevels windowLevels_;
 };
 

@@ -7,8 +7,8 @@
 #include "hosts/desktop.h"
 #include "adapters/mac/mac_displays.h"
 #include "adapters/mac/mac_event_sink.h"
+#include "adapters/mac/mac_input_permission.h"
 #include "adapters/mac/mac_pointer_location.h"
-#include "adapters/mac/mac_trust.h"
 #include "adapters/mac/mac_window_levels.h"
 
 namespace vornik {
@@ -17,19 +17,19 @@ namespace vornik {
 class MacDesktop final : public Desktop {
   public:
     explicit MacDesktop(std::function<void(const std::string& url)> openUrl)
-        : trust_(std::move(openUrl)) {}
+        : permission_(std::move(openUrl)) {}
 
     EventSink& sink() override { return sink_; }
     Displays& displays() override { return displays_; }
     PointerLocation& pointer() override { return pointer_; }
-    Trust& trust() override { return trust_; }
+    InputPermission& inputPermission() override { return permission_; }
     WindowLevels& windowLevels() override { return windowLevels_; }
 
   private:
     MacEventSink sink_;
     MacDisplays displays_;
     MacPointerLocation pointer_;
-    MacTrust trust_;
+    MacInputPermission permission_;
     MacWindowLevels windowLevels_;
 };
 

@@ -53,7 +53,7 @@ class WinHost final : public Host {
 WinDesktop::WinDesktop(HANDLE watchdogPipe)
     : mirroredCalls_(mirrorTo(win32Calls_, watchdogPipe)),
       sink_(mirroredCalls_ ? static_cast<SendInputCalls&>(*mirroredCalls_) : win32Calls_),
-      trust_(sink_) {}
+      permission_(sink_) {}
 
 std::string systemName() {
     return "windows";

@@ -8,8 +8,8 @@
 #include "adapters/win/win32_input_calls.h"
 #include "adapters/win/win_displays.h"
 #include "adapters/win/win_event_sink.h"
+#include "adapters/win/win_input_permission.h"
 #include "adapters/win/win_pointer_location.h"
-#include "adapters/win/win_trust.h"
 
 namespace vornik {
 
@@ -22,7 +22,7 @@ class WinDesktop final : public Desktop {
     EventSink& sink() override { return sink_; }
     Displays& displays() override { return displays_; }
     PointerLocation& pointer() override { return pointer_; }
-    Trust& trust() override { return trust_; }
+    InputPermission& inputPermission() override { return permission_; }
     WindowLevels& windowLevels() override { return windowLevels_; }
 
   private:
@@ -31,7 +31,7 @@ class WinDesktop final : public Desktop {
     WinEventSink sink_;
     WinDisplays displays_;
     WinPointerLocation pointer_;
-    WinTrust trust_;
+    WinInputPermission permission_;
     QtWindowLevels windowLevels_;
 };
 

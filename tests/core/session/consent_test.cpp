@@ -11,36 +11,36 @@
 namespace vornik {
 namespace {
 
-TEST_F(ControllerTest, AllowWithTrustBindsAtOnce) {
+TEST_F(ControllerTest, AllowWithThePermissionBindsAtOnce) {
     toOffer();
     const int activations = windowLevels.activations;
     controller->allow();
     EXPECT_EQ(controller->phase(), Phase{phase::Starting{}});
     EXPECT_EQ(sentTypes(), (std::vector<std::string>{"hello", "bind"}));
-    EXPECT_EQ(trust.prompts, 0);
+    EXPECT_EQ(permission.prompts, 0);
     EXPECT_EQ(windowLevels.activations, activations);
     EXPECT_FALSE(controller->isPollingPermission());
     EXPECT_EQ(scheduler.runningTimers(), 0u);
 }
 
-TEST_F(ControllerTest, AllowWithoutTrustPollsEverySecond) {
-    trust.trusted = false;
+TEST_F(ControllerTest, AllowWithoutThePermissionPollsEverySecond) {
+    permission.granted = false;
     toOffer();
     const int activations = windowLevels.activations;
     controller->allow();
     EXPECT_EQ(controller->phase(), Phase{phase::NeedsPermission{}});
-    EXPECT_EQ(trust.prompts, 1);
-    const int checks = trust.checks;
+    EXPECT_EQ(permission.prompts, 1);
+    const int checks = permission.checks;
 
     scheduler.advance(0.99);
-    EXPECT_EQ(trust.checks, checks);
+    EXPECT_EQ(permission.checks, checks);
     scheduler.advance(0.01);
-    EXPECT_EQ(trust.checks, checks + 1);
+    EXPECT_EQ(permission.checks, checks + 1);
     scheduler.advance(3);
-    EXPECT_EQ(trust.checks, checks + 4);
+    EXPECT_EQ(permission.checks, checks + 4);
     EXPECT_EQ(sentTypes(), std::vector<std::string>{"hello"});
 
-    trust.trusted = true;
+    permission.granted = true;
     scheduler.advance(1);
     EXPECT_EQ(controller->phase(), Phase{phase::Starting{}});
     EXPECT_EQ(sentTypes(), (std::vector<std::string>{"hello", "bind"}));
@@ -51,18 +51,18 @@ TEST_F(ControllerTest, AllowWithoutTrustPollsEverySecond) {
 }
 
 TEST_F(ControllerTest, SecondAllowReplacesThePoll) {
-    trust.trusted = false;
+    permission.granted = false;
     toOffer();
     controller->allow();
     scheduler.advance(0.5);
     controller->allow();
     EXPECT_EQ(scheduler.runningTimers(), 1u);
-    EXPECT_EQ(trust.prompts, 2);
-    const int checks = trust.checks;
+    EXPECT_EQ(permission.prompts, 2);
+    const int checks = permission.checks;
     scheduler.advance(0.6);  // the first poll would have ticked here
-    EXPECT_EQ(trust.checks, checks);
+    EXPECT_EQ(permission.checks, checks);
     scheduler.advance(0.4);
-    EXPECT_EQ(trust.checks, checks + 1);
+    EXPECT_EQ(permission.checks, checks + 1);
 }
 
 TEST_F(ControllerTest, ClosingStopsThePoll) {
@@ -87,13 +87,13 @@ TEST_F(ControllerTest, ClosingStopsThePoll) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        trust.trusted = false;
+        permission.granted = false;
         toOffer();
         controller->allow();
         FakeConnection& polled = connection();
         row.close(*this);
         const Phase after = controller->phase();
-        trust.trusted = true;
+        permission.granted = true;
         scheduler.advance(3);
         EXPECT_FALSE(controller->isPollingPermission());
         EXPECT_EQ(controller->phase(), after);
@@ -115,24 +115,24 @@ TEST_F(ControllerTest, DeclineTellsTheServiceThenCloses) {
 }
 
 TEST_F(ControllerTest, OpeningSettingsChangesNothing) {
-    trust.trusted = false;
+    permission.granted = false;
     toOffer();
     controller->allow();
     published.clear();
     controller->openAccessibilitySettings();
-    EXPECT_EQ(trust.settingsOpened, 1);
+    EXPECT_EQ(permission.settingsOpened, 1);
     EXPECT_TRUE(published.empty());
     EXPECT_TRUE(controller->isPollingPermission());
 }
 
 // The permission the user gave was for one technician; a later one asks anew.
 TEST_F(ControllerTest, AGrantAfterAnotherOfferNeverBindsWithoutItsOwnAllow) {
-    trust.trusted = false;
+    permission.granted = false;
     toOffer();
     controller->allow();
     scheduler.advance(0.5);
     serviceSends(R"({"type": "offer", "techName": "Cy", "customer": "Bo", "code": "654321"})");
-    trust.trusted = true;
+    permission.granted = true;
     scheduler.advance(0.5);
     scheduler.advance(3);
     EXPECT_EQ(sentTypes(), std::vector<std::string>{"hello"});
@@ -145,12 +145,12 @@ TEST_F(ControllerTest, AGrantAfterAnotherOfferNeverBindsWithoutItsOwnAllow) {
 // The check runs in the timer's own tick, so nothing is left queued to bring a closed
 // session back.
 TEST_F(ControllerTest, NoPermissionCheckActsAfterTheClose) {
-    trust.trusted = false;
+    permission.granted = false;
     toOffer();
     controller->allow();
     scheduler.fireTimers(1.0);
     controller->decline();
-    trust.trusted = true;
+    permission.granted = true;
     scheduler.runPending();
     EXPECT_EQ(controller->phase(),
               Phase{phase::Ended{"You didn't allow control. Nothing was changed."}});
@@ -161,27 +161,27 @@ TEST_F(ControllerTest, NoPermissionCheckActsAfterTheClose) {
 // screen waits (the desktop's own dialog cancelled, or shared without control).
 TEST_F(ControllerTest, ARefusedPermissionDeclinesWithWhatHappened) {
     struct Row {
-        TrustRefusal why;
+        PermissionRefusal why;
         bool atOnce;
         std::string_view sentence;
     };
     const std::vector<Row> rows = {
-        {TrustRefusal::NotOffered, true, text::inputNotOffered},
-        {TrustRefusal::NotOffered, false, text::inputNotOffered},
-        {TrustRefusal::Declined, false, text::declined},
-        {TrustRefusal::InputNotShared, false, text::inputNotShared},
+        {PermissionRefusal::NotOffered, true, text::inputNotOffered},
+        {PermissionRefusal::NotOffered, false, text::inputNotOffered},
+        {PermissionRefusal::Declined, false, text::declined},
+        {PermissionRefusal::InputNotShared, false, text::inputNotShared},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.sentence) + (row.atOnce ? " at once" : " later"));
-        trust.trusted = false;
-        trust.refused = row.atOnce ? std::optional(row.why) : std::nullopt;
+        permission.granted = false;
+        permission.refused = row.atOnce ? std::optional(row.why) : std::nullopt;
         toOffer();
         controller->allow();
         if (!row.atOnce) {
             EXPECT_EQ(controller->phase(), Phase{phase::NeedsPermission{}});
             scheduler.advance(1);
             EXPECT_EQ(controller->phase(), Phase{phase::NeedsPermission{}});
-            trust.refused = row.why;
+            permission.refused = row.why;
             scheduler.advance(1);
         }
         EXPECT_EQ(controller->phase(), Phase{phase::Ended{std::string(row.sentence)}});
@@ -211,7 +211,7 @@ TEST_F(ControllerTest, ThePermissionIsGivenBackWhenControlEnds) {
          [](ControllerTest& t) { t.serviceSends(R"({"type": "unbound", "reason": "ended"})"); }},
         {"connection lost while waiting for the permission",
          [](ControllerTest& t) {
-             t.trust.trusted = false;
+             t.permission.granted = false;
              t.toStarting();
          },
          [](ControllerTest& t) { t.connectionFails(); }},
@@ -219,16 +219,16 @@ TEST_F(ControllerTest, ThePermissionIsGivenBackWhenControlEnds) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         controller = Controller::create(services(sink), settings());
-        trust.trusted = true;
-        trust.releases = 0;
+        permission.granted = true;
+        permission.releases = 0;
         row.reach(*this);
-        EXPECT_EQ(trust.releases, 0);
-        trust.trusted = true;
+        EXPECT_EQ(permission.releases, 0);
+        permission.granted = true;
         scheduler.advance(1);
         serviceSends(R"({"type": "bound", "screen": {"width": 2560, "height": 1440}})");
-        EXPECT_EQ(trust.releases, 0);
+        EXPECT_EQ(permission.releases, 0);
         row.end(*this);
-        EXPECT_EQ(trust.releases, 1);
+        EXPECT_EQ(permission.releases, 1);
     }
 }
 

@@ -113,7 +113,7 @@ TEST_F(ControllerTest, APermissionTheSystemTakesBackEndsControlAsAStop) {
     HeldTrackingSink held;
     sink.onPost = [&](const SyntheticEvent& e) { held.post(e); };
     for (const SyntheticEvent& e : sink.events) held.post(e);
-    trust.revoke();
+    permission.revoke();
     sink.onPost = nullptr;
     EXPECT_TRUE(held.keys.empty());
     EXPECT_EQ(controller->phase(), Phase{phase::Ended{std::string(text::stopped)}});
@@ -124,7 +124,7 @@ TEST_F(ControllerTest, APermissionTheSystemTakesBackEndsControlAsAStop) {
     controller = Controller::create(services(sink), settings());
     toOffer();
     published.clear();
-    trust.revoke();
+    permission.revoke();
     EXPECT_TRUE(published.empty());
     EXPECT_EQ(sentTypes(), std::vector<std::string>{"hello"});
 }

@@ -141,18 +141,18 @@ TEST_F(ControllerTest, InputTheSystemDropsIsToldUntilItGoesThroughAgain) {
     published.clear();
     move();
     EXPECT_TRUE(published.empty());
-    trust.blocked = InputBlock::ElevatedWindow;
+    permission.blocked = InputBlock::ElevatedWindow;
     move();
     move();
     EXPECT_EQ(published, std::vector<Phase>{told});
-    trust.blocked.reset();
+    permission.blocked.reset();
     move();
     EXPECT_EQ(published, (std::vector<Phase>{told, plain}));
     EXPECT_EQ(sink.events.size(), 4u);
     EXPECT_EQ(windowLevels.level, WindowLevel::Floating);
     EXPECT_TRUE(controller->isReportingPointer());
 
-    trust.blocked = InputBlock::ElevatedWindow;
+    permission.blocked = InputBlock::ElevatedWindow;
     move();
     controller->stop();
     EXPECT_EQ(controller->phase(), Phase{phase::Ended{std::string(text::stopped)}});
@@ -214,7 +214,7 @@ TEST_F(ControllerTest, ConnectionFailureByPhase) {
         {"offer", [](ControllerTest& t) { t.toOffer(); }, cantReach},
         {"needsPermission",
          [](ControllerTest& t) {
-             t.trust.trusted = false;
+             t.permission.granted = false;
              t.toStarting();
          },
          cantReach},
@@ -229,7 +229,7 @@ TEST_F(ControllerTest, ConnectionFailureByPhase) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        trust.trusted = true;
+        permission.granted = true;
         controller = Controller::create(services(sink), settings());
         row.reach(*this);
         connectionFails();
@@ -329,13 +329,13 @@ TEST_F(ControllerTest, NothingIsSentWithoutAConnection) {
 }
 
 TEST_F(ControllerTest, CallbacksDoNothingOnceTheControllerIsGone) {
-    trust.trusted = false;
+    permission.granted = false;
     toActive();
     controller->stop();
     controller->allow();
     connection().deliverText(R"({"type": "need-code"})");
     controller.reset();
-    trust.trusted = true;
+    permission.granted = true;
     scheduler.advance(5);
     EXPECT_EQ(published.back(), Phase{phase::NeedsPermission{}});
 }
