@@ -1,22 +1,22 @@
-// The helper's side of the watchdog test: starts the watchdog named by its argument, holds
-// keys and a button through it, writes the watchdog's process id and waits to be killed.
+// The helper's side of the guardian test: starts the guardian named by its argument, holds
+// keys and a button through it, writes the guardian's process id and waits to be killed.
 #include <windows.h>
 
 #include <cstdio>
 #include <memory>
 
-#include "adapters/win/input_watchdog.h"
-#include "adapters/win/mirroring_input_calls.h"
+#include "adapters/win/guardian_reporting_send_input_calls.h"
+#include "adapters/win/input_guardian.h"
 #include "adapters/win/win32_input_calls.h"
 #include "adapters/win/win_event_sink.h"
 
 int wmain(int argc, wchar_t** argv) {
     using namespace vornik;
     if (argc != 2) return 2;
-    const std::unique_ptr<InputWatchdog> watchdog = InputWatchdog::start(argv[1]);
-    if (!watchdog) return 3;
+    const std::unique_ptr<InputGuardian> guardian = InputGuardian::start(argv[1]);
+    if (!guardian) return 3;
     Win32InputCalls real;
-    MirroringInputCalls calls(real, watchdog->pipe());
+    GuardianReportingSendInputCalls calls(real, guardian->pipe());
     WinEventSink sink(calls);
     for (int code : {56, 62, 0}) {  // ShiftLeft, ControlRight, KeyA
         SyntheticEvent press;
@@ -29,7 +29,7 @@ int wmain(int argc, wchar_t** argv) {
     click.type = EventType::LeftMouseDown;
     click.position = {100, 100};
     if (!sink.post(click)) return 4;
-    std::printf("%lu\n", ::GetProcessId(watchdog->process()));
+    std::printf("%lu\n", ::GetProcessId(guardian->process()));
     std::fflush(stdout);
     ::Sleep(INFINITE);
     return 0;

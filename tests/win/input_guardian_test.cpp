@@ -1,4 +1,4 @@
-#include "adapters/win/input_watchdog.h"
+#include "adapters/win/input_guardian.h"
 
 #include <windows.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "adapters/win/mirroring_input_calls.h"
+#include "adapters/win/guardian_reporting_send_input_calls.h"
 #include "adapters/win/unique_handle.h"
 #include "adapters/win/win32_input_calls.h"
 #include "adapters/win/win_event_sink.h"
@@ -17,7 +17,7 @@
 namespace vornik {
 namespace {
 
-// A bound for a broken run, not a pause: the watchdog ends as soon as it has released.
+// A bound for a broken run, not a pause: the guardian ends as soon as it has released.
 constexpr DWORD patienceMilliseconds = 20000;
 
 std::filesystem::path besideThisTest(const wchar_t* name) {
@@ -26,8 +26,8 @@ std::filesystem::path besideThisTest(const wchar_t* name) {
     return std::filesystem::path(path).parent_path() / name;
 }
 
-std::filesystem::path watchdogProgram() {
-    return besideThisTest(L"vornik-input-watchdog.exe");
+std::filesystem::path guardianProgram() {
+    return besideThisTest(L"vornik-input-guardian.exe");
 }
 
 DWORD exitCodeOf(HANDLE process) {
@@ -58,7 +58,7 @@ HelperSide startHelperSide() {
     startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
     const std::filesystem::path program = besideThisTest(L"held_keys_process.exe");
     std::wstring commandLine =
-        L"\"" + program.wstring() + L"\" \"" + watchdogProgram().wstring() + L"\"";
+        L"\"" + program.wstring() + L"\" \"" + guardianProgram().wstring() + L"\"";
     PROCESS_INFORMATION started{};
     if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                           nullptr, &startup, &started)) {
@@ -77,30 +77,30 @@ std::string firstLine(HANDLE output) {
     return line;
 }
 
-TEST(InputWatchdogTest, ReleasesWhatAKilledHelperHeld) {
+TEST(InputGuardianTest, ReleasesWhatAKilledHelperHeld) {
     ASSERT_EQ(test::heldKeys(), std::vector<int>{});
     HelperSide helper = startHelperSide();
     ASSERT_TRUE(helper.process);
-    const std::string watchdogId = firstLine(helper.output.get());
-    ASSERT_FALSE(watchdogId.empty())
+    const std::string guardianId = firstLine(helper.output.get());
+    ASSERT_FALSE(guardianId.empty())
         << "the helper side ended with " << exitCodeOf(helper.process.get());
-    const UniqueHandle watchdog(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION,
-                                              FALSE, std::stoul(watchdogId)));
-    ASSERT_TRUE(watchdog);
+    const UniqueHandle guardian(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION,
+                                              FALSE, std::stoul(guardianId)));
+    ASSERT_TRUE(guardian);
     EXPECT_EQ(test::heldKeys(),
               (std::vector<int>{VK_LBUTTON, VK_SHIFT, VK_CONTROL, 'A', VK_LSHIFT, VK_RCONTROL}));
 
     ASSERT_TRUE(::TerminateProcess(helper.process.get(), 9));
-    ASSERT_EQ(::WaitForSingleObject(watchdog.get(), patienceMilliseconds), WAIT_OBJECT_0);
-    EXPECT_EQ(exitCodeOf(watchdog.get()), 0u);
+    ASSERT_EQ(::WaitForSingleObject(guardian.get(), patienceMilliseconds), WAIT_OBJECT_0);
+    EXPECT_EQ(exitCodeOf(guardian.get()), 0u);
     EXPECT_EQ(test::heldKeys(), std::vector<int>{});
 }
 
-TEST(InputWatchdogTest, PressesNothingOfItsOwn) {
-    std::unique_ptr<InputWatchdog> watchdog = InputWatchdog::start(watchdogProgram());
-    ASSERT_NE(watchdog, nullptr);
+TEST(InputGuardianTest, PressesNothingOfItsOwn) {
+    std::unique_ptr<InputGuardian> guardian = InputGuardian::start(guardianProgram());
+    ASSERT_NE(guardian, nullptr);
     Win32InputCalls real;
-    MirroringInputCalls calls(real, watchdog->pipe());
+    GuardianReportingSendInputCalls calls(real, guardian->pipe());
     WinEventSink sink(calls);
     SyntheticEvent key;
     key.type = EventType::KeyDown;
@@ -109,18 +109,18 @@ TEST(InputWatchdogTest, PressesNothingOfItsOwn) {
     key.type = EventType::KeyUp;
     ASSERT_TRUE(sink.post(key));
     HANDLE duplicate = nullptr;
-    ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), watchdog->process(), ::GetCurrentProcess(),
+    ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), guardian->process(), ::GetCurrentProcess(),
                                   &duplicate, SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION,
                                   FALSE, 0));
     const UniqueHandle kept(duplicate);
-    watchdog.reset();
+    guardian.reset();
     ASSERT_EQ(::WaitForSingleObject(kept.get(), patienceMilliseconds), WAIT_OBJECT_0);
     EXPECT_EQ(exitCodeOf(kept.get()), 0u);
     EXPECT_EQ(test::heldKeys(), std::vector<int>{});
 }
 
-TEST(InputWatchdogTest, NoProgramNoWatchdog) {
-    EXPECT_EQ(InputWatchdog::start(besideThisTest(L"no-such-program.exe")), nullptr);
+TEST(InputGuardianTest, NoProgramNoGuardian) {
+    EXPECT_EQ(InputGuardian::start(besideThisTest(L"no-such-program.exe")), nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "adapters/win/mirroring_input_calls.h"
+#include "adapters/win/guardian_reporting_send_input_calls.h"
 
 #include <vector>
 
@@ -7,7 +7,7 @@
 namespace vornik {
 namespace {
 
-// A watchdog that is gone must not stop the helper: failures are ignored.
+// A guardian that is gone must not stop the helper: failures are ignored.
 void tell(HANDLE pipe, const std::vector<HeldChange>& changes, bool presses) {
     std::vector<std::uint8_t> bytes;
     for (const HeldChange& change : changes) {
@@ -22,8 +22,8 @@ void tell(HANDLE pipe, const std::vector<HeldChange>& changes, bool presses) {
 
 }  // namespace
 
-unsigned int MirroringInputCalls::send(std::span<const INPUT> inputs) {
-    // Presses are told before they happen and releases after, so the watchdog never misses
+unsigned int GuardianReportingSendInputCalls::send(std::span<const INPUT> inputs) {
+    // Presses are told before they happen and releases after, so the guardian never misses
     // something held.
     const std::vector<HeldChange> changes = changesOf(inputs);
     tell(pipe_, changes, true);

@@ -4,11 +4,12 @@
 
 namespace vornik {
 
-// Passes every call on and tells the watchdog behind `pipe` what was pressed and released, so
+// Passes every call on and tells the guardian behind `pipe` what was pressed and released, so
 // that it can let go of them should this process die.
-class MirroringInputCalls final : public SendInputCalls {
+class GuardianReportingSendInputCalls final : public SendInputCalls {
   public:
-    MirroringInputCalls(SendInputCalls& calls, HANDLE pipe) : calls_(calls), pipe_(pipe) {}
+    GuardianReportingSendInputCalls(SendInputCalls& calls, HANDLE pipe)
+        : calls_(calls), pipe_(pipe) {}
 
     unsigned int send(std::span<const INPUT> inputs) override;
     VirtualDesktop virtualDesktop() override { return calls_.virtualDesktop(); }

@@ -11,7 +11,7 @@
 
 namespace vornik {
 
-// The watchdog's codes of the mouse buttons; keys go by scan code with its 0xE0 prefix.
+// The guardian's codes of the mouse buttons; keys go by scan code with its 0xE0 prefix.
 struct WinButton {
     enum : std::uint16_t { Left = 1, Right, Middle, Back, Forward };
 };

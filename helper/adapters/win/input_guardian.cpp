@@ -1,4 +1,4 @@
-#include "adapters/win/input_watchdog.h"
+#include "adapters/win/input_guardian.h"
 
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@ namespace {
 // Long enough for the few SendInput calls it makes; short enough not to hold up a quit.
 constexpr DWORD exitWaitMilliseconds = 5000;
 
-// Only the read end may reach the watchdog: any other inheritable handle of the helper stays.
+// Only the read end may reach the guardian: any other inheritable handle of the helper stays.
 bool startInheritingOnly(const std::filesystem::path& program, HANDLE readEnd,
                          PROCESS_INFORMATION& started) {
     SIZE_T size = 0;
@@ -38,7 +38,7 @@ bool startInheritingOnly(const std::filesystem::path& program, HANDLE readEnd,
 
 }  // namespace
 
-std::unique_ptr<InputWatchdog> InputWatchdog::start(const std::filesystem::path& program) {
+std::unique_ptr<InputGuardian> InputGuardian::start(const std::filesystem::path& program) {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
@@ -49,10 +49,10 @@ std::unique_ptr<InputWatchdog> InputWatchdog::start(const std::filesystem::path&
     PROCESS_INFORMATION started{};
     if (!startInheritingOnly(program, readEnd, started)) return nullptr;
     ::CloseHandle(started.hThread);
-    return std::make_unique<InputWatchdog>(Key{}, std::move(write), UniqueHandle(started.hProcess));
+    return std::make_unique<InputGuardian>(Key{}, std::move(write), UniqueHandle(started.hProcess));
 }
 
-InputWatchdog::~InputWatchdog() {
+InputGuardian::~InputGuardian() {
     pipe_.reset();
     ::WaitForSingleObject(process_.get(), exitWaitMilliseconds);
 }

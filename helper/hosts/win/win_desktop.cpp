@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <string>
 
-#include "adapters/win/input_watchdog.h"
+#include "adapters/win/input_guardian.h"
 #include "core/session/settings.h"
 
 namespace vornik {
 
 namespace {
 
-// The watchdog is installed beside the helper.
-std::filesystem::path watchdogProgram() {
+// The guardian is installed beside the helper.
+std::filesystem::path guardianProgram() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -24,35 +24,36 @@ std::filesystem::path watchdogProgram() {
         }
         path.resize(path.size() * 2);
     }
-    return std::filesystem::path(path).parent_path() / L"vornik-input-watchdog.exe";
+    return std::filesystem::path(path).parent_path() / L"vornik-input-guardian.exe";
 }
 
-std::unique_ptr<MirroringInputCalls> mirrorTo(SendInputCalls& calls, HANDLE watchdogPipe) {
-    if (watchdogPipe == nullptr) return nullptr;
-    return std::make_unique<MirroringInputCalls>(calls, watchdogPipe);
+std::unique_ptr<GuardianReportingSendInputCalls> reportingTo(SendInputCalls& calls,
+                                                             HANDLE guardianPipe) {
+    if (guardianPipe == nullptr) return nullptr;
+    return std::make_unique<GuardianReportingSendInputCalls>(calls, guardianPipe);
 }
 
 // Nothing has to precede the window: the manifest declares the DPI awareness, so that
 // monitors and positions are in real pixels.
 class WinHost final : public Host {
   public:
-    WinHost() : watchdog_(InputWatchdog::start(watchdogProgram())) {}
+    WinHost() : guardian_(InputGuardian::start(guardianProgram())) {}
 
     bool prepareApplication() override { return true; }
 
     std::unique_ptr<Desktop> openDesktop() override {
-        return std::make_unique<WinDesktop>(watchdog_ != nullptr ? watchdog_->pipe() : nullptr);
+        return std::make_unique<WinDesktop>(guardian_ != nullptr ? guardian_->pipe() : nullptr);
     }
 
   private:
-    std::unique_ptr<InputWatchdog> watchdog_;
+    std::unique_ptr<InputGuardian> guardian_;
 };
 
 }  // namespace
 
-WinDesktop::WinDesktop(HANDLE watchdogPipe)
-    : mirroredCalls_(mirrorTo(win32Calls_, watchdogPipe)),
-      sink_(mirroredCalls_ ? static_cast<SendInputCalls&>(*mirroredCalls_) : win32Calls_),
+WinDesktop::WinDesktop(HANDLE guardianPipe)
+    : reportingCalls_(reportingTo(win32Calls_, guardianPipe)),
+      sink_(reportingCalls_ ? static_cast<SendInputCalls&>(*reportingCalls_) : win32Calls_),
       permission_(sink_) {}
 
 std::string systemName() {

@@ -4,7 +4,7 @@
 
 #include "hosts/desktop.h"
 #include "adapters/qt/qt_window_levels.h"
-#include "adapters/win/mirroring_input_calls.h"
+#include "adapters/win/guardian_reporting_send_input_calls.h"
 #include "adapters/win/win32_input_calls.h"
 #include "adapters/win/win_displays.h"
 #include "adapters/win/win_event_sink.h"
@@ -13,11 +13,11 @@
 
 namespace vornik {
 
-// The Windows adapters of the desktop. With a watchdog, every press and release is also told
-// to it through `watchdogPipe`.
+// The Windows adapters of the desktop. With a guardian, every press and release is also told
+// to it through `guardianPipe`.
 class WinDesktop final : public Desktop {
   public:
-    explicit WinDesktop(HANDLE watchdogPipe);
+    explicit WinDesktop(HANDLE guardianPipe);
 
     EventSink& sink() override { return sink_; }
     Displays& displays() override { return displays_; }
@@ -27,7 +27,7 @@ class WinDesktop final : public Desktop {
 
   private:
     Win32InputCalls win32Calls_;
-    std::unique_ptr<MirroringInputCalls> mirroredCalls_;
+    std::unique_ptr<GuardianReportingSendInputCalls> reportingCalls_;
     WinEventSink sink_;
     WinDisplays displays_;
     WinPointerLocation pointer_;
