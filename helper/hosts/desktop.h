@@ -11,7 +11,8 @@
 
 namespace vornik {
 
-// One desktop's adapters, as the controller uses them.
+// One kind of desktop of this system and the adapters the controller uses on it. The desktop
+// owns them, so it outlives the controller it is given to. Main thread only.
 class Desktop {
   public:
     virtual ~Desktop() = default;
@@ -24,9 +25,12 @@ class Desktop {
     virtual std::string systemName() const;
 };
 
-// The system the program was built for, which opens its desktop. The build compiles one
-// definition of it and of the functions below: x11_desktop.cpp, mac_desktop.cpp on Apple,
-// win_desktop.cpp on Windows.
+// The system the program was built for, which opens its desktop. Each system defines it, and
+// the functions below, in its <system>_host.cpp (linux_host.cpp, mac_host.cpp on Apple,
+// win_host.cpp on Windows) and each kind of desktop it offers in a file of its own
+// (x11_desktop and portal_desktop; mac_desktop; win_desktop); the build compiles one system's.
+// The host lives as long as the program, and with it what must outlast every desktop, such as
+// the guardian of held input.
 class Host {
   public:
     virtual ~Host() = default;

@@ -1,5 +1,3 @@
-#include "hosts/mac/mac_desktop.h"
-
 #include <memory>
 #include <string>
 
@@ -7,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "hosts/desktop.h"
+#include "hosts/mac/mac_desktop.h"
 #include "adapters/mac/mac_bundle_version.h"
 
 namespace vornik {

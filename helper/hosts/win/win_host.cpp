@@ -1,10 +1,11 @@
-#include "hosts/win/win_desktop.h"
-
 #include <windows.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "hosts/desktop.h"
+#include "hosts/win/win_desktop.h"
 #include "adapters/win/input_guardian.h"
 #include "core/session/settings.h"
 
@@ -27,12 +28,6 @@ std::filesystem::path guardianProgram() {
     return std::filesystem::path(path).parent_path() / L"vornik-input-guardian.exe";
 }
 
-std::unique_ptr<GuardianReportingSendInputCalls> reportingTo(SendInputCalls& calls,
-                                                             HANDLE guardianPipe) {
-    if (guardianPipe == nullptr) return nullptr;
-    return std::make_unique<GuardianReportingSendInputCalls>(calls, guardianPipe);
-}
-
 // Nothing has to precede the window: the manifest declares the DPI awareness, so that
 // monitors and positions are in real pixels.
 class WinHost final : public Host {
@@ -50,11 +45,6 @@ class WinHost final : public Host {
 };
 
 }  // namespace
-
-WinDesktop::WinDesktop(HANDLE guardianPipe)
-    : reportingCalls_(reportingTo(win32Calls_, guardianPipe)),
-      sink_(reportingCalls_ ? static_cast<SendInputCalls&>(*reportingCalls_) : win32Calls_),
-      permission_(sink_) {}
 
 std::string systemName() {
     return "windows";
