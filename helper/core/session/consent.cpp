@@ -1,5 +1,6 @@
 // Consent: the user's answer to an offer, and the wait for the permission to post input.
 #include "core/session/controller.h"
+#include "core/session/protocol.h"
 #include "core/session/texts.h"
 
 namespace vornik {
@@ -7,7 +8,7 @@ namespace vornik {
 void Controller::allow() {
     if (services_.permission.isGranted()) {
         setPhase(phase::Starting{});
-        send(typeOnlyMessage("bind"));
+        send(typeOnlyMessage(protocol::type::bind));
         return;
     }
     services_.permission.requestPrompt();
@@ -25,7 +26,7 @@ void Controller::allow() {
 void Controller::permissionGranted() {
     services_.windowLevels.activate();
     setPhase(phase::Starting{});
-    send(typeOnlyMessage("bind"));
+    send(typeOnlyMessage(protocol::type::bind));
 }
 
 // The system said no where the user said yes: the visit is declined, with what happened.
@@ -38,7 +39,7 @@ void Controller::decline() {
 }
 
 void Controller::declineWith(std::string_view sentence) {
-    send(typeOnlyMessage("decline"));
+    send(typeOnlyMessage(protocol::type::decline));
     setPhase(phase::Ended{std::string(sentence)});
     close();
 }

@@ -1,6 +1,7 @@
 #include "core/session/messages.h"
 
 #include "core/input/json_fields.h"
+#include "core/session/protocol.h"
 
 namespace vornik {
 
@@ -13,29 +14,29 @@ std::string stringOr(const nlohmann::json& object, std::string_view key,
 }
 
 std::optional<Incoming> readKind(std::string_view type, nlohmann::json& object) {
-    if (type == "offer") {
+    if (type == protocol::type::offer) {
         return message::Offer{stringOr(object, "techName", "A technician"),
                               stringOr(object, "customer", ""), stringOr(object, "code", "")};
     }
-    if (type == "need-code") return message::NeedCode{};
-    if (type == "error") {
+    if (type == protocol::type::needCode) return message::NeedCode{};
+    if (type == protocol::type::error) {
         return message::Error{stringOr(object, "message", "Something went wrong."),
                               boolField(object, "retry").value_or(false)};
     }
-    if (type == "bound") {
+    if (type == protocol::type::bound) {
         const auto screen = object.find("screen");
         if (screen == object.end() || !screen->is_object()) return message::Bound{};
         return message::Bound{integerField(*screen, "width").value_or(0),
                               integerField(*screen, "height").value_or(0)};
     }
-    if (type == "input") {
+    if (type == protocol::type::input) {
         const auto event = object.find("e");
         if (event == object.end()) return std::nullopt;
         const std::optional<InputEvent> input = readInputEvent(*event);
         if (!input) return std::nullopt;
         return message::Input{*input};
     }
-    if (type == "unbound") return message::Unbound{stringOr(object, "reason", "")};
+    if (type == protocol::type::unbound) return message::Unbound{stringOr(object, "reason", "")};
     return std::nullopt;
 }
 
@@ -51,11 +52,11 @@ std::optional<Incoming> readMessage(std::string_view text) {
 }
 
 nlohmann::json helloMessage(std::string_view platform, std::string_view version) {
-    return {{"type", "hello"}, {"platform", platform}, {"version", version}};
+    return {{"type", protocol::type::hello}, {"platform", platform}, {"version", version}};
 }
 
 nlohmann::json codeMessage(std::string_view code) {
-    return {{"type", "code"}, {"code", code}};
+    return {{"type", protocol::type::code}, {"code", code}};
 }
 
 nlohmann::json typeOnlyMessage(std::string_view type) {
@@ -63,7 +64,7 @@ nlohmann::json typeOnlyMessage(std::string_view type) {
 }
 
 nlohmann::json pointerMessage(double x, double y, bool visible) {
-    return {{"type", "pointer"}, {"x", x}, {"y", y}, {"v", visible}};
+    return {{"type", protocol::type::pointer}, {"x", x}, {"y", y}, {"v", visible}};
 }
 
 std::optional<std::string> writeMessage(const nlohmann::json& message) {

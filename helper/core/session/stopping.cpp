@@ -1,4 +1,5 @@
 #include "core/session/controller.h"
+#include "core/session/protocol.h"
 #include "core/session/texts.h"
 
 namespace vornik {
@@ -14,7 +15,7 @@ void Controller::stop() {
     // Leaving control releases everything before the service hears of the stop, so nothing
     // is held once it acts on it.
     setPhase(phase::Ended{std::string(text::stopped)});
-    send(typeOnlyMessage("stop"));
+    send(typeOnlyMessage(protocol::type::stop));
     if (!connection_) return;
     stopping_ = connection_;
     services_.scheduler.postAfter(

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "core/session/protocol.h"
+
 #ifndef VORNIK_THIS_COMPUTER
 #error "the build must define VORNIK_THIS_COMPUTER"
 #endif
@@ -24,17 +26,17 @@ std::string_view thisComputer() {
 }
 
 std::string reasonText(std::string_view reason, std::string_view tech) {
-    if (reason == "tech-stopped")
+    if (reason == protocol::reason::techStopped)
         return joined({tech, " stopped controlling ", thisComputer(), "."});
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> sentences{{
-        {"customer-stopped", stopped},
-        {"tech-left", "Screen sharing ended, so control stopped."},
-        {"customer-offline", "Screen sharing ended, so control stopped."},
-        {"customer-stopped-sharing", "Screen sharing ended, so control stopped."},
-        {"customer-reloaded", "Screen sharing ended, so control stopped."},
-        {"expired", "The Vornik session ended."},
-        {"ended", "The Vornik session ended."},
-        {"closed-by-tech", "The Vornik session ended."},
+        {protocol::reason::customerStopped, stopped},
+        {protocol::reason::techLeft, "Screen sharing ended, so control stopped."},
+        {protocol::reason::customerOffline, "Screen sharing ended, so control stopped."},
+        {protocol::reason::customerStoppedSharing, "Screen sharing ended, so control stopped."},
+        {protocol::reason::customerReloaded, "Screen sharing ended, so control stopped."},
+        {protocol::reason::expired, "The Vornik session ended."},
+        {protocol::reason::ended, "The Vornik session ended."},
+        {protocol::reason::closedByTech, "The Vornik session ended."},
     }};
     for (const auto& [code, sentence] : sentences) {
         if (reason == code) return std::string(sentence);
