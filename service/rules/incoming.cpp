@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include "rules/protocol.h"
+
 namespace vornik::service {
 
 namespace {
@@ -134,7 +136,8 @@ std::optional<QJsonObject> readCandidate(const QJsonObject& message) {
     const std::optional<QString> candidate =
         readAscii(message.value(u"candidate"), maxCandidateLength);
     if (!candidate || !candidate->startsWith(u"candidate:")) return std::nullopt;
-    QJsonObject signal{{"type", "signal"}, {"kind", "candidate"}, {"candidate", *candidate}};
+    QJsonObject signal{
+        {"type", protocol::type::signal}, {"kind", "candidate"}, {"candidate", *candidate}};
     // Either may be missing or null, but not both: the receiver needs one to find the media
     // line.
     const QJsonValue midValue = message.value(u"mid");
@@ -260,7 +263,7 @@ std::optional<QJsonObject> readSignal(const QJsonObject& message, SignalSender s
     if (kind != description) return std::nullopt;
     const std::optional<QString> sdp = readSdp(message.value(u"sdp"));
     if (!sdp) return std::nullopt;
-    return QJsonObject{{"type", "signal"}, {"kind", description}, {"sdp", *sdp}};
+    return QJsonObject{{"type", protocol::type::signal}, {"kind", description}, {"sdp", *sdp}};
 }
 
 }  // namespace vornik::service

@@ -2,6 +2,8 @@
 
 #include <QJsonArray>
 
+#include "rules/protocol.h"
+
 namespace vornik::service {
 
 namespace {
@@ -18,29 +20,29 @@ QJsonObject listedObject(const ListedVisit& visit) {
 }  // namespace
 
 QJsonObject iceServers(const QStringList& urls) {
-    return QJsonObject{{"type", "ice"}, {"urls", QJsonArray::fromStringList(urls)}};
+    return QJsonObject{{"type", protocol::type::ice}, {"urls", QJsonArray::fromStringList(urls)}};
 }
 
 QJsonObject visitNumber(const QString& code) {
-    return QJsonObject{{"type", "visit"}, {"code", code}};
+    return QJsonObject{{"type", protocol::type::visit}, {"code", code}};
 }
 
 QJsonObject customerState(const QString& state, const QString& techName) {
-    QJsonObject message{{"type", "state"}, {"state", state}};
+    QJsonObject message{{"type", protocol::type::state}, {"state", state}};
     if (!techName.isEmpty()) message.insert("techName", techName);
     return message;
 }
 
 QJsonObject customerEnded(const QString& reason) {
-    return QJsonObject{{"type", "state"}, {"state", "ended"}, {"reason", reason}};
+    return QJsonObject{{"type", protocol::type::state}, {"state", "ended"}, {"reason", reason}};
 }
 
 QJsonObject secondHelperRefused() {
-    return QJsonObject{{"type", "helper-refused"}};
+    return QJsonObject{{"type", protocol::type::helperRefused}};
 }
 
 QJsonObject needCode() {
-    return QJsonObject{{"type", "need-code"}};
+    return QJsonObject{{"type", protocol::type::needCode}};
 }
 
 QJsonObject codeRefused(bool retry) {
@@ -48,11 +50,11 @@ QJsonObject codeRefused(bool retry) {
         retry ? "That reference number isn't open. Check the number on the Vornik page and try "
                 "again."
               : "Too many wrong reference numbers. Reload the Vornik page and start again.";
-    return QJsonObject{{"type", "error"}, {"message", sentence}, {"retry", retry}};
+    return QJsonObject{{"type", protocol::type::error}, {"message", sentence}, {"retry", retry}};
 }
 
 QJsonObject codeAttemptsLimited() {
-    return QJsonObject{{"type", "error"},
+    return QJsonObject{{"type", protocol::type::error},
                        {"message",
                         "Too many wrong reference numbers from this network. Wait a minute, then "
                         "try again."},
@@ -60,43 +62,47 @@ QJsonObject codeAttemptsLimited() {
 }
 
 QJsonObject offer(const QString& techName, const QString& customerName, const QString& code) {
-    return QJsonObject{
-        {"type", "offer"}, {"techName", techName}, {"customer", customerName}, {"code", code}};
+    return QJsonObject{{"type", protocol::type::offer},
+                       {"techName", techName},
+                       {"customer", customerName},
+                       {"code", code}};
 }
 
 QJsonObject bound(ScreenSize screen) {
-    return QJsonObject{{"type", "bound"}, {"screen", screenObject(screen)}};
+    return QJsonObject{{"type", protocol::type::bound}, {"screen", screenObject(screen)}};
 }
 
 QJsonObject unbound(const QString& reason) {
-    return QJsonObject{{"type", "unbound"}, {"reason", reason}};
+    return QJsonObject{{"type", protocol::type::unbound}, {"reason", reason}};
 }
 
 QJsonObject input(const QJsonObject& event) {
-    return QJsonObject{{"type", "input"}, {"e", event}};
+    return QJsonObject{{"type", protocol::type::input}, {"e", event}};
 }
 
 QJsonObject visitList(const std::vector<ListedVisit>& visits) {
     QJsonArray list;
     for (const ListedVisit& visit : visits) list.append(listedObject(visit));
-    return QJsonObject{{"type", "visits"}, {"visits", list}};
+    return QJsonObject{{"type", protocol::type::visits}, {"visits", list}};
 }
 
 QJsonObject visitChanged(const ListedVisit& visit) {
-    return QJsonObject{{"type", "visit-changed"}, {"visit", listedObject(visit)}};
+    return QJsonObject{{"type", protocol::type::visitChanged}, {"visit", listedObject(visit)}};
 }
 
 QJsonObject visitRemoved(const QString& code) {
-    return QJsonObject{{"type", "visit-removed"}, {"code", code}};
+    return QJsonObject{{"type", protocol::type::visitRemoved}, {"code", code}};
 }
 
 QJsonObject sessionAsking(const QString& code, const QString& customerName) {
-    return QJsonObject{
-        {"type", "session"}, {"code", code}, {"state", "asking"}, {"customer", customerName}};
+    return QJsonObject{{"type", protocol::type::session},
+                       {"code", code},
+                       {"state", "asking"},
+                       {"customer", customerName}};
 }
 
 QJsonObject sessionControl(const QString& code, const QString& customerName, ScreenSize screen) {
-    return QJsonObject{{"type", "session"},
+    return QJsonObject{{"type", protocol::type::session},
                        {"code", code},
                        {"state", "control"},
                        {"customer", customerName},
@@ -104,16 +110,17 @@ QJsonObject sessionControl(const QString& code, const QString& customerName, Scr
 }
 
 QJsonObject sessionEnded(const QString& code, const QString& reason) {
-    return QJsonObject{{"type", "session"}, {"code", code}, {"state", "ended"}, {"reason", reason}};
+    return QJsonObject{
+        {"type", protocol::type::session}, {"code", code}, {"state", "ended"}, {"reason", reason}};
 }
 
 QJsonObject pointer(const PointerReport& report) {
     return QJsonObject{
-        {"type", "pointer"}, {"x", report.x}, {"y", report.y}, {"v", report.visible}};
+        {"type", protocol::type::pointer}, {"x", report.x}, {"y", report.y}, {"v", report.visible}};
 }
 
 QJsonObject sharing(bool on) {
-    return QJsonObject{{"type", "sharing"}, {"on", on}};
+    return QJsonObject{{"type", protocol::type::sharing}, {"on", on}};
 }
 
 }  // namespace vornik::service

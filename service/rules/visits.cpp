@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "rules/outgoing.h"
+#include "rules/protocol.h"
 
 namespace vornik::service {
 
@@ -133,31 +134,31 @@ Outcome Visits::expire() {
 void Visits::customerMessage(Outcome& out, const QString& code, const QJsonObject& message) {
     Visit& visit = visits_.at(code);
     const QString type = message.value(u"type").toString();
-    if (type == u"name") {
+    if (type == protocol::type::name) {
         const std::optional<QString> name = readName(message.value(u"name"));
         if (!name) return;
         visit.customerName = name->isEmpty() ? defaultCustomerName() : *name;
         touch(visit);
         publishChange(out, code, visit);
-    } else if (type == u"screen") {
+    } else if (type == protocol::type::screen) {
         const std::optional<ScreenSize> size = readScreenSize(message);
         if (!size) return;
         touch(visit);
         customerScreen(out, code, visit, *size);
-    } else if (type == u"sharing") {
+    } else if (type == protocol::type::sharing) {
         const QJsonValue on = message.value(u"on");
         if (!on.isBool()) return;
         touch(visit);
         customerSharing(out, code, visit, on.toBool());
-    } else if (type == u"signal" &&
+    } else if (type == protocol::type::signal &&
                (visit.state == State::Asking || visit.state == State::Control)) {
         const std::optional<QJsonObject> signal = readSignal(message, SignalSender::Customer);
         if (!signal) return;
         touch(visit);
         deliver(out, visit.console, *signal);
-    } else if (type == u"stop" && visit.state == State::Control) {
+    } else if (type == protocol::type::stop && visit.state == State::Control) {
         end(out, code, End::CustomerStopped);
-    } else if (type == u"reloading") {
+    } else if (type == protocol::type::reloading) {
         end(out, code, End::CustomerReloaded);
     }
 }
@@ -187,7 +188,7 @@ void Visits::customerSharing(Outcome& out, const QString& code, Visit& visit, bo
 void Visits::helperMessage(Outcome& out, PeerId peer, Helper& helper, const QJsonObject& message) {
     const QString type = message.value(u"type").toString();
     if (!helper.greeted) {
-        if (type == u"hello" && readLabel(message.value(u"platform")) &&
+        if (type == protocol::type::hello && readLabel(message.value(u"platform")) &&
             readLabel(message.value(u"version"))) {
             helper.greeted = true;
             deliver(out, peer, needCode());
@@ -195,19 +196,19 @@ void Visits::helperMessage(Outcome& out, PeerId peer, Helper& helper, const QJso
         return;
     }
     if (helper.visit.isEmpty()) {
-        if (type == u"code") helperCode(out, peer, helper, message.value(u"code"));
+        if (type == protocol::type::code) helperCode(out, peer, helper, message.value(u"code"));
         return;
     }
     // Ending the visit forgets the helper, so the visit is held by its number.
     const QString code = helper.visit;
     Visit& visit = visits_.at(code);
-    if (type == u"bind" && visit.state == State::Asking) {
+    if (type == protocol::type::bind && visit.state == State::Asking) {
         bind(out, code, visit);
-    } else if (type == u"decline" && visit.state == State::Asking) {
+    } else if (type == protocol::type::decline && visit.state == State::Asking) {
         end(out, code, End::Declined);
-    } else if (type == u"stop" && visit.state == State::Control) {
+    } else if (type == protocol::type::stop && visit.state == State::Control) {
         end(out, code, End::HelperStopped);
-    } else if (type == u"pointer" && visit.state == State::Control) {
+    } else if (type == protocol::type::pointer && visit.state == State::Control) {
         const std::optional<PointerReport> report = readPointerReport(message);
         if (!report) return;
         touch(visit);
@@ -247,25 +248,25 @@ void Visits::helperCode(Outcome& out, PeerId peer, Helper& helper, const QJsonVa
 
 void Visits::consoleMessage(Outcome& out, PeerId peer, const QJsonObject& message) {
     const QString type = message.value(u"type").toString();
-    if (type == u"request") {
+    if (type == protocol::type::request) {
         request(out, peer, message);
         return;
     }
     const QString code = consoles_.at(peer);
     if (code.isEmpty()) return;
     Visit& visit = visits_.at(code);
-    if (type == u"input" && visit.state == State::Control) {
+    if (type == protocol::type::input && visit.state == State::Control) {
         const std::optional<QJsonObject> event = readInputEvent(message.value(u"e"));
         if (!event) return;
         touch(visit);
         deliver(out, visit.helper, input(*event));
-    } else if (type == u"signal" &&
+    } else if (type == protocol::type::signal &&
                (visit.state == State::Asking || visit.state == State::Control)) {
         const std::optional<QJsonObject> signal = readSignal(message, SignalSender::Console);
         if (!signal) return;
         touch(visit);
         deliver(out, visit.customer, *signal);
-    } else if (type == u"stop") {
+    } else if (type == protocol::type::stop) {
         end(out, code, End::TechStopped);
     }
 }
@@ -360,16 +361,19 @@ struct EndReason {
 };
 
 constexpr EndReason endReasons[] = {
-    {Visits::End::TechStopped, "tech-stopped", "tech-stopped"},
-    {Visits::End::TechLeft, "tech-left", "tech-left"},
-    {Visits::End::HelperStopped, "helper-stopped", nullptr},
-    {Visits::End::Declined, "declined", nullptr},
-    {Visits::End::HelperLeft, "helper-left", nullptr},
-    {Visits::End::CustomerStopped, "customer-stopped", "customer-stopped"},
-    {Visits::End::CustomerStoppedSharing, "customer-stopped-sharing", "customer-stopped-sharing"},
-    {Visits::End::CustomerReloaded, "customer-reloaded", "customer-reloaded"},
-    {Visits::End::CustomerLeft, "customer-left", "customer-offline"},
-    {Visits::End::Expired, "expired", "expired"},
+    {Visits::End::TechStopped, protocol::reason::techStopped, protocol::reason::techStopped},
+    {Visits::End::TechLeft, protocol::reason::techLeft, protocol::reason::techLeft},
+    {Visits::End::HelperStopped, protocol::reason::helperStopped, nullptr},
+    {Visits::End::Declined, protocol::reason::declined, nullptr},
+    {Visits::End::HelperLeft, protocol::reason::helperLeft, nullptr},
+    {Visits::End::CustomerStopped, protocol::reason::customerStopped,
+     protocol::reason::customerStopped},
+    {Visits::End::CustomerStoppedSharing, protocol::reason::customerStoppedSharing,
+     protocol::reason::customerStoppedSharing},
+    {Visits::End::CustomerReloaded, protocol::reason::customerReloaded,
+     protocol::reason::customerReloaded},
+    {Visits::End::CustomerLeft, protocol::reason::customerLeft, protocol::reason::customerOffline},
+    {Visits::End::Expired, protocol::reason::expired, protocol::reason::expired},
 };
 
 const EndReason* endReason(Visits::End why) {
@@ -389,7 +393,8 @@ std::optional<QString> Visits::helperReason(End why) {
 
 QString Visits::pageReason(End why) {
     const EndReason* reason = endReason(why);
-    return reason != nullptr ? QString::fromLatin1(reason->page) : QStringLiteral("ended");
+    return reason != nullptr ? QString::fromLatin1(reason->page)
+                             : QString::fromLatin1(protocol::reason::ended);
 }
 
 void Visits::tellCustomer(Outcome& out, const Visit& visit) const {
