@@ -1,6 +1,7 @@
 "use strict";
 
 (() => {
+    const { type, reason } = vornikProtocol;
     const codeView = document.getElementById("code");
     const nameField = document.getElementById("name");
     const stateView = document.getElementById("state");
@@ -10,15 +11,15 @@
     const refusedView = document.getElementById("refused");
 
     const reasons = {
-        "tech-stopped": "The technician stopped control.",
-        "tech-left": "The technician left.",
-        "helper-stopped": "You stopped control in Vornik Helper.",
-        "customer-stopped": "You stopped control.",
-        "customer-stopped-sharing": "Screen sharing ended, so control stopped.",
-        "declined": "You didn't allow control.",
-        "helper-left": "Vornik Helper disconnected.",
-        "customer-left": "This page lost its connection.",
-        "expired": "The visit expired.",
+        [reason.techStopped]: "The technician stopped control.",
+        [reason.techLeft]: "The technician left.",
+        [reason.helperStopped]: "You stopped control in Vornik Helper.",
+        [reason.customerStopped]: "You stopped control.",
+        [reason.customerStoppedSharing]: "Screen sharing ended, so control stopped.",
+        [reason.declined]: "You didn't allow control.",
+        [reason.helperLeft]: "Vornik Helper disconnected.",
+        [reason.customerLeft]: "This page lost its connection.",
+        [reason.expired]: "The visit expired.",
     };
 
     const url = new URL("/ws/customer", location.href);
@@ -45,20 +46,20 @@
         if (shared !== null) {
             const { width, height } = shared.track.getSettings();
             if (Number.isInteger(width) && Number.isInteger(height)) {
-                send({ type: "screen", width, height });
+                send({ type: type.screen, width, height });
             }
             return;
         }
         const ratio = window.devicePixelRatio || 1;
         send({
-            type: "screen",
+            type: type.screen,
             width: Math.round(screen.width * ratio),
             height: Math.round(screen.height * ratio),
         });
     }
 
     function sendName() {
-        send({ type: "name", name: nameField.value.trim() });
+        send({ type: type.name, name: nameField.value.trim() });
     }
 
     function technician(message) {
@@ -79,7 +80,7 @@
         vornikPeer.sendCandidates(connection, () => peer === connection, send);
         const description = await connection.createOffer();
         await connection.setLocalDescription(description);
-        if (peer === connection) send({ type: "signal", kind: "offer", sdp: description.sdp });
+        if (peer === connection) send({ type: type.signal, kind: "offer", sdp: description.sdp });
     }
 
     function applySignal(message) {
@@ -101,7 +102,7 @@
         shared.view.srcObject = null;
         shared = null;
         closePeer();
-        send({ type: "sharing", on: false });
+        send({ type: type.sharing, on: false });
         sendScreen();
     }
 
@@ -136,7 +137,7 @@
         shared = { stream, track, view };
         track.addEventListener("ended", stopSharing);
         sendScreen();
-        send({ type: "sharing", on: true });
+        send({ type: type.sharing, on: true });
         const sender = peer?.getSenders()[0];
         if (sender !== undefined) {
             await sender.replaceTrack(track);
@@ -205,15 +206,15 @@
             return;
         }
         if (message === null || typeof message !== "object") return;
-        if (message.type === "visit" && /^[0-9]{6}$/.test(message.code)) {
+        if (message.type === type.visit && /^[0-9]{6}$/.test(message.code)) {
             codeView.textContent = message.code.slice(0, 3) + " " + message.code.slice(3);
-        } else if (message.type === "ice") {
+        } else if (message.type === type.ice) {
             iceServers = vornikPeer.iceServers(message.urls);
-        } else if (message.type === "state") {
+        } else if (message.type === type.state) {
             showState(message);
-        } else if (message.type === "signal") {
+        } else if (message.type === type.signal) {
             signals = signals.then(() => applySignal(message)).catch(() => {});
-        } else if (message.type === "helper-refused") {
+        } else if (message.type === type.helperRefused) {
             refusedView.textContent =
                 "At " + now() + " another Vornik Helper tried to use this number and was refused.";
         }
@@ -231,10 +232,10 @@
     window.addEventListener("resize", sendScreen);
     // A reload is told apart from leaving, which the service learns from the lost socket.
     window.addEventListener("pageswap", (event) => {
-        if (event.activation?.navigationType === "reload") send({ type: "reloading" });
+        if (event.activation?.navigationType === "reload") send({ type: type.reloading });
     });
     shareButton.addEventListener("click", () => {
         share().catch(() => {});
     });
-    stopButton.addEventListener("click", () => send({ type: "stop" }));
+    stopButton.addEventListener("click", () => send({ type: type.stop }));
 })();

@@ -15,7 +15,7 @@ const vornikPeer = Object.freeze({
         connection.addEventListener("icecandidate", (event) => {
             if (!isCurrent() || event.candidate === null || event.candidate.candidate === "") return;
             send({
-                type: "signal",
+                type: vornikProtocol.type.signal,
                 kind: "candidate",
                 candidate: event.candidate.candidate,
                 mid: event.candidate.sdpMid,

@@ -1,6 +1,7 @@
 "use strict";
 
 (() => {
+    const { type, reason } = vornikProtocol;
     const techName = document.getElementById("techName");
     const visitList = document.getElementById("visits");
     const stateView = document.getElementById("state");
@@ -17,15 +18,15 @@
         control: "Under control",
     };
     const reasons = {
-        "tech-stopped": "You stopped control.",
-        "tech-left": "You left.",
-        "helper-stopped": "The customer stopped control.",
-        "customer-stopped": "The customer stopped control.",
-        "declined": "The customer didn't allow control.",
-        "helper-left": "Vornik Helper disconnected.",
-        "customer-left": "The customer closed the Vornik page.",
-        "customer-reloaded": "The customer closed the Vornik page.",
-        "expired": "The visit expired.",
+        [reason.techStopped]: "You stopped control.",
+        [reason.techLeft]: "You left.",
+        [reason.helperStopped]: "The customer stopped control.",
+        [reason.customerStopped]: "The customer stopped control.",
+        [reason.declined]: "The customer didn't allow control.",
+        [reason.helperLeft]: "Vornik Helper disconnected.",
+        [reason.customerLeft]: "The customer closed the Vornik page.",
+        [reason.customerReloaded]: "The customer closed the Vornik page.",
+        [reason.expired]: "The visit expired.",
     };
     const keyCode = /^[A-Za-z0-9]{1,32}$/;
 
@@ -54,7 +55,7 @@
     }
 
     function sendInput(event) {
-        if (bound) send({ type: "input", e: event });
+        if (bound) send({ type: type.input, e: event });
     }
 
     function grouped(code) {
@@ -184,7 +185,7 @@
         await connection.setRemoteDescription({ type: "offer", sdp });
         const description = await connection.createAnswer();
         await connection.setLocalDescription(description);
-        if (peer === connection) send({ type: "signal", kind: "answer", sdp: description.sdp });
+        if (peer === connection) send({ type: type.signal, kind: "answer", sdp: description.sdp });
     }
 
     function applySignal(message) {
@@ -240,7 +241,7 @@
                 stopButton.disabled = true;
                 closePeer();
                 showSharing(
-                    message.reason === "customer-stopped-sharing" ? customerName + " stopped sharing" : "",
+                    message.reason === reason.customerStoppedSharing ? customerName + " stopped sharing" : "",
                 );
                 break;
         }
@@ -288,22 +289,22 @@
             return;
         }
         if (message === null || typeof message !== "object") return;
-        if (message.type === "visits") {
+        if (message.type === type.visits) {
             visits = readVisits(message.visits).sort((a, b) => (a.code < b.code ? -1 : 1));
             renderVisits();
-        } else if (message.type === "visit-changed") {
+        } else if (message.type === type.visitChanged) {
             readVisits([message.visit]).forEach(changeVisit);
-        } else if (message.type === "visit-removed" && typeof message.code === "string") {
+        } else if (message.type === type.visitRemoved && typeof message.code === "string") {
             removeVisit(message.code);
-        } else if (message.type === "session" && typeof message.code === "string") {
+        } else if (message.type === type.session && typeof message.code === "string") {
             showSession(message);
-        } else if (message.type === "pointer" && bound) {
+        } else if (message.type === type.pointer && bound) {
             showPointer(message);
-        } else if (message.type === "ice") {
+        } else if (message.type === type.ice) {
             iceServers = vornikPeer.iceServers(message.urls);
-        } else if (message.type === "sharing" && typeof message.on === "boolean") {
+        } else if (message.type === type.sharing && typeof message.on === "boolean") {
             showSharingState(message.on);
-        } else if (message.type === "signal") {
+        } else if (message.type === type.signal) {
             signals = signals.then(() => applySignal(message)).catch(() => {});
         }
     });
@@ -321,11 +322,11 @@
     visitList.addEventListener("click", (event) => {
         const button = event.target.closest("button[data-code]");
         if (button === null || button.disabled) return;
-        send({ type: "request", code: button.dataset.code, techName: techName.value.trim() });
+        send({ type: type.request, code: button.dataset.code, techName: techName.value.trim() });
     });
     stopButton.addEventListener("click", () => {
         releaseHeld();
-        send({ type: "stop" });
+        send({ type: type.stop });
     });
 
     pad.addEventListener("pointermove", (event) => {
