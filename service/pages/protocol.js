@@ -56,7 +56,14 @@ const vornikProtocol = (() => {
         // What each side sends the service, and what the service sends it.
         fromHelper: list(type.hello, type.code, type.bind, type.decline, type.stop, type.pointer),
         toHelper: list(type.needCode, type.error, type.offer, type.bound, type.input, type.unbound),
-        fromCustomer: list(type.screen, type.name, type.sharing, type.signal, type.stop, type.reloading),
+        fromCustomer: list(
+            type.screen,
+            type.name,
+            type.sharing,
+            type.signal,
+            type.stop,
+            type.reloading,
+        ),
         toCustomer: list(type.ice, type.visit, type.state, type.signal, type.helperRefused),
         fromConsole: list(type.request, type.input, type.signal, type.stop),
         toConsole: list(

@@ -241,7 +241,9 @@
                 stopButton.disabled = true;
                 closePeer();
                 showSharing(
-                    message.reason === reason.customerStoppedSharing ? customerName + " stopped sharing" : "",
+                    message.reason === reason.customerStoppedSharing
+                        ? customerName + " stopped sharing"
+                        : "",
                 );
                 break;
         }
