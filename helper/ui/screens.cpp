@@ -1,6 +1,7 @@
 #include "ui/screens.h"
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include <QFontDatabase>
@@ -24,6 +25,10 @@ constexpr int rowSpacing = 10;
 constexpr int codeFieldWidth = 140;
 constexpr int indicatorSize = 10;
 
+QString shown(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 Screen statusScreen(QWidget& parent, const QString& status) {
     const Row row = makeRow(parent, "progressRow", rowSpacing);
     QLabel* message = makeLabel(*row.widget, "message", status, Tone::Primary);
@@ -33,22 +38,21 @@ Screen statusScreen(QWidget& parent, const QString& status) {
 }
 
 Screen connectingScreen(QWidget& parent) {
-    return statusScreen(parent, QStringLiteral("Connecting to Vornik…"));
+    return statusScreen(parent, shown(text::connecting));
 }
 
 Screen needCodeScreen(const phase::NeedCode& p, QWidget& parent, const ScreenContext& context) {
     Screen screen;
-    screen.items.push_back(makeLabel(parent, "title", QStringLiteral("Enter the reference number"),
-                                     Tone::Primary, Weight::Headline));
-    screen.items.push_back(makeLabel(
-        parent, "explanation", QStringLiteral("You'll find it on the Vornik page in your browser."),
-        Tone::Secondary));
+    screen.items.push_back(
+        makeLabel(parent, "title", shown(text::enterCode), Tone::Primary, Weight::Headline));
+    screen.items.push_back(
+        makeLabel(parent, "explanation", shown(text::whereTheCodeIs), Tone::Secondary));
 
     const Row row = makeRow(parent, "entryRow");
     auto* field = new QLineEdit(row.widget);
     field->setObjectName("codeField");
-    field->setAccessibleName(QStringLiteral("Reference number"));
-    field->setPlaceholderText(QStringLiteral("123 456"));
+    field->setAccessibleName(shown(text::codeFieldName));
+    field->setPlaceholderText(shown(text::codePlaceholder));
     field->setFont(title3Font(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
     field->setFixedWidth(codeFieldWidth);
     field->setText(fromUtf8(context.code));
@@ -59,7 +63,7 @@ Screen needCodeScreen(const phase::NeedCode& p, QWidget& parent, const ScreenCon
         const std::string typed = code;
         controller.submitCode(typed);
     };
-    QPushButton* next = makeButton(*row.widget, "continueButton", QStringLiteral("Continue"),
+    QPushButton* next = makeButton(*row.widget, "continueButton", shown(text::continueButton),
                                    ButtonSize::Regular, submit);
     row.layout->addWidget(field);
     row.layout->addWidget(next);
@@ -87,10 +91,10 @@ Screen offerScreen(const phase::Offer& p, QWidget& parent, const ScreenContext& 
 
     const Row row = makeRow(parent, "answerRow");
     QPushButton* allow =
-        makeButton(*row.widget, "allowButton", QStringLiteral("Allow"), ButtonSize::Large,
+        makeButton(*row.widget, "allowButton", shown(text::allowButton), ButtonSize::Large,
                    [&controller = context.controller] { controller.allow(); });
     QPushButton* decline =
-        makeButton(*row.widget, "declineButton", QStringLiteral("Don't Allow"), ButtonSize::Large,
+        makeButton(*row.widget, "declineButton", shown(text::dontAllowButton), ButtonSize::Large,
                    [&controller = context.controller] { controller.decline(); });
     row.layout->addWidget(allow);
     row.layout->addWidget(decline);
@@ -103,33 +107,27 @@ Screen offerScreen(const phase::Offer& p, QWidget& parent, const ScreenContext& 
 
 Screen needsPermissionScreen(QWidget& parent, const ScreenContext& context) {
     Screen screen;
-    QLabel* title = makeLabel(parent, "title", QStringLiteral("One more step"), Tone::Primary,
-                              Weight::Headline);
+    QLabel* title =
+        makeLabel(parent, "title", shown(text::oneMoreStep), Tone::Primary, Weight::Headline);
     screen.items.push_back(title);
     const bool hasSettings = context.controller.permissionHasSettings();
     QLabel* steps = makeLabel(parent, "explanation", {}, Tone::Primary);
     if (hasSettings) {
         // The only rich text: a fixed literal with no outside value in it.
         steps->setTextFormat(Qt::RichText);
-        steps->setText(
-            QStringLiteral("macOS needs your permission. In <b>System Settings › "
-                           "Privacy &amp; Security › "
-                           "Accessibility</b>, turn on <b>Vornik Helper</b>. This "
-                           "window continues by itself once "
-                           "it's on."));
+        steps->setText(shown(text::accessibilitySettingsSteps));
     } else {
         steps->setTextFormat(Qt::PlainText);
-        steps->setText(fromUtf8(std::string(text::desktopDialogSteps)));
+        steps->setText(shown(text::desktopDialogSteps));
     }
     screen.items.push_back(steps);
 
     const Row row = makeRow(parent, "waitRow", rowSpacing);
-    const QString waiting = QStringLiteral("Waiting…");
+    const QString waiting = shown(text::waiting);
     // Where the desktop's own dialog asks, there are no settings to open.
     if (hasSettings) {
         QPushButton* settings = makeButton(
-            *row.widget, "settingsButton", QStringLiteral("Open System Settings"),
-            ButtonSize::Large,
+            *row.widget, "settingsButton", shown(text::openSystemSettings), ButtonSize::Large,
             [&controller = context.controller] { controller.openAccessibilitySettings(); });
         row.layout->addWidget(settings);
     }
@@ -141,7 +139,7 @@ Screen needsPermissionScreen(QWidget& parent, const ScreenContext& context) {
 }
 
 Screen startingScreen(QWidget& parent) {
-    return statusScreen(parent, QStringLiteral("Starting…"));
+    return statusScreen(parent, shown(text::starting));
 }
 
 Screen activeScreen(const phase::Active& p, QWidget& parent, const ScreenContext& context) {
@@ -161,10 +159,8 @@ Screen activeScreen(const phase::Active& p, QWidget& parent, const ScreenContext
     row.layout->addWidget(title, 1);
     screen.items.push_back(row.widget);
 
-    std::string explanation = "Click Stop control, or close this window, to stop at any time.";
-    if (!p.note.empty()) explanation += " Controlling the " + p.note + ".";
-    screen.items.push_back(
-        makeLabel(parent, "explanation", fromUtf8(explanation), Tone::Secondary));
+    screen.items.push_back(makeLabel(parent, "explanation",
+                                     fromUtf8(text::activeExplanation(p.note)), Tone::Secondary));
     // The screen is drawn anew when this line comes or goes; with the focus, a screen reader
     // reads it as it comes.
     QLabel* blocked = nullptr;
@@ -174,7 +170,7 @@ Screen activeScreen(const phase::Active& p, QWidget& parent, const ScreenContext
     }
 
     QPushButton* stop =
-        makeButton(parent, "stopButton", QStringLiteral("Stop control"), ButtonSize::Large,
+        makeButton(parent, "stopButton", shown(text::stopControlButton), ButtonSize::Large,
                    [&controller = context.controller] { controller.stop(); });
     // The darker red on either theme, so the white text stays readable.
     const QColor fill = lightThemeRed;
@@ -193,7 +189,7 @@ Screen activeScreen(const phase::Active& p, QWidget& parent, const ScreenContext
 }
 
 QPushButton* quitButton(QWidget& parent, const ScreenContext& context) {
-    return makeButton(parent, "quitButton", QStringLiteral("Quit"), ButtonSize::Regular,
+    return makeButton(parent, "quitButton", shown(text::quitButton), ButtonSize::Regular,
                       [&quit = context.quit] { quit(); });
 }
 
@@ -214,7 +210,7 @@ Screen failedScreen(const phase::Failed& p, QWidget& parent, const ScreenContext
     screen.items.push_back(message);
     const Row row = makeRow(parent, "buttonRow");
     QPushButton* again =
-        makeButton(*row.widget, "tryAgainButton", QStringLiteral("Try again"), ButtonSize::Regular,
+        makeButton(*row.widget, "tryAgainButton", shown(text::tryAgainButton), ButtonSize::Regular,
                    [&controller = context.controller] { controller.start(); });
     row.layout->addWidget(again);
     row.layout->addWidget(quitButton(*row.widget, context));
@@ -232,7 +228,7 @@ QWidget* buildHeader(QWidget& parent) {
     // parts.
     auto* header = new QLabel(&parent);
     header->setObjectName("header");
-    header->setAccessibleName(QStringLiteral("Vornik Helper"));
+    header->setAccessibleName(shown(text::productName));
     header->setFont(title3Font(parent.font()));
     const QPalette& palette = parent.palette();
     // The only other rich text: a fixed literal with no outside value in it.

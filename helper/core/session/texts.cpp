@@ -80,4 +80,10 @@ std::string isControlling(std::string_view tech) {
     return joined({tech, " is controlling ", thisComputer()});
 }
 
+std::string activeExplanation(std::string_view note) {
+    std::string explanation = "Click Stop control, or close this window, to stop at any time.";
+    if (!note.empty()) explanation += joined({" Controlling the ", note, "."});
+    return explanation;
+}
+
 }  // namespace vornik::text
