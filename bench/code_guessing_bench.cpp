@@ -18,11 +18,13 @@
 #include <QUrl>
 #include <QWebSocket>
 
+#include "rules/protocol.h"
 #include "service_process.h"
 #include "support/bound_client.h"
 
 namespace {
 
+namespace protocol = vornik::service::protocol;
 using Clock = std::chrono::steady_clock;
 using vornik::service::BoundClient;
 
@@ -51,14 +53,15 @@ class Attacker {
         socket_ = std::make_unique<BoundClient>(source_);
         answers_ = 0;
         socket_->onOpen = [this] {
-            socket_->send({{"type", "hello"}, {"platform", "linux"}, {"version", "1"}});
+            socket_->send(
+                {{"type", protocol::type::hello}, {"platform", "linux"}, {"version", "1"}});
         };
         socket_->onMessage = [this](const QJsonObject& message) { answered(message); };
         socket_->start(service_.ws("/ws/helper"));
     }
 
     void answered(const QJsonObject& message) {
-        if (message.value(u"type").toString() == u"error") {
+        if (message.value(u"type").toString() == protocol::type::error) {
             const QString sentence = message.value(u"message").toString();
             ++(sentence.contains(QStringLiteral("from this network")) ? counts_.limited
                                                                       : counts_.checked);
@@ -73,7 +76,7 @@ class Attacker {
         do {
             typed = QString::number(counts_.guess++ % codeCount).rightJustified(6, u'0');
         } while (typed == open_);
-        socket_->send({{"type", "code"}, {"code", typed}});
+        socket_->send({{"type", protocol::type::code}, {"code", typed}});
     }
 
     const Service& service_;
@@ -92,7 +95,7 @@ void attack(const QString& servicePath, int sources, int seconds) {
     QString code;
     QObject::connect(&customer, &QWebSocket::textMessageReceived, [&](const QString& text) {
         const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
-        if (message.value(u"type").toString() == u"visit") {
+        if (message.value(u"type").toString() == protocol::type::visit) {
             code = message.value(u"code").toString();
         }
     });

@@ -27,12 +27,14 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include "technician_cookie.h"
+#include "rules/protocol.h"
 #include "support/x_desktop.h"
 #include "support/xvfb_server.h"
+#include "technician_cookie.h"
 
 namespace {
 
+namespace protocol = vornik::service::protocol;
 using Clock = std::chrono::steady_clock;
 using vornik::e2e::DisplayHandle;
 using vornik::e2e::RootPoint;
@@ -222,8 +224,9 @@ void run() {
     PageSocket customer(origin);
     customer.open(ws.resolved(QUrl(QStringLiteral("/ws/customer"))));
     const QString code =
-        customer.next(ofType("visit"), "reference number").value(u"code").toString();
-    customer.send({{"type", "screen"}, {"width", screenWidth}, {"height", screenHeight}});
+        customer.next(ofType(protocol::type::visit), "reference number").value(u"code").toString();
+    customer.send(
+        {{"type", protocol::type::screen}, {"width", screenWidth}, {"height", screenHeight}});
     PageSocket console(origin);
     console.open(ws.resolved(QUrl(QStringLiteral("/ws/tech"))), cookie);
 
@@ -247,22 +250,22 @@ void run() {
     vornik::e2e::focus(display.get(), *window);
     vornik::e2e::typeText(display.get(), code.toStdString());
     vornik::e2e::tapKey(display.get(), XK_Return);
-    customer.next(ofType("state", "helper"), "helper attached");
+    customer.next(ofType(protocol::type::state, "helper"), "helper attached");
     const int waiting = settledHeight(display.get(), *window);
 
-    console.send({{"type", "request"}, {"code", code}, {"techName", "Bench"}});
-    console.next(ofType("session", "asking"), "asking");
+    console.send({{"type", protocol::type::request}, {"code", code}, {"techName", "Bench"}});
+    console.next(ofType(protocol::type::session, "asking"), "asking");
     if (!waitFor([&] { return vornik::e2e::windowHeight(display.get(), *window) != waiting; })) {
         fail("no consent screen");
     }
     settledHeight(display.get(), *window);
     vornik::e2e::focus(display.get(), *window);
     vornik::e2e::tapKey(display.get(), XK_Return);
-    console.next(ofType("session", "control"), "control");
+    console.next(ofType(protocol::type::session, "control"), "control");
     settledHeight(display.get(), *window);
 
     const std::vector<double> throughHelper = measure(display.get(), [&](RootPoint to) {
-        console.send({{"type", "input"},
+        console.send({{"type", protocol::type::input},
                       {"e", QJsonObject{{"t", "move"},
                                         {"x", to.x / static_cast<double>(screenWidth - 1)},
                                         {"y", to.y / static_cast<double>(screenHeight - 1)}}}});
@@ -273,8 +276,8 @@ void run() {
     });
     print("console socket -> X pointer", throughHelper);
     print("bare XTest move -> X pointer", bare);
-    console.send({{"type", "stop"}});
-    console.next(ofType("session", "ended"), "end of control");
+    console.send({{"type", protocol::type::stop}});
+    console.next(ofType(protocol::type::session, "ended"), "end of control");
 }
 
 }  // namespace

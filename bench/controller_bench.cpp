@@ -2,13 +2,16 @@
 // does nothing, next to parsing the same frame alone.
 #include <benchmark/benchmark.h>
 
-#include "fakes/fake_system.h"
 #include "core/session/controller.h"
+#include "core/session/protocol.h"
+#include "fakes/fake_system.h"
 
 namespace vornik {
 namespace {
 
-const std::string moveFrame = R"({"type":"input","e":{"t":"move","x":0.4321,"y":0.8765}})";
+const std::string moveFrame = nlohmann::json{{"type", protocol::type::input},
+                                             {"e", {{"t", "move"}, {"x", 0.4321}, {"y", 0.8765}}}}
+                                  .dump();
 
 class NullSink final : public EventSink {
   public:
@@ -24,9 +27,11 @@ void controllerInputFrames(benchmark::State& state) {
     auto controller = Controller::create(system.services(sink), FakeSystem::settings());
     controller->start();
     const auto frame = [&](const std::string& text) { system.serviceSends(text); };
-    frame(R"({"type":"offer"})");
+    frame(nlohmann::json{{"type", protocol::type::offer}}.dump());
     controller->allow();
-    frame(R"({"type":"bound","screen":{"width":2560,"height":1440}})");
+    frame(nlohmann::json{{"type", protocol::type::bound},
+                         {"screen", {{"width", 2560}, {"height", 1440}}}}
+              .dump());
     for (auto _ : state) frame(moveFrame);
     state.SetItemsProcessed(state.iterations());
 }

@@ -27,11 +27,13 @@
 #include <QUrl>
 #include <QWebSocket>
 
-#include "service_process.h"
+#include "rules/protocol.h"
 #include "server/epoll_dispatcher.h"
+#include "service_process.h"
 
 namespace {
 
+namespace protocol = vornik::service::protocol;
 using Clock = std::chrono::steady_clock;
 
 // Each configuration gives up after this long, so that the run stays bounded.
@@ -97,23 +99,25 @@ void open(const Service& service, Visit& visit) {
     QObject::connect(&visit.customer, &QWebSocket::textMessageReceived, [&](const QString& text) {
         const QJsonObject message = parse(text);
         const QString type = message.value(u"type").toString();
-        if (type == u"visit") {
+        if (type == protocol::type::visit) {
             visit.code = message.value(u"code").toString();
             visit.customer.sendTextMessage(
-                compact({{"type", "screen"}, {"width", 1920}, {"height", 1080}}));
+                compact({{"type", protocol::type::screen}, {"width", 1920}, {"height", 1080}}));
             visit.helper.open(service.ws("/ws/helper"));
-        } else if (type == u"state" && message.value(u"state").toString() == u"helper") {
+        } else if (type == protocol::type::state &&
+                   message.value(u"state").toString() == u"helper") {
             visit.attached = true;
         }
     });
     QObject::connect(&visit.helper, &QWebSocket::connected, [&] {
-        visit.helper.sendTextMessage(
-            compact({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}}));
+        visit.helper.sendTextMessage(compact(
+            {{"type", protocol::type::hello}, {"platform", "linux"}, {"version", "0.1.0"}}));
     });
     QObject::connect(&visit.helper, &QWebSocket::textMessageReceived, [&](const QString& text) {
         const QJsonObject message = parse(text);
-        if (message.value(u"type").toString() == u"need-code") {
-            visit.helper.sendTextMessage(compact({{"type", "code"}, {"code", visit.code}}));
+        if (message.value(u"type").toString() == protocol::type::needCode) {
+            visit.helper.sendTextMessage(
+                compact({{"type", protocol::type::code}, {"code", visit.code}}));
         } else if (visit.onHelperMessage) {
             visit.onHelperMessage(message);
         }
@@ -143,7 +147,7 @@ void runConfiguration(const QString& servicePath, int visitCount, int consoleCou
             const QJsonObject message = parse(text);
             const QString type = message.value(u"type").toString();
             if (type.startsWith(u"visit")) ++consoleMessages;
-            if (first && type == u"session") firstConsoleSession.push_back(message);
+            if (first && type == protocol::type::session) firstConsoleSession.push_back(message);
         });
         QNetworkRequest request(service.ws("/ws/tech"));
         request.setRawHeader("Cookie", service.cookie());
@@ -188,11 +192,12 @@ void runConfiguration(const QString& servicePath, int visitCount, int consoleCou
     int framesSeen = 0;
     controlled.onHelperMessage = [&](const QJsonObject& message) {
         const QString type = message.value(u"type").toString();
-        if (type == u"offer") controlled.helper.sendTextMessage(compact({{"type", "bind"}}));
-        if (type == u"input") ++framesSeen;
+        if (type == protocol::type::offer)
+            controlled.helper.sendTextMessage(compact({{"type", protocol::type::bind}}));
+        if (type == protocol::type::input) ++framesSeen;
     };
-    console.sendTextMessage(
-        compact({{"type", "request"}, {"code", controlled.code}, {"techName", "Bench"}}));
+    console.sendTextMessage(compact(
+        {{"type", protocol::type::request}, {"code", controlled.code}, {"techName", "Bench"}}));
     if (!waitFor(
             [&] {
                 return std::any_of(firstConsoleSession.begin(), firstConsoleSession.end(),
@@ -208,7 +213,7 @@ void runConfiguration(const QString& servicePath, int visitCount, int consoleCou
         const QJsonObject event{{"t", "move"}, {"x", (i % 100) / 100.0}, {"y", 0.5}};
         const int before = framesSeen;
         const auto start = Clock::now();
-        console.sendTextMessage(compact({{"type", "input"}, {"e", event}}));
+        console.sendTextMessage(compact({{"type", protocol::type::input}, {"e", event}}));
         console.flush();
         while (framesSeen == before) QCoreApplication::processEvents();
         micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());

@@ -3,6 +3,7 @@
 // Chromium. The run command's demo and the browser end-to-end test share these steps and
 // this screen layout.
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
 
@@ -15,6 +16,9 @@ import { startXvfb } from "./xvfb.mjs";
 
 export { describeExit } from "./processes.mjs";
 export { EventWindow } from "./x-display.mjs";
+
+// The pages' names of the protocol's messages, which the helper's and the service's match.
+const protocol = createRequire(import.meta.url)("../../service/pages/protocol.js");
 
 const helperTitle = "Vornik Helper";
 
@@ -137,10 +141,10 @@ export class Visit {
     // screen is the reference number's.
     async showHelper() {
         this.helperWindow = await this.display.findWindow(helperTitle);
-        await this.link.waitFromHelper("hello", ofType("hello"));
+        await this.link.waitFromHelper("hello", ofType(protocol.type.hello));
         const connecting = await this.helperHeight();
         this.link.release();
-        await this.link.waitFromService("need-code", ofType("need-code"));
+        await this.link.waitFromService("need-code", ofType(protocol.type.needCode));
         await this.waitForNextScreen(connecting);
     }
 
@@ -157,7 +161,10 @@ export class Visit {
         await this.display.focus(this.helperWindow);
         await this.display.type(this.code);
         await this.display.key("Return");
-        await this.link.waitFromHelper(`the code ${this.code}`, (m) => ofType("code")(m) && m.code === this.code);
+        await this.link.waitFromHelper(
+            `the code ${this.code}`,
+            (m) => ofType(protocol.type.code)(m) && m.code === this.code,
+        );
         this.codeScreenHeight = await this.helperHeight();
         await this.customer
             .locator("#state", { hasText: "Vornik Helper is connected" })
@@ -185,15 +192,18 @@ export class Visit {
         const request = this.console.locator(`#visits button[data-code="${this.code}"]:enabled`);
         await request.waitFor({ timeout: stepTimeoutMs });
         await request.click();
-        await this.link.waitFromService("the offer", (m) => ofType("offer")(m) && m.techName === techName);
+        await this.link.waitFromService(
+            "the offer",
+            (m) => ofType(protocol.type.offer)(m) && m.techName === techName,
+        );
         await this.waitForNextScreen(this.codeScreenHeight);
     }
 
     async allow() {
         await this.display.focus(this.helperWindow);
         await this.display.key("Return");
-        await this.link.waitFromHelper("bind", ofType("bind"));
-        const bound = await this.link.waitFromService("bound", ofType("bound"));
+        await this.link.waitFromHelper("bind", ofType(protocol.type.bind));
+        const bound = await this.link.waitFromService("bound", ofType(protocol.type.bound));
         await this.console.locator("#pad").waitFor({ state: "visible", timeout: stepTimeoutMs });
         return bound;
     }
@@ -258,7 +268,7 @@ export class Visit {
     async customerStop() {
         this.activeScreenHeight = await this.helperHeight();
         await this.customer.locator("#stop:enabled").click();
-        const unbound = await this.link.waitFromService("unbound", ofType("unbound"));
+        const unbound = await this.link.waitFromService("unbound", ofType(protocol.type.unbound));
         await this.waitForNextScreen(this.activeScreenHeight);
         return unbound;
     }
@@ -289,7 +299,7 @@ export class Visit {
     async stopControl() {
         this.activeScreenHeight = await this.helperHeight();
         await this.console.locator("#stop").click();
-        const unbound = await this.link.waitFromService("unbound", ofType("unbound"));
+        const unbound = await this.link.waitFromService("unbound", ofType(protocol.type.unbound));
         await this.console
             .locator("#state", { hasText: "Control ended." })
             .waitFor({ timeout: stepTimeoutMs });
