@@ -25,10 +25,10 @@ inline constexpr std::string_view unbound = "unbound";
 
 }  // namespace type
 
-inline constexpr std::array sentTypes{type::hello, type::code, type::bind,
+inline constexpr std::array sentTypes{type::hello,   type::code, type::bind,
                                       type::decline, type::stop, type::pointer};
 inline constexpr std::array receivedTypes{type::offer, type::needCode, type::error,
-                                          type::bound, type::input, type::unbound};
+                                          type::bound, type::input,    type::unbound};
 
 // The codes of "unbound" that the helper tells apart; any other ends with the plain sentence.
 namespace reason {
@@ -46,9 +46,15 @@ inline constexpr std::string_view closedByTech = "closed-by-tech";
 }  // namespace reason
 
 inline constexpr std::array knownReasons{
-    reason::techStopped,      reason::customerStopped,        reason::techLeft,
-    reason::customerOffline,  reason::customerStoppedSharing, reason::customerReloaded,
-    reason::expired,          reason::ended,                  reason::closedByTech,
+    reason::techStopped,
+    reason::customerStopped,
+    reason::techLeft,
+    reason::customerOffline,
+    reason::customerStoppedSharing,
+    reason::customerReloaded,
+    reason::expired,
+    reason::ended,
+    reason::closedByTech,
 };
 
 }  // namespace vornik::protocol
