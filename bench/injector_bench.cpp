@@ -3,6 +3,7 @@
 
 #include "core/input/injector.h"
 #include "core/input/input_event.h"
+#include "core/input/key_codes.h"
 
 namespace vornik {
 namespace {
@@ -43,8 +44,8 @@ BENCHMARK(handleMove);
 
 void handleKey(benchmark::State& state) {
     Fixture f;
-    const InputEvent down = input::Key{0, true};
-    const InputEvent up = input::Key{0, false};
+    const InputEvent down = input::Key{keyNamed("KeyA").value(), true};
+    const InputEvent up = input::Key{keyNamed("KeyA").value(), false};
     for (auto _ : state) {
         f.injector.handle(down);
         f.injector.handle(up);

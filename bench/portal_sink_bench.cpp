@@ -55,7 +55,7 @@ Desktop* grantedDesktop(benchmark::State& state) {
 
 SyntheticEvent moveTo(int i) {
     SyntheticEvent move;
-    move.type = EventType::MouseMoved;
+    move.kind = EventKind::Move;
     move.position = {static_cast<double>(i % 1280), static_cast<double>(i % 800)};
     return move;
 }

@@ -52,7 +52,7 @@ int main() {
     vornik::WinEventSink sink(calls);
     const vornik::VirtualDesktop desktop = calls.virtualDesktop();
     vornik::SyntheticEvent move;
-    move.type = vornik::EventType::MouseMoved;
+    move.kind = vornik::EventKind::Move;
 
     const double ours = nanosecondsPerMove(
         [&](int i) {

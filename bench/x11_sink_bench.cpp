@@ -31,7 +31,7 @@ void x11SinkMove(benchmark::State& state) {
     XlibXTestRequests calls(connection);
     X11EventSink sink(calls);
     SyntheticEvent move;
-    move.type = EventType::MouseMoved;
+    move.kind = EventKind::Move;
     int i = 0;
     for (auto _ : state) {
         move.position = {static_cast<double>(i % 1920), static_cast<double>(i % 1080)};

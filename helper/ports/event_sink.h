@@ -7,112 +7,52 @@
 
 namespace vornik {
 
-// Event types, with the values the input pipeline uses throughout.
-enum class EventType : std::uint32_t {
-    LeftMouseDown = 1,
-    LeftMouseUp = 2,
-    RightMouseDown = 3,
-    RightMouseUp = 4,
-    MouseMoved = 5,
-    LeftMouseDragged = 6,
-    RightMouseDragged = 7,
-    KeyDown = 10,
-    KeyUp = 11,
-    FlagsChanged = 12,
-    ScrollWheel = 22,
-    OtherMouseDown = 25,
-    OtherMouseUp = 26,
-    OtherMouseDragged = 27,
+// What a synthetic event does.
+enum class EventKind : std::uint8_t { Move, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp };
+
+// A mouse button by where it sits, whatever a system numbers it.
+enum class PhysicalButton : std::uint8_t { Left, Right, Middle, Back, Forward };
+
+// One physical key: the index of its row in the core's key table (core/input/key_codes.h),
+// which names it as browsers' `KeyboardEvent.code` does and holds its code on each system.
+// Two names of one key give the same row.
+struct KeyId {
+    std::uint8_t row = 0;
+    friend auto operator<=>(const KeyId&, const KeyId&) = default;
 };
 
-enum class MouseButton : std::uint32_t { Left = 0, Right = 1, Center = 2 };
+enum class Modifier : std::uint8_t { Shift, Control, Alt, Meta };
 
-// One synthetic event, fully decided by the core. Members a type does not use keep their
-// defaults: mouse events use position, button, clickState and buttonNumber; key and
-// flags-changed events use keyCode and keyDown; scroll events use the two wheels.
+// The modifiers held down while an event happens.
+struct Modifiers {
+    std::uint8_t bits = 0;  // bit n is the Modifier numbered n
+
+    constexpr bool has(Modifier m) const { return (bits & bitOf(m)) != 0; }
+    static constexpr std::uint8_t bitOf(Modifier m) {
+        return static_cast<std::uint8_t>(1u << static_cast<unsigned int>(m));
+    }
+    friend bool operator==(const Modifiers&, const Modifiers&) = default;
+};
+
+// One synthetic event, fully decided by the core. Members a kind does not use keep their
+// defaults: moves and button events use position and button, button events the click count;
+// key events use key; wheel events use the two wheels. Every event carries the modifiers.
 struct SyntheticEvent {
-    EventType type = EventType::MouseMoved;
-    Point position;
-    MouseButton button = MouseButton::Left;
-    std::optional<std::int64_t> clickState;
-    // The button as the technician's browser numbered it (1 middle, 3 back, 4 forward).
-    std::optional<std::int64_t> buttonNumber;
-    std::uint16_t keyCode = 0;
-    bool keyDown = false;
-    std::int32_t wheelVertical = 0;    // positive scrolls up
-    std::int32_t wheelHorizontal = 0;  // positive scrolls left
-    std::uint64_t flags = 0;
+    EventKind kind = EventKind::Move;
+    Point position;  // global display coordinates
+    // The button pressed or released, absent for one no pointer has. On a move, the button
+    // that drags: left before right, any other held button as the middle one; absent when
+    // nothing is held.
+    std::optional<PhysicalButton> button;
+    // The presses of the current series, on a press or release the technician made; absent on
+    // a move and on a release the core makes to let go.
+    std::optional<std::int64_t> clickCount;
+    KeyId key;
+    std::int32_t wheelVertical = 0;    // pixels, positive scrolls up
+    std::int32_t wheelHorizontal = 0;  // pixels, positive scrolls left
+    Modifiers modifiers;
     friend bool operator==(const SyntheticEvent&, const SyntheticEvent&) = default;
 };
-
-// What an event asks of the system's pointer or keyboard: drags are moves with a button down,
-// flags changes are modifier keys going down or up. Absent for a type the pipeline has not.
-enum class EventAction { Move, Press, Release, Scroll, Key };
-
-constexpr std::optional<EventAction> eventAction(EventType type) {
-    switch (type) {
-        case EventType::MouseMoved:
-        case EventType::LeftMouseDragged:
-        case EventType::RightMouseDragged:
-        case EventType::OtherMouseDragged:
-            return EventAction::Move;
-        case EventType::LeftMouseDown:
-        case EventType::RightMouseDown:
-        case EventType::OtherMouseDown:
-            return EventAction::Press;
-        case EventType::LeftMouseUp:
-        case EventType::RightMouseUp:
-        case EventType::OtherMouseUp:
-            return EventAction::Release;
-        case EventType::ScrollWheel:
-            return EventAction::Scroll;
-        case EventType::KeyDown:
-        case EventType::KeyUp:
-        case EventType::FlagsChanged:
-            return EventAction::Key;
-    }
-    return std::nullopt;
-}
-
-// The button a mouse event presses or releases, whatever the system numbers it.
-enum class PhysicalButton { Left, Right, Middle, Back, Forward };
-
-// Left and right by the event's type; otherwise the browser's number (1 middle, 3 back,
-// 4 forward), or the event's button where it carries none. Absent for a number that no pointer
-// of the system has.
-constexpr std::optional<PhysicalButton> physicalButton(const SyntheticEvent& event) {
-    switch (event.type) {
-        case EventType::LeftMouseDown:
-        case EventType::LeftMouseUp:
-            return PhysicalButton::Left;
-        case EventType::RightMouseDown:
-        case EventType::RightMouseUp:
-            return PhysicalButton::Right;
-        default:
-            break;
-    }
-    if (event.buttonNumber) {
-        switch (*event.buttonNumber) {
-            case 1:
-                return PhysicalButton::Middle;
-            case 3:
-                return PhysicalButton::Back;
-            case 4:
-                return PhysicalButton::Forward;
-            default:
-                return std::nullopt;
-        }
-    }
-    switch (event.button) {
-        case MouseButton::Left:
-            return PhysicalButton::Left;
-        case MouseButton::Right:
-            return PhysicalButton::Right;
-        case MouseButton::Center:
-            return PhysicalButton::Middle;
-    }
-    return std::nullopt;
-}
 
 // Posts synthetic input into the system's input stream. Events arrive already decided; the
 // sink may drop what it cannot map. The result says whether the event was created and

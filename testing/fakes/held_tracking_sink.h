@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <set>
 
 #include "ports/event_sink.h"
@@ -11,23 +11,14 @@ namespace vornik {
 class HeldTrackingSink final : public EventSink {
   public:
     bool post(const SyntheticEvent& e) override {
-        switch (e.type) {
-            case EventType::KeyDown:
-            case EventType::KeyUp:
-            case EventType::FlagsChanged:
-                track(keys, e.keyCode, e.keyDown);
+        switch (e.kind) {
+            case EventKind::KeyDown:
+            case EventKind::KeyUp:
+                track(keys, e.key, e.kind == EventKind::KeyDown);
                 break;
-            case EventType::LeftMouseDown:
-            case EventType::LeftMouseUp:
-                track(buttons, 0, e.type == EventType::LeftMouseDown);
-                break;
-            case EventType::RightMouseDown:
-            case EventType::RightMouseUp:
-                track(buttons, 2, e.type == EventType::RightMouseDown);
-                break;
-            case EventType::OtherMouseDown:
-            case EventType::OtherMouseUp:
-                track(buttons, e.buttonNumber.value_or(1), e.type == EventType::OtherMouseDown);
+            case EventKind::ButtonDown:
+            case EventKind::ButtonUp:
+                if (e.button) track(buttons, *e.button, e.kind == EventKind::ButtonDown);
                 break;
             default:
                 break;
@@ -35,11 +26,12 @@ class HeldTrackingSink final : public EventSink {
         return true;
     }
 
-    std::set<std::int64_t> keys;
-    std::set<std::int64_t> buttons;
+    std::set<KeyId> keys;
+    std::set<PhysicalButton> buttons;
 
   private:
-    static void track(std::set<std::int64_t>& held, std::int64_t what, bool down) {
+    template <typename T>
+    static void track(std::set<T>& held, T what, bool down) {
         if (down) {
             held.insert(what);
         } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 #include "ports/event_sink.h"
@@ -9,32 +10,36 @@ namespace vornik {
 
 // Short ways to write the events a sink receives, for tables of expected events.
 
-inline SyntheticEvent mouse(EventType type, Point at, MouseButton button,
-                            std::optional<std::int64_t> clickState = std::nullopt,
-                            std::optional<std::int64_t> number = std::nullopt,
-                            std::uint64_t flags = 0) {
+inline Modifiers holding(std::initializer_list<Modifier> held) {
+    Modifiers modifiers;
+    for (Modifier m : held)
+        modifiers.bits = static_cast<std::uint8_t>(modifiers.bits | Modifiers::bitOf(m));
+    return modifiers;
+}
+
+inline SyntheticEvent mouse(EventKind kind, Point at, std::optional<PhysicalButton> button,
+                            std::optional<std::int64_t> clickCount = std::nullopt,
+                            Modifiers modifiers = {}) {
     SyntheticEvent e;
-    e.type = type;
+    e.kind = kind;
     e.position = at;
     e.button = button;
-    e.clickState = clickState;
-    e.buttonNumber = number;
-    e.flags = flags;
+    e.clickCount = clickCount;
+    e.modifiers = modifiers;
     return e;
 }
 
-inline SyntheticEvent key(EventType type, std::uint16_t code, bool down, std::uint64_t flags = 0) {
+inline SyntheticEvent key(EventKind kind, KeyId key, Modifiers modifiers = {}) {
     SyntheticEvent e;
-    e.type = type;
-    e.keyCode = code;
-    e.keyDown = down;
-    e.flags = flags;
+    e.kind = kind;
+    e.key = key;
+    e.modifiers = modifiers;
     return e;
 }
 
 inline SyntheticEvent scroll(std::int32_t vertical, std::int32_t horizontal) {
     SyntheticEvent e;
-    e.type = EventType::ScrollWheel;
+    e.kind = EventKind::Wheel;
     e.wheelVertical = vertical;
     e.wheelHorizontal = horizontal;
     return e;

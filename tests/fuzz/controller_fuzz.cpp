@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     controller->shutdown();
     const Injector& injector = controller->injector();
-    if (!injector.held().holdsNothing() || !sink.keys.empty() || !sink.buttons.empty() ||
+    if (!injector.pressed().holdsNothing() || !sink.keys.empty() || !sink.buttons.empty() ||
         controller->isConnected() || system.scheduler.runningTimers() != 0) {
         std::abort();
     }

@@ -17,7 +17,7 @@ namespace {
 
 void releaseAndCheck(Injector& injector, HeldTrackingSink& sink) {
     injector.releaseAll();
-    if (!injector.held().holdsNothing() || !sink.keys.empty() || !sink.buttons.empty()) {
+    if (!injector.pressed().holdsNothing() || !sink.keys.empty() || !sink.buttons.empty()) {
         std::abort();
     }
 }

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/input/key_codes.h"
 #include "fakes/synthetic_events.h"
 #include "mac_standin/recording.h"
 
@@ -17,18 +19,24 @@ namespace {
 using standin::Recording;
 using Calls = std::vector<std::string>;
 
-constexpr std::uint64_t shift = 0x20000;
-constexpr std::uint64_t command = 0x100000;
+const Modifiers shift = holding({Modifier::Shift});
+const Modifiers command = holding({Modifier::Meta});
 
-SyntheticEvent withFlags(SyntheticEvent e, std::uint64_t flags) {
-    e.flags = flags;
+SyntheticEvent withModifiers(SyntheticEvent e, Modifiers modifiers) {
+    e.modifiers = modifiers;
     return e;
 }
 
-SyntheticEvent unknownType() {
+SyntheticEvent unknownKind() {
     SyntheticEvent e;
-    e.type = static_cast<EventType>(99);
+    e.kind = static_cast<EventKind>(99);
     return e;
+}
+
+// The key whose virtual key code is `code`.
+KeyId macKey(std::uint16_t code) {
+    const auto row = std::ranges::find(keyRows, code, &KeyRow::mac);
+    return KeyId{static_cast<std::uint8_t>(row - keyRows.begin())};
 }
 
 // The calls that finish every created event.
@@ -47,65 +55,77 @@ struct Posting {
 
 TEST(MacEventSink, TurnsEachEventIntoItsCallsAndReleasesWhatItCreated) {
     const std::vector<Posting> cases = {
-        {"move", mouse(EventType::MouseMoved, {10.5, 20}, MouseButton::Left),
+        {"move", mouse(EventKind::Move, {10.5, 20}, std::nullopt),
          postAndRelease({"CGEventCreateMouseEvent(source1, 5, (10.5, 20), 0) -> event1"}, "0x0")},
         {"move on a display left of the main one",
-         mouse(EventType::MouseMoved, {-1280, 300.25}, MouseButton::Left),
+         mouse(EventKind::Move, {-1280, 300.25}, std::nullopt),
          postAndRelease({"CGEventCreateMouseEvent(source1, 5, (-1280, 300.25), 0) -> event1"},
                         "0x0")},
         {"left drag with shift",
-         withFlags(mouse(EventType::LeftMouseDragged, {1, 2}, MouseButton::Left), shift),
+         withModifiers(mouse(EventKind::Move, {1, 2}, PhysicalButton::Left), shift),
          postAndRelease({"CGEventCreateMouseEvent(source1, 6, (1, 2), 0) -> event1"}, "0x20000")},
-        {"right drag", mouse(EventType::RightMouseDragged, {3, 4}, MouseButton::Right),
+        {"right drag", mouse(EventKind::Move, {3, 4}, PhysicalButton::Right),
          postAndRelease({"CGEventCreateMouseEvent(source1, 7, (3, 4), 1) -> event1"}, "0x0")},
-        {"left down, second click", mouse(EventType::LeftMouseDown, {5, 6}, MouseButton::Left, 2),
+        {"left down, second click", mouse(EventKind::ButtonDown, {5, 6}, PhysicalButton::Left, 2),
          postAndRelease({"CGEventCreateMouseEvent(source1, 1, (5, 6), 0) -> event1",
                          "CGEventSetIntegerValueField(event1, 1, 2)"},
                         "0x0")},
-        {"left up, second click", mouse(EventType::LeftMouseUp, {5, 6}, MouseButton::Left, 2),
+        {"left up, second click", mouse(EventKind::ButtonUp, {5, 6}, PhysicalButton::Left, 2),
          postAndRelease({"CGEventCreateMouseEvent(source1, 2, (5, 6), 0) -> event1",
                          "CGEventSetIntegerValueField(event1, 1, 2)"},
                         "0x0")},
         {"right down with command",
-         withFlags(mouse(EventType::RightMouseDown, {7, 8}, MouseButton::Right, 1), command),
+         withModifiers(mouse(EventKind::ButtonDown, {7, 8}, PhysicalButton::Right, 1), command),
          postAndRelease({"CGEventCreateMouseEvent(source1, 3, (7, 8), 1) -> event1",
                          "CGEventSetIntegerValueField(event1, 1, 1)"},
                         "0x100000")},
-        {"right up", mouse(EventType::RightMouseUp, {7, 8}, MouseButton::Right, 1),
+        {"right up", mouse(EventKind::ButtonUp, {7, 8}, PhysicalButton::Right, 1),
          postAndRelease({"CGEventCreateMouseEvent(source1, 4, (7, 8), 1) -> event1",
                          "CGEventSetIntegerValueField(event1, 1, 1)"},
                         "0x0")},
-        {"middle down: the browser's 1 is CoreGraphics' 2",
-         mouse(EventType::OtherMouseDown, {9, 10}, MouseButton::Center, 1, 1),
+        {"middle down: CoreGraphics' 2",
+         mouse(EventKind::ButtonDown, {9, 10}, PhysicalButton::Middle, 1),
          postAndRelease({"CGEventCreateMouseEvent(source1, 25, (9, 10), 2) -> event1",
                          "CGEventSetIntegerValueField(event1, 1, 1)",
                          "CGEventSetIntegerValueField(event1, 3, 2)"},
                         "0x0")},
-        {"back up", mouse(EventType::OtherMouseUp, {9, 10}, MouseButton::Center, 1, 3),
+        {"back up", mouse(EventKind::ButtonUp, {9, 10}, PhysicalButton::Back, 1),
          postAndRelease({"CGEventCreateMouseEvent(source1, 26, (9, 10), 3) -> event1",
                          "CGEventSetIntegerValueField(event1, 1, 1)",
                          "CGEventSetIntegerValueField(event1, 3, 3)"},
                         "0x0")},
         {"forward drag: a button number, no click state",
-         mouse(EventType::OtherMouseDragged, {11, 12}, MouseButton::Center, {}, 4),
+         mouse(EventKind::Move, {11, 12}, PhysicalButton::Forward),
          postAndRelease({"CGEventCreateMouseEvent(source1, 27, (11, 12), 4) -> event1",
                          "CGEventSetIntegerValueField(event1, 3, 4)"},
                         "0x0")},
         {"scroll: pixels, vertical then horizontal", scroll(-120, 30),
          postAndRelease({"CGEventCreateScrollWheelEvent2(source1, 0, 2, -120, 30, 0) -> event1"},
                         "0x0")},
-        {"key down with shift", key(EventType::KeyDown, 0, true, shift),
+        {"key down with shift", key(EventKind::KeyDown, macKey(0), shift),
          postAndRelease({"CGEventCreateKeyboardEvent(source1, 0, true) -> event1"}, "0x20000")},
-        {"key up: up whatever keyDown says", key(EventType::KeyUp, 0x7E, true),
+        {"key up", key(EventKind::KeyUp, macKey(0x7E)),
          postAndRelease({"CGEventCreateKeyboardEvent(source1, 126, false) -> event1"}, "0x0")},
-        {"shift pressed", key(EventType::FlagsChanged, 56, true, shift),
+        {"shift pressed", key(EventKind::KeyDown, macKey(56), shift),
          postAndRelease({"CGEventCreateKeyboardEvent(source1, 56, true) -> event1",
                          "CGEventSetType(event1, 12)"},
                         "0x20000")},
-        {"shift released", key(EventType::FlagsChanged, 56, false),
+        {"shift released", key(EventKind::KeyUp, macKey(56)),
          postAndRelease({"CGEventCreateKeyboardEvent(source1, 56, false) -> event1",
                          "CGEventSetType(event1, 12)"},
                         "0x0")},
+        {"the other name of the left command key",
+         key(EventKind::KeyDown, keyNamed("OSLeft").value(), command),
+         postAndRelease({"CGEventCreateKeyboardEvent(source1, 55, true) -> event1",
+                         "CGEventSetType(event1, 12)"},
+                        "0x100000")},
+        {"caps lock is no modifier", key(EventKind::KeyDown, macKey(57)),
+         postAndRelease({"CGEventCreateKeyboardEvent(source1, 57, true) -> event1"}, "0x0")},
+        {"every modifier at once",
+         withModifiers(scroll(0, 0), holding({Modifier::Shift, Modifier::Control, Modifier::Alt,
+                                              Modifier::Meta})),
+         postAndRelease({"CGEventCreateScrollWheelEvent2(source1, 0, 2, 0, 0, 0) -> event1"},
+                        "0x1e0000")},
     };
     for (const Posting& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,35 +145,33 @@ TEST(MacEventSink, TurnsEachEventIntoItsCallsAndReleasesWhatItCreated) {
     }
 }
 
-TEST(MacEventSink, GivesTheBrowsersMiddleBackAndForwardTheirNumbersAndDropsTheRest) {
+TEST(MacEventSink, GivesMiddleBackAndForwardTheirNumbersAndDropsTheRest) {
     struct Case {
         std::string name;
-        std::int64_t browserNumber;
+        std::optional<PhysicalButton> button;
         std::optional<std::int64_t> cgNumber;  // absent: dropped
     };
     const std::vector<Case> cases = {
-        {"middle", 1, 2},
-        {"back", 3, 3},
-        {"forward", 4, 4},
-        {"left's own number", 0, std::nullopt},
-        {"right's own number", 2, std::nullopt},
-        {"fifth", 5, std::nullopt},
-        {"negative", -1, std::nullopt},
-        {"one past 32 bits: not cut to the right button", (std::int64_t{1} << 32) + 1,
-         std::nullopt},
-        {"largest", std::numeric_limits<std::int64_t>::max(), std::nullopt},
-        {"smallest", std::numeric_limits<std::int64_t>::min(), std::nullopt},
+        {"middle", PhysicalButton::Middle, 2},
+        {"back", PhysicalButton::Back, 3},
+        {"forward", PhysicalButton::Forward, 4},
+        {"a button no pointer has", std::nullopt, std::nullopt},
     };
-    for (const EventType type :
-         {EventType::OtherMouseDown, EventType::OtherMouseUp, EventType::OtherMouseDragged}) {
+    struct Kind {
+        EventKind kind;
+        int cgType;
+    };
+    for (const Kind kind : {Kind{EventKind::ButtonDown, 25}, Kind{EventKind::ButtonUp, 26},
+                            Kind{EventKind::Move, 27}}) {
         for (const Case& c : cases) {
-            const std::string typeNumber = std::to_string(static_cast<std::uint32_t>(type));
+            // A move without a button is no drag.
+            if (kind.kind == EventKind::Move && !c.button) continue;
+            const std::string typeNumber = std::to_string(kind.cgType);
             SCOPED_TRACE("type " + typeNumber + ", " + c.name);
             Recording recording;
             MacEventSink sink;
             recording.clearCalls();
-            const bool posted =
-                sink.post(mouse(type, {9, 10}, MouseButton::Center, std::nullopt, c.browserNumber));
+            const bool posted = sink.post(mouse(kind.kind, {9, 10}, c.button));
             EXPECT_EQ(posted, c.cgNumber.has_value());
             if (c.cgNumber) {
                 const std::string n = std::to_string(*c.cgNumber);
@@ -173,25 +191,31 @@ TEST(MacEventSink, AnOtherButtonDragCarriesTheNumberOfTheButtonHeld) {
     struct Case {
         std::string name;
         std::vector<SyntheticEvent> before;
-        std::optional<std::int64_t> dragNumber;  // the drag's own, as the browser numbers it
-        std::int64_t expected;                   // CoreGraphics' number on the drag
+        PhysicalButton dragging;  // as the core names it
+        std::int64_t expected;    // CoreGraphics' number on the drag
     };
-    const auto press = [](std::int64_t number) {
-        return mouse(EventType::OtherMouseDown, {0, 0}, MouseButton::Center, 1, number);
+    const auto press = [](std::optional<PhysicalButton> button) {
+        return mouse(EventKind::ButtonDown, {0, 0}, button, 1);
     };
-    const auto release = [](std::int64_t number) {
-        return mouse(EventType::OtherMouseUp, {0, 0}, MouseButton::Center, 1, number);
+    const auto release = [](std::optional<PhysicalButton> button) {
+        return mouse(EventKind::ButtonUp, {0, 0}, button, 1);
     };
+    constexpr auto middle = PhysicalButton::Middle;
+    constexpr auto back = PhysicalButton::Back;
+    constexpr auto forward = PhysicalButton::Forward;
     const std::vector<Case> cases = {
-        {"middle held", {press(1)}, std::nullopt, 2},
-        {"back held", {press(3)}, std::nullopt, 3},
-        {"forward held", {press(4)}, std::nullopt, 4},
-        {"none held: the middle one", {}, std::nullopt, 2},
-        {"held and released", {press(3), release(3)}, std::nullopt, 2},
-        {"two held: the first", {press(4), press(3)}, std::nullopt, 4},
-        {"the first released: the other", {press(4), press(3), release(4)}, std::nullopt, 3},
-        {"a press that was dropped is not held", {press(7)}, std::nullopt, 2},
-        {"the drag's own number goes first", {press(3)}, 4, 4},
+        {"middle held", {press(middle)}, middle, 2},
+        {"back held", {press(back)}, middle, 3},
+        {"forward held", {press(forward)}, middle, 4},
+        {"none held: the middle one", {}, middle, 2},
+        {"held and released", {press(back), release(back)}, middle, 2},
+        {"two held: the first", {press(forward), press(back)}, middle, 4},
+        {"the first released: the other",
+         {press(forward), press(back), release(forward)},
+         middle,
+         3},
+        {"a press that was dropped is not held", {press(std::nullopt)}, middle, 2},
+        {"a drag by back or forward is its own", {press(back)}, forward, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,8 +224,7 @@ TEST(MacEventSink, AnOtherButtonDragCarriesTheNumberOfTheButtonHeld) {
             MacEventSink sink;
             for (const SyntheticEvent& e : c.before) sink.post(e);
             recording.clearCalls();
-            EXPECT_TRUE(sink.post(mouse(EventType::OtherMouseDragged, {5, 6}, MouseButton::Center,
-                                        std::nullopt, c.dragNumber)));
+            EXPECT_TRUE(sink.post(mouse(EventKind::Move, {5, 6}, c.dragging)));
         }
         const std::string event = "event" + std::to_string(recording.creations("event"));
         const std::string n = std::to_string(c.expected);
@@ -217,18 +240,18 @@ TEST(MacEventSink, AnOtherButtonDragCarriesTheNumberOfTheButtonHeld) {
 TEST(MacEventSink, PostsNothingWhenAnEventCannotBeCreated) {
     const std::vector<Posting> cases = {
         {"mouse",
-         mouse(EventType::LeftMouseDown, {5, 6}, MouseButton::Left, 1, 1),
+         mouse(EventKind::ButtonDown, {5, 6}, PhysicalButton::Left, 1),
          {"CGEventCreateMouseEvent(source1, 1, (5, 6), 0) -> NULL"}},
         {"scroll",
          scroll(1, 2),
          {"CGEventCreateScrollWheelEvent2(source1, 0, 2, 1, 2, 0) -> NULL"}},
         {"key",
-         key(EventType::KeyDown, 3, true),
+         key(EventKind::KeyDown, macKey(3)),
          {"CGEventCreateKeyboardEvent(source1, 3, true) -> NULL"}},
         {"flags changed: not retyped",
-         key(EventType::FlagsChanged, 56, true),
+         key(EventKind::KeyDown, macKey(56)),
          {"CGEventCreateKeyboardEvent(source1, 56, true) -> NULL"}},
-        {"a type the sink does not know", unknownType(), {}},
+        {"a kind the sink does not know", unknownKind(), {}},
     };
     for (const Posting& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,9 +275,9 @@ TEST(MacEventSink, WithoutASourceCreatesEventsWithNone) {
         MacEventSink sink;
         EXPECT_EQ(recording.calls(), Calls{"CGEventSourceCreate(1) -> NULL"});
         recording.clearCalls();
-        EXPECT_TRUE(sink.post(mouse(EventType::MouseMoved, {1, 2}, MouseButton::Left)));
+        EXPECT_TRUE(sink.post(mouse(EventKind::Move, {1, 2}, std::nullopt)));
         EXPECT_TRUE(sink.post(scroll(0, -5)));
-        EXPECT_TRUE(sink.post(key(EventType::FlagsChanged, 55, true, command)));
+        EXPECT_TRUE(sink.post(key(EventKind::KeyDown, macKey(55), command)));
         EXPECT_EQ(
             recording.calls(),
             (Calls{"CGEventCreateMouseEvent(NULL, 5, (1, 2), 0) -> event1",
@@ -276,9 +299,9 @@ TEST(MacEventSink, ReleasesEveryEventOfALongRunOnce) {
     {
         MacEventSink sink;
         for (int i = 0; i < 50; ++i) {
-            EXPECT_TRUE(sink.post(mouse(EventType::MouseMoved, {1.0 * i, 2}, MouseButton::Left)));
-            EXPECT_TRUE(sink.post(key(EventType::KeyDown, 4, true)));
-            EXPECT_TRUE(sink.post(key(EventType::KeyUp, 4, false)));
+            EXPECT_TRUE(sink.post(mouse(EventKind::Move, {1.0 * i, 2}, std::nullopt)));
+            EXPECT_TRUE(sink.post(key(EventKind::KeyDown, macKey(4))));
+            EXPECT_TRUE(sink.post(key(EventKind::KeyUp, macKey(4))));
         }
     }
     EXPECT_EQ(recording.creations("event"), 150);

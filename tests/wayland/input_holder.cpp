@@ -23,10 +23,11 @@ int holdInput() {
         if (!asked || session.state() != PortalSession::State::Granted) return;
         asked = false;
         SyntheticEvent key;
-        key.type = EventType::KeyDown;
-        key.keyCode = keyCodeFor(heldKey).value();
+        key.kind = EventKind::KeyDown;
+        key.key = keyNamed(heldKey).value();
         SyntheticEvent button;
-        button.type = EventType::LeftMouseDown;
+        button.kind = EventKind::ButtonDown;
+        button.button = PhysicalButton::Left;
         button.position = heldButtonAt;
         sink.post(key);
         sink.post(button);

@@ -130,62 +130,47 @@ struct Replay {
     std::vector<std::string> seen;
 };
 
-SyntheticEvent other(EventType type, Point p, std::int64_t buttonNumber) {
-    SyntheticEvent e = at(type, p);
-    e.button = MouseButton::Center;
-    e.buttonNumber = buttonNumber;
-    return e;
-}
-
 SyntheticEvent wheel(std::int32_t vertical, std::int32_t horizontal) {
     SyntheticEvent e;
-    e.type = EventType::ScrollWheel;
+    e.kind = EventKind::Wheel;
     e.wheelVertical = vertical;
     e.wheelHorizontal = horizontal;
-    return e;
-}
-
-SyntheticEvent modifier(const char* name, bool down) {
-    SyntheticEvent e;
-    e.type = EventType::FlagsChanged;
-    e.keyCode = keyCodeFor(name).value();
-    e.keyDown = down;
     return e;
 }
 
 // The monitor: 1280x800 at (0,0).
 const std::vector<Replay>& replays() {
     static const std::vector<Replay> table = {
-        {"motion at the mapped position",
-         {at(EventType::MouseMoved, {100, 200})},
-         {"motion 100 200"}},
+        {"motion at the mapped position", {at(EventKind::Move, {100, 200})}, {"motion 100 200"}},
         {"the far edge stays on the monitor",
-         {at(EventType::MouseMoved, {1280, 800})},
+         {at(EventKind::Move, {1280, 800})},
          {"motion 1279 799"}},
         {"a left click where it was asked",
-         {at(EventType::LeftMouseDown, {300, 310}), at(EventType::LeftMouseUp, {300, 310})},
+         {at(EventKind::ButtonDown, {300, 310}, PhysicalButton::Left),
+          at(EventKind::ButtonUp, {300, 310}, PhysicalButton::Left)},
          {"button press 1 300 310", "button release 1 300 310"}},
         {"right click",
-         {at(EventType::RightMouseDown, {50, 60}), at(EventType::RightMouseUp, {50, 60})},
+         {at(EventKind::ButtonDown, {50, 60}, PhysicalButton::Right),
+          at(EventKind::ButtonUp, {50, 60}, PhysicalButton::Right)},
          {"button press 3 50 60", "button release 3 50 60"}},
         {"middle button",
-         {other(EventType::OtherMouseDown, {70, 80}, 1),
-          other(EventType::OtherMouseUp, {70, 80}, 1)},
+         {at(EventKind::ButtonDown, {70, 80}, PhysicalButton::Middle),
+          at(EventKind::ButtonUp, {70, 80}, PhysicalButton::Middle)},
          {"button press 2 70 80", "button release 2 70 80"}},
         {"back button",
-         {other(EventType::OtherMouseDown, {71, 81}, 3),
-          other(EventType::OtherMouseUp, {71, 81}, 3)},
+         {at(EventKind::ButtonDown, {71, 81}, PhysicalButton::Back),
+          at(EventKind::ButtonUp, {71, 81}, PhysicalButton::Back)},
          {"button press 8 71 81", "button release 8 71 81"}},
         {"forward button",
-         {other(EventType::OtherMouseDown, {72, 82}, 4),
-          other(EventType::OtherMouseUp, {72, 82}, 4)},
+         {at(EventKind::ButtonDown, {72, 82}, PhysicalButton::Forward),
+          at(EventKind::ButtonUp, {72, 82}, PhysicalButton::Forward)},
          {"button press 9 72 82", "button release 9 72 82"}},
         {"keys by physical position",
          {key("KeyA", true), key("KeyA", false), key("Digit1", true), key("Digit1", false)},
          {probeKey("KeyA", true), probeKey("KeyA", false), probeKey("Digit1", true),
           probeKey("Digit1", false)}},
         {"modifiers as keys",
-         {modifier("ShiftLeft", true), modifier("ShiftLeft", false)},
+         {key("ShiftLeft", true), key("ShiftLeft", false)},
          {probeKey("ShiftLeft", true), probeKey("ShiftLeft", false)}},
     };
     return table;
@@ -235,7 +220,7 @@ TEST_F(PortalAdapterTest, PointerLocationFollowsThePointer) {
     PortalPointerLocation pointer(*session);
     PortalEventSink sink(*session);
     for (const Point p : {Point{200, 300}, Point{1000, 700}, Point{0, 0}, Point{1279, 799}}) {
-        ASSERT_TRUE(sink.post(at(EventType::MouseMoved, p)));
+        ASSERT_TRUE(sink.post(at(EventKind::Move, p)));
         EXPECT_TRUE(test::runEventsUntil([&] { return pointer.current() == p; }, 5000))
             << p.x << "," << p.y << " seen as "
             << (pointer.current() ? std::to_string(pointer.current()->x) + "," +
@@ -265,7 +250,7 @@ TEST_F(PortalAdapterTest, DialogAnswersWithoutControlAreRefusals) {
         EXPECT_FALSE(permission.isGranted());
         EXPECT_EQ(permission.refusal(), row.permissionRefusal);
         PortalEventSink sink(*session);
-        EXPECT_FALSE(sink.post(at(EventType::MouseMoved, {10, 10})));
+        EXPECT_FALSE(sink.post(at(EventKind::Move, {10, 10})));
     }
 }
 
@@ -289,7 +274,7 @@ TEST_F(PortalAdapterTest, NothingStaysHeldWhenTheHelperClosesTheSession) {
     PortalEventSink sink(*session);
     park(sink);
     ASSERT_TRUE(sink.post(key(test::heldKey, true)));
-    ASSERT_TRUE(sink.post(at(EventType::LeftMouseDown, test::heldButtonAt)));
+    ASSERT_TRUE(sink.post(at(EventKind::ButtonDown, test::heldButtonAt, PhysicalButton::Left)));
     ASSERT_TRUE(probe_->waitForAll({probeKey(test::heldKey, true), "button press 1 500 500"}))
         << probe_->seen();
     session->close();

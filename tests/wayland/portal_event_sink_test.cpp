@@ -89,7 +89,8 @@ TEST(PortalEventSink, NothingIsSentWithoutStreams) {
     RecordingCalls calls({});
     PortalEventSink sink(calls);
     SyntheticEvent click = moveTo({10, 10});
-    click.type = EventType::LeftMouseDown;
+    click.kind = EventKind::ButtonDown;
+    click.button = PhysicalButton::Left;
     EXPECT_FALSE(sink.post(moveTo({10, 10})));
     EXPECT_FALSE(sink.post(click));
     EXPECT_TRUE(calls.calls.empty());
@@ -97,29 +98,26 @@ TEST(PortalEventSink, NothingIsSentWithoutStreams) {
 
 TEST(PortalEventSink, ButtonsBecomeEvdevCodes) {
     struct Row {
-        EventType type;
-        MouseButton button;
-        std::optional<std::int64_t> number;
+        EventKind kind;
+        std::optional<PhysicalButton> button;
         std::optional<double> code;
         bool press;
     };
     const std::vector<Row> rows = {
-        {EventType::LeftMouseDown, MouseButton::Left, std::nullopt, 0x110, true},
-        {EventType::LeftMouseUp, MouseButton::Left, std::nullopt, 0x110, false},
-        {EventType::RightMouseDown, MouseButton::Right, std::nullopt, 0x111, true},
-        {EventType::OtherMouseDown, MouseButton::Center, 1, 0x112, true},
-        {EventType::OtherMouseUp, MouseButton::Center, 3, 0x113, false},
-        {EventType::OtherMouseDown, MouseButton::Center, 4, 0x114, true},
-        {EventType::OtherMouseDown, MouseButton::Center, std::nullopt, 0x112, true},
-        {EventType::OtherMouseDown, MouseButton::Center, 7, std::nullopt, true},
+        {EventKind::ButtonDown, PhysicalButton::Left, 0x110, true},
+        {EventKind::ButtonUp, PhysicalButton::Left, 0x110, false},
+        {EventKind::ButtonDown, PhysicalButton::Right, 0x111, true},
+        {EventKind::ButtonDown, PhysicalButton::Middle, 0x112, true},
+        {EventKind::ButtonUp, PhysicalButton::Back, 0x113, false},
+        {EventKind::ButtonDown, PhysicalButton::Forward, 0x114, true},
+        {EventKind::ButtonDown, std::nullopt, std::nullopt, true},
     };
     for (const Row& row : rows) {
         RecordingCalls calls(twoMonitors);
         PortalEventSink sink(calls);
         SyntheticEvent e = moveTo({2000, 100});
-        e.type = row.type;
+        e.kind = row.kind;
         e.button = row.button;
-        e.buttonNumber = row.number;
         EXPECT_EQ(sink.post(e), row.code.has_value());
         std::vector<Call> expected;
         if (row.code) {
@@ -146,7 +144,7 @@ TEST(PortalEventSink, WheelPixelsAreSentAsTheyCameWithTheDesktopsSigns) {
         RecordingCalls calls(twoMonitors);
         PortalEventSink sink(calls);
         SyntheticEvent e;
-        e.type = EventType::ScrollWheel;
+        e.kind = EventKind::Wheel;
         e.wheelVertical = row.vertical;
         e.wheelHorizontal = row.horizontal;
         EXPECT_TRUE(sink.post(e));
@@ -156,26 +154,22 @@ TEST(PortalEventSink, WheelPixelsAreSentAsTheyCameWithTheDesktopsSigns) {
 
 TEST(PortalEventSink, KeysAreSentByTheirEvdevCode) {
     struct Row {
-        EventType type;
+        EventKind kind;
         const char* name;
-        bool keyDown;
         double evdev;
         bool press;
     };
     const std::vector<Row> rows = {
-        {EventType::KeyDown, "KeyA", false, 30, true},
-        {EventType::KeyUp, "KeyA", false, 30, false},
-        {EventType::FlagsChanged, "ShiftLeft", true, 42, true},
-        {EventType::FlagsChanged, "ShiftLeft", false, 42, false},
-        {EventType::KeyDown, "MetaLeft", false, 125, true},
+        {EventKind::KeyDown, "KeyA", 30, true},      {EventKind::KeyUp, "KeyA", 30, false},
+        {EventKind::KeyDown, "ShiftLeft", 42, true}, {EventKind::KeyUp, "ShiftLeft", 42, false},
+        {EventKind::KeyDown, "MetaLeft", 125, true}, {EventKind::KeyDown, "OSLeft", 125, true},
     };
     for (const Row& row : rows) {
         RecordingCalls calls(twoMonitors);
         PortalEventSink sink(calls);
         SyntheticEvent e;
-        e.type = row.type;
-        e.keyCode = keyCodeFor(row.name).value();
-        e.keyDown = row.keyDown;
+        e.kind = row.kind;
+        e.key = keyNamed(row.name).value();
         EXPECT_TRUE(sink.post(e));
         EXPECT_EQ(calls.calls, (std::vector<Call>{{"key", 0, row.evdev, row.press ? 1.0 : 0.0}}))
             << row.name;
@@ -183,8 +177,8 @@ TEST(PortalEventSink, KeysAreSentByTheirEvdevCode) {
     RecordingCalls calls(twoMonitors);
     PortalEventSink sink(calls);
     SyntheticEvent unknown;
-    unknown.type = EventType::KeyDown;
-    unknown.keyCode = 0xffff;
+    unknown.kind = EventKind::KeyDown;
+    unknown.key = KeyId{200};
     EXPECT_FALSE(sink.post(unknown));
     EXPECT_TRUE(calls.calls.empty());
 }

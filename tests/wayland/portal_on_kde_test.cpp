@@ -84,20 +84,20 @@ TEST_F(PortalOnKde, ReplaysInputAndFollowsThePointer) {
     // KWin's screen cast speaks of the pointer only once it moves after the stream started.
     for (int i = 0; !pointer.current() && i < 50; ++i) {
         const int x = 10 + i % 2;
-        ASSERT_TRUE(sink.post(at(EventType::MouseMoved, {double(x), 10})));
+        ASSERT_TRUE(sink.post(at(EventKind::Move, {double(x), 10})));
         ASSERT_TRUE(probe_->waitFor("motion " + std::to_string(x) + " 10")) << probe_->seen();
         test::runEventsUntil([&] { return pointer.current().has_value(); }, 100);
     }
     for (const Point p : {Point{200, 300}, Point{1000, 700}}) {
-        ASSERT_TRUE(sink.post(at(EventType::MouseMoved, p)));
+        ASSERT_TRUE(sink.post(at(EventKind::Move, p)));
         EXPECT_TRUE(
             probe_->waitFor("motion " + std::to_string(int(p.x)) + " " + std::to_string(int(p.y))))
             << probe_->seen();
         EXPECT_TRUE(test::runEventsUntil([&] { return pointer.current() == p; }, deadlineMs))
             << "seen at " << shown(pointer.current());
     }
-    sink.post(at(EventType::LeftMouseDown, {300, 310}));
-    sink.post(at(EventType::LeftMouseUp, {300, 310}));
+    sink.post(at(EventKind::ButtonDown, {300, 310}, PhysicalButton::Left));
+    sink.post(at(EventKind::ButtonUp, {300, 310}, PhysicalButton::Left));
     EXPECT_TRUE(probe_->waitForAll({"button press 1 300 310", "button release 1 300 310"}))
         << probe_->seen();
     sink.post(key("KeyA", true));
@@ -125,11 +125,11 @@ TEST_F(PortalOnKde, ReleasesPostedAsControlEndsArriveBeforeTheSessionCloses) {
         }
         PortalEventSink sink(*session_);
         ASSERT_TRUE(sink.post(key(test::heldKey, true)));
-        ASSERT_TRUE(sink.post(at(EventType::LeftMouseDown, test::heldButtonAt)));
+        ASSERT_TRUE(sink.post(at(EventKind::ButtonDown, test::heldButtonAt, PhysicalButton::Left)));
         ASSERT_TRUE(probe_->waitForAll({probeKey(test::heldKey, true), "button press 1 500 500"}))
             << probe_->seen();
         ASSERT_TRUE(sink.post(key(test::heldKey, false)));
-        ASSERT_TRUE(sink.post(at(EventType::LeftMouseUp, test::heldButtonAt)));
+        ASSERT_TRUE(sink.post(at(EventKind::ButtonUp, test::heldButtonAt, PhysicalButton::Left)));
         end.end(session_);
         EXPECT_TRUE(
             probe_->waitForAll({probeKey(test::heldKey, false), "button release 1 500 500"}))

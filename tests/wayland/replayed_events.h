@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/input/key_codes.h"
@@ -9,21 +10,23 @@ namespace vornik::test {
 
 // The probe's line for a physical key: X keycodes are evdev codes plus 8.
 inline std::string probeKey(const char* name, bool press) {
-    const auto evdev = evdevCodeFor(keyCodeFor(name).value());
-    return std::string(press ? "key press " : "key release ") + std::to_string(*evdev + 8);
+    const unsigned int evdev = keyRow(keyNamed(name).value())->evdev;
+    return std::string(press ? "key press " : "key release ") + std::to_string(evdev + 8);
 }
 
-inline SyntheticEvent at(EventType type, Point p) {
+inline SyntheticEvent at(EventKind kind, Point p,
+                         std::optional<PhysicalButton> button = std::nullopt) {
     SyntheticEvent e;
-    e.type = type;
+    e.kind = kind;
     e.position = p;
+    e.button = button;
     return e;
 }
 
 inline SyntheticEvent key(const char* name, bool down) {
     SyntheticEvent e;
-    e.type = down ? EventType::KeyDown : EventType::KeyUp;
-    e.keyCode = keyCodeFor(name).value();
+    e.kind = down ? EventKind::KeyDown : EventKind::KeyUp;
+    e.key = keyNamed(name).value();
     return e;
 }
 

@@ -28,7 +28,7 @@ INPUT rawKey(WORD scan, DWORD flags) {
     return input;
 }
 
-TEST(HeldInputTest, ChangesOfInputs) {
+TEST(GuardedInputTest, ChangesOfInputs) {
     constexpr DWORD move = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     struct Row {
         std::string name;
@@ -77,8 +77,8 @@ class ScanPlusOne final : public SendInputCalls {
     WORD virtualKeyOf(unsigned int scanCode) override { return static_cast<WORD>(scanCode + 1); }
 };
 
-TEST(HeldInputTest, ReleasesKeysThenButtons) {
-    HeldInput held;
+TEST(GuardedInputTest, ReleasesKeysThenButtons) {
+    GuardedInput held;
     const HeldChange changes[] = {
         {Kind::Key, true, 0x2A},
         {Kind::Button, true, WinButton::Back},

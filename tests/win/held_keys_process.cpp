@@ -9,6 +9,7 @@
 #include "adapters/win/input_guardian.h"
 #include "adapters/win/win32_input_calls.h"
 #include "adapters/win/win_event_sink.h"
+#include "core/input/key_codes.h"
 
 int wmain(int argc, wchar_t** argv) {
     using namespace vornik;
@@ -18,15 +19,15 @@ int wmain(int argc, wchar_t** argv) {
     Win32InputCalls real;
     GuardianReportingSendInputCalls calls(real, guardian->pipe());
     WinEventSink sink(calls);
-    for (int code : {56, 62, 0}) {  // ShiftLeft, ControlRight, KeyA
+    for (const char* name : {"ShiftLeft", "ControlRight", "KeyA"}) {
         SyntheticEvent press;
-        press.type = EventType::KeyDown;
-        press.keyCode = static_cast<std::uint16_t>(code);
-        press.keyDown = true;
+        press.kind = EventKind::KeyDown;
+        press.key = keyNamed(name).value();
         if (!sink.post(press)) return 4;
     }
     SyntheticEvent click;
-    click.type = EventType::LeftMouseDown;
+    click.kind = EventKind::ButtonDown;
+    click.button = PhysicalButton::Left;
     click.position = {100, 100};
     if (!sink.post(click)) return 4;
     std::printf("%lu\n", ::GetProcessId(guardian->process()));

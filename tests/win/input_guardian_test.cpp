@@ -12,6 +12,7 @@
 #include "adapters/win/unique_handle.h"
 #include "adapters/win/win32_input_calls.h"
 #include "adapters/win/win_event_sink.h"
+#include "core/input/key_codes.h"
 #include "held_keys.h"
 
 namespace vornik {
@@ -103,10 +104,10 @@ TEST(InputGuardianTest, PressesNothingOfItsOwn) {
     GuardianReportingSendInputCalls calls(real, guardian->pipe());
     WinEventSink sink(calls);
     SyntheticEvent key;
-    key.type = EventType::KeyDown;
-    key.keyCode = 0;  // KeyA
+    key.kind = EventKind::KeyDown;
+    key.key = keyNamed("KeyA").value();
     ASSERT_TRUE(sink.post(key));
-    key.type = EventType::KeyUp;
+    key.kind = EventKind::KeyUp;
     ASSERT_TRUE(sink.post(key));
     HANDLE duplicate = nullptr;
     ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), guardian->process(), ::GetCurrentProcess(),

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fakes/synthetic_events.h"
 #include "adapters/win/win_input_permission.h"
+#include "core/input/key_codes.h"
+#include "fakes/synthetic_events.h"
 #include "recorded_input.h"
 
 namespace vornik {
@@ -59,7 +60,7 @@ void expectTranslations(const std::vector<Translation>& cases) {
 }
 
 SyntheticEvent moved(Point at) {
-    return mouse(EventType::MouseMoved, at, MouseButton::Left);
+    return mouse(EventKind::Move, at, std::nullopt);
 }
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -75,10 +76,10 @@ TEST(WinEventSinkTest, MovesLandOnTheirPixelOfTheVirtualDesktop) {
         {"beyond the desktop clamps to its edge", moved({5000, -40}), {pointerAt(65516, 0)}},
         {"far beyond clamps too", moved({-1e12, 1e12}), {pointerAt(0, 65476)}},
         {"left drag",
-         mouse(EventType::LeftMouseDragged, {-640, 512}, MouseButton::Left),
+         mouse(EventKind::Move, {-640, 512}, PhysicalButton::Left),
          {pointerAt(13108, 31069)}},
         {"other drag",
-         mouse(EventType::OtherMouseDragged, {100, 100}, MouseButton::Center),
+         mouse(EventKind::Move, {100, 100}, PhysicalButton::Middle),
          {pointerAt(28263, 6069)}},
         {"NaN", moved({nan, 5}), {}},
         {"infinite", moved({5, -inf}), {}},
@@ -110,68 +111,53 @@ TEST(WinEventSinkTest, ButtonsTravelWithTheirPosition) {
     const auto there = [](DWORD flags, DWORD data = 0) {
         return std::vector{pointerAt(26215, 0, flags, data)};
     };
-    const auto other = [at](EventType type, std::optional<std::int64_t> number,
-                            MouseButton button = MouseButton::Center) {
-        return mouse(type, at, button, 1, number);
+    const auto down = [at](std::optional<PhysicalButton> button) {
+        return mouse(EventKind::ButtonDown, at, button, 1);
+    };
+    const auto up = [at](std::optional<PhysicalButton> button) {
+        return mouse(EventKind::ButtonUp, at, button, 1);
     };
     expectTranslations({
-        {"left down", mouse(EventType::LeftMouseDown, at, MouseButton::Left),
-         there(MOUSEEVENTF_LEFTDOWN)},
-        {"left up", mouse(EventType::LeftMouseUp, at, MouseButton::Left),
-         there(MOUSEEVENTF_LEFTUP)},
-        {"right down", mouse(EventType::RightMouseDown, at, MouseButton::Right),
-         there(MOUSEEVENTF_RIGHTDOWN)},
-        {"right up", mouse(EventType::RightMouseUp, at, MouseButton::Right),
-         there(MOUSEEVENTF_RIGHTUP)},
-        {"left ignores buttonNumber", mouse(EventType::LeftMouseDown, at, MouseButton::Left, 1, 4),
-         there(MOUSEEVENTF_LEFTDOWN)},
-        {"middle", other(EventType::OtherMouseDown, 1), there(MOUSEEVENTF_MIDDLEDOWN)},
-        {"back", other(EventType::OtherMouseDown, 3), there(MOUSEEVENTF_XDOWN, XBUTTON1)},
-        {"back up", other(EventType::OtherMouseUp, 3), there(MOUSEEVENTF_XUP, XBUTTON1)},
-        {"forward", other(EventType::OtherMouseUp, 4), there(MOUSEEVENTF_XUP, XBUTTON2)},
-        {"no buttonNumber, center", other(EventType::OtherMouseUp, std::nullopt),
-         there(MOUSEEVENTF_MIDDLEUP)},
-        {"no buttonNumber, right",
-         other(EventType::OtherMouseDown, std::nullopt, MouseButton::Right),
-         there(MOUSEEVENTF_RIGHTDOWN)},
-        {"browser button 5", other(EventType::OtherMouseDown, 5), {}},
-        {"browser button 0 as other", other(EventType::OtherMouseDown, 0), {}},
-        {"browser button 2 as other", other(EventType::OtherMouseDown, 2), {}},
-        {"negative browser button", other(EventType::OtherMouseDown, -1), {}},
-        {"non-finite position", mouse(EventType::LeftMouseDown, {nan, 0}, MouseButton::Left), {}},
+        {"left down", down(PhysicalButton::Left), there(MOUSEEVENTF_LEFTDOWN)},
+        {"left up", up(PhysicalButton::Left), there(MOUSEEVENTF_LEFTUP)},
+        {"right down", down(PhysicalButton::Right), there(MOUSEEVENTF_RIGHTDOWN)},
+        {"right up", up(PhysicalButton::Right), there(MOUSEEVENTF_RIGHTUP)},
+        {"middle", down(PhysicalButton::Middle), there(MOUSEEVENTF_MIDDLEDOWN)},
+        {"middle up", up(PhysicalButton::Middle), there(MOUSEEVENTF_MIDDLEUP)},
+        {"back", down(PhysicalButton::Back), there(MOUSEEVENTF_XDOWN, XBUTTON1)},
+        {"back up", up(PhysicalButton::Back), there(MOUSEEVENTF_XUP, XBUTTON1)},
+        {"forward", up(PhysicalButton::Forward), there(MOUSEEVENTF_XUP, XBUTTON2)},
+        {"a button no pointer has", down(std::nullopt), {}},
+        {"non-finite position", mouse(EventKind::ButtonDown, {nan, 0}, PhysicalButton::Left), {}},
     });
 }
 
 TEST(WinEventSinkTest, KeysGoByScanCodeWithTheExtendedFlag) {
-    constexpr std::uint16_t keyA = 0;
-    constexpr std::uint16_t arrowUp = 126;
-    constexpr std::uint16_t shiftLeft = 56;
-    constexpr std::uint16_t shiftRight = 60;
-    constexpr std::uint16_t controlRight = 62;
-    constexpr std::uint16_t metaLeft = 55;
-    constexpr std::uint16_t numpadEnter = 76;
+    const KeyId keyA = keyNamed("KeyA").value();
+    const KeyId arrowUp = keyNamed("ArrowUp").value();
+    const KeyId shiftLeft = keyNamed("ShiftLeft").value();
+    const KeyId shiftRight = keyNamed("ShiftRight").value();
+    const KeyId controlRight = keyNamed("ControlRight").value();
+    const KeyId metaLeft = keyNamed("MetaLeft").value();
+    const KeyId numpadEnter = keyNamed("NumpadEnter").value();
+    SyntheticEvent unknownKind = key(EventKind::KeyDown, keyA);
+    unknownKind.kind = static_cast<EventKind>(99);
     constexpr DWORD ext = KEYEVENTF_EXTENDEDKEY;
     constexpr DWORD up = KEYEVENTF_KEYUP;
     expectTranslations({
-        {"KeyA down", key(EventType::KeyDown, keyA, true), {keyInput(0x1E, 0, 0x11E)}},
-        {"KeyA up", key(EventType::KeyUp, keyA, true), {keyInput(0x1E, up, 0x11E)}},
-        {"ArrowUp down", key(EventType::KeyDown, arrowUp, true), {keyInput(0x48, ext, 0xE148)}},
-        {"ArrowUp up", key(EventType::KeyUp, arrowUp, false), {keyInput(0x48, ext | up, 0xE148)}},
-        {"NumpadEnter", key(EventType::KeyDown, numpadEnter, true), {keyInput(0x1C, ext, 0xE11C)}},
-        {"ShiftLeft pressed",
-         key(EventType::FlagsChanged, shiftLeft, true),
-         {keyInput(0x2A, 0, 0x12A)}},
-        {"ShiftRight released",
-         key(EventType::FlagsChanged, shiftRight, false),
-         {keyInput(0x36, up, 0x136)}},
+        {"KeyA down", key(EventKind::KeyDown, keyA), {keyInput(0x1E, 0, 0x11E)}},
+        {"KeyA up", key(EventKind::KeyUp, keyA), {keyInput(0x1E, up, 0x11E)}},
+        {"ArrowUp down", key(EventKind::KeyDown, arrowUp), {keyInput(0x48, ext, 0xE148)}},
+        {"ArrowUp up", key(EventKind::KeyUp, arrowUp), {keyInput(0x48, ext | up, 0xE148)}},
+        {"NumpadEnter", key(EventKind::KeyDown, numpadEnter), {keyInput(0x1C, ext, 0xE11C)}},
+        {"ShiftLeft pressed", key(EventKind::KeyDown, shiftLeft), {keyInput(0x2A, 0, 0x12A)}},
+        {"ShiftRight released", key(EventKind::KeyUp, shiftRight), {keyInput(0x36, up, 0x136)}},
         {"ControlRight pressed",
-         key(EventType::FlagsChanged, controlRight, true),
+         key(EventKind::KeyDown, controlRight),
          {keyInput(0x1D, ext, 0xE11D)}},
-        {"MetaLeft pressed",
-         key(EventType::FlagsChanged, metaLeft, true),
-         {keyInput(0x5B, ext, 0xE15B)}},
-        {"code without a physical key", key(EventType::KeyDown, 0x7fff, true), {}},
-        {"unknown event type", key(static_cast<EventType>(99), keyA, true), {}},
+        {"MetaLeft pressed", key(EventKind::KeyDown, metaLeft), {keyInput(0x5B, ext, 0xE15B)}},
+        {"a key outside the table", key(EventKind::KeyDown, KeyId{200}), {}},
+        {"unknown event kind", unknownKind, {}},
     });
 }
 
@@ -240,8 +226,8 @@ TEST(WinEventSinkTest, WheelPixelsBecomeNotchesAndKeepTheRemainder) {
 TEST(WinEventSinkTest, ReportsInputThatWindowsDropped) {
     const std::vector<std::pair<std::string, SyntheticEvent>> cases{
         {"move", moved({1, 2})},
-        {"button", mouse(EventType::LeftMouseDown, {1, 2}, MouseButton::Left)},
-        {"key", key(EventType::KeyDown, 0, true)},
+        {"button", mouse(EventKind::ButtonDown, {1, 2}, PhysicalButton::Left)},
+        {"key", key(EventKind::KeyDown, keyNamed("KeyA").value())},
         {"wheel", scroll(-53, 53)},
     };
     for (const auto& [name, event] : cases) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "adapters/x11/guardian_reporting_xtest_requests.h"
-#include "core/input/held_input.h"
+#include "core/input/guarded_input.h"
 #include "adapters/x11/input_guardian.h"
 #include "adapters/x11/x11_connection.h"
 #include "adapters/x11/xlib_xtest_requests.h"
@@ -17,7 +17,7 @@
 namespace vornik {
 namespace {
 
-TEST(HeldInput, FollowsPressesAndReleases) {
+TEST(GuardedInput, FollowsPressesAndReleases) {
     struct Row {
         HeldChange change;
         std::set<std::uint16_t> keys;
@@ -31,7 +31,7 @@ TEST(HeldInput, FollowsPressesAndReleases) {
         {{HeldChange::Kind::Button, false, 3}, {38}, {8}},
         {{HeldChange::Kind::Button, false, 8}, {38}, {}},
     };
-    HeldInput held;
+    GuardedInput held;
     for (const Row& row : rows) {
         const auto bytes = row.change.encode();
         const auto decoded = HeldChange::decode(bytes.data());

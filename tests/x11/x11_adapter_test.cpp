@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "fakes/synthetic_events.h"
 #include "adapters/x11/x11_connection.h"
 #include "adapters/x11/x11_displays.h"
 #include "adapters/x11/x11_event_sink.h"
 #include "adapters/x11/x11_input_permission.h"
 #include "adapters/x11/x11_pointer_location.h"
 #include "adapters/x11/xlib_xtest_requests.h"
+#include "core/input/key_codes.h"
+#include "fakes/synthetic_events.h"
 #include "support/held_on_server.h"
 #include "support/xvfb_server.h"
 
@@ -36,6 +37,10 @@ void PrintTo(const Point& p, std::ostream* out) {
 }
 
 namespace {
+
+KeyId named(const char* name) {
+    return keyNamed(name).value();
+}
 
 constexpr int screenWidth = 4480;
 constexpr int screenHeight = 1440;
@@ -180,7 +185,7 @@ TEST_F(X11AdapterTest, SinkMovesThePointerAnywhereOnBothMonitors) {
     X11PointerLocation location(*connection_);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.to));
-        ASSERT_TRUE(sink.post(mouse(EventType::MouseMoved, c.to, MouseButton::Left)));
+        ASSERT_TRUE(sink.post(mouse(EventKind::Move, c.to, std::nullopt)));
         XSync(display(), False);
         const PointerState pointer = queryPointer(display());
         EXPECT_EQ(pointer.x, c.x);
@@ -199,16 +204,16 @@ TEST_F(X11AdapterTest, SinkPressesAndReleasesRealButtons) {
     };
     const Point at = TestWindow::inside;
     const std::vector<Case> cases{
-        {"left", mouse(EventType::LeftMouseDown, at, MouseButton::Left),
-         mouse(EventType::LeftMouseUp, at, MouseButton::Left), 1, Button1Mask},
-        {"right", mouse(EventType::RightMouseDown, at, MouseButton::Right),
-         mouse(EventType::RightMouseUp, at, MouseButton::Right), 3, Button3Mask},
-        {"middle", mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, 1),
-         mouse(EventType::OtherMouseUp, at, MouseButton::Center, std::nullopt, 1), 2, Button2Mask},
-        {"back", mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, 3),
-         mouse(EventType::OtherMouseUp, at, MouseButton::Center, std::nullopt, 3), 8, 0},
-        {"forward", mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, 4),
-         mouse(EventType::OtherMouseUp, at, MouseButton::Center, std::nullopt, 4), 9, 0},
+        {"left", mouse(EventKind::ButtonDown, at, PhysicalButton::Left),
+         mouse(EventKind::ButtonUp, at, PhysicalButton::Left), 1, Button1Mask},
+        {"right", mouse(EventKind::ButtonDown, at, PhysicalButton::Right),
+         mouse(EventKind::ButtonUp, at, PhysicalButton::Right), 3, Button3Mask},
+        {"middle", mouse(EventKind::ButtonDown, at, PhysicalButton::Middle),
+         mouse(EventKind::ButtonUp, at, PhysicalButton::Middle), 2, Button2Mask},
+        {"back", mouse(EventKind::ButtonDown, at, PhysicalButton::Back),
+         mouse(EventKind::ButtonUp, at, PhysicalButton::Back), 8, 0},
+        {"forward", mouse(EventKind::ButtonDown, at, PhysicalButton::Forward),
+         mouse(EventKind::ButtonUp, at, PhysicalButton::Forward), 9, 0},
     };
     TestWindow window(display());
     XlibXTestRequests calls(*connection_);
@@ -232,10 +237,11 @@ TEST_F(X11AdapterTest, SinkPressesAndReleasesRealKeys) {
         unsigned int keycode;
     };
     const std::vector<Case> cases{
-        {"KeyA", key(EventType::KeyDown, 0, true), key(EventType::KeyUp, 0, false), 38},
-        {"ShiftLeft", key(EventType::FlagsChanged, 56, true),
-         key(EventType::FlagsChanged, 56, false), 50},
-        {"ArrowUp", key(EventType::KeyDown, 126, true), key(EventType::KeyUp, 126, false), 111},
+        {"KeyA", key(EventKind::KeyDown, named("KeyA")), key(EventKind::KeyUp, named("KeyA")), 38},
+        {"ShiftLeft", key(EventKind::KeyDown, named("ShiftLeft")),
+         key(EventKind::KeyUp, named("ShiftLeft")), 50},
+        {"ArrowUp", key(EventKind::KeyDown, named("ArrowUp")),
+         key(EventKind::KeyUp, named("ArrowUp")), 111},
     };
     XlibXTestRequests calls(*connection_);
     X11EventSink sink(calls);
@@ -267,8 +273,7 @@ TEST_F(X11AdapterTest, WheelPixelsArriveAsWheelClicks) {
     };
     TestWindow window(display());
     XlibXTestRequests calls(*connection_);
-    ASSERT_TRUE(X11EventSink(calls).post(
-        mouse(EventType::MouseMoved, TestWindow::inside, MouseButton::Left)));
+    ASSERT_TRUE(X11EventSink(calls).post(mouse(EventKind::Move, TestWindow::inside, std::nullopt)));
     window.takeButtons();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

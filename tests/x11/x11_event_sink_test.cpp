@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "adapters/x11/xtest_requests.h"
+#include "core/input/key_codes.h"
 
 namespace vornik {
 namespace {
@@ -104,23 +105,21 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 
 TEST(X11EventSinkTest, MotionGoesToTheNearestRootPixel) {
     expectTranslations({
-        {"moved",
-         mouse(EventType::MouseMoved, {10.4, 20.5}, MouseButton::Left),
-         {motion(10, 21), flush()}},
+        {"moved", mouse(EventKind::Move, {10.4, 20.5}, std::nullopt), {motion(10, 21), flush()}},
         {"left drag",
-         mouse(EventType::LeftMouseDragged, {-0.5, 3.49}, MouseButton::Left),
+         mouse(EventKind::Move, {-0.5, 3.49}, PhysicalButton::Left),
          {motion(-1, 3), flush()}},
         {"right drag",
-         mouse(EventType::RightMouseDragged, {1919.6, 0}, MouseButton::Right),
+         mouse(EventKind::Move, {1919.6, 0}, PhysicalButton::Right),
          {motion(1920, 0), flush()}},
         {"other drag",
-         mouse(EventType::OtherMouseDragged, {4479, 1439}, MouseButton::Center),
+         mouse(EventKind::Move, {4479, 1439}, PhysicalButton::Middle),
          {motion(4479, 1439), flush()}},
         {"beyond 16 bits clamps instead of wrapping",
-         mouse(EventType::MouseMoved, {70000, -1e12}, MouseButton::Left),
+         mouse(EventKind::Move, {70000, -1e12}, std::nullopt),
          {motion(32767, -32768), flush()}},
-        {"NaN", mouse(EventType::MouseMoved, {nan, 5}, MouseButton::Left), {}},
-        {"infinite", mouse(EventType::LeftMouseDragged, {5, -inf}, MouseButton::Left), {}},
+        {"NaN", mouse(EventKind::Move, {nan, 5}, std::nullopt), {}},
+        {"infinite", mouse(EventKind::Move, {5, -inf}, PhysicalButton::Left), {}},
     });
 }
 
@@ -128,64 +127,38 @@ TEST(X11EventSinkTest, ButtonsMoveThereThenUseTheMatchingXButton) {
     const Point at{100.2, 200.7};
     const auto then = [](Call button) { return std::vector{motion(100, 201), button, flush()}; };
     expectTranslations({
-        {"left down", mouse(EventType::LeftMouseDown, at, MouseButton::Left), then(press(1))},
-        {"left up", mouse(EventType::LeftMouseUp, at, MouseButton::Left), then(release(1))},
-        {"right down", mouse(EventType::RightMouseDown, at, MouseButton::Right), then(press(3))},
-        {"right up", mouse(EventType::RightMouseUp, at, MouseButton::Right), then(release(3))},
-        {"left ignores buttonNumber",
-         mouse(EventType::LeftMouseDown, at, MouseButton::Left, std::nullopt, 4), then(press(1))},
-        {"middle", mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, 1),
-         then(press(2))},
-        {"back", mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, 3),
-         then(press(8))},
-        {"forward", mouse(EventType::OtherMouseUp, at, MouseButton::Center, std::nullopt, 4),
-         then(release(9))},
-        {"buttonNumber wins over button",
-         mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, 3),
-         then(press(8))},
-        {"no buttonNumber, center", mouse(EventType::OtherMouseUp, at, MouseButton::Center),
-         then(release(2))},
-        {"no buttonNumber, right", mouse(EventType::OtherMouseDown, at, MouseButton::Right),
-         then(press(3))},
-        {"browser button 5",
-         mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, 5),
-         {}},
-        {"browser button 7",
-         mouse(EventType::OtherMouseUp, at, MouseButton::Center, std::nullopt, 7),
-         {}},
-        {"browser button 0",
-         mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, 0),
-         {}},
-        {"browser button 2",
-         mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, 2),
-         {}},
-        {"negative browser button",
-         mouse(EventType::OtherMouseDown, at, MouseButton::Center, std::nullopt, -1),
-         {}},
-        {"non-finite position", mouse(EventType::LeftMouseDown, {nan, 0}, MouseButton::Left), {}},
+        {"left down", mouse(EventKind::ButtonDown, at, PhysicalButton::Left), then(press(1))},
+        {"left up", mouse(EventKind::ButtonUp, at, PhysicalButton::Left), then(release(1))},
+        {"right down", mouse(EventKind::ButtonDown, at, PhysicalButton::Right), then(press(3))},
+        {"right up", mouse(EventKind::ButtonUp, at, PhysicalButton::Right), then(release(3))},
+        {"middle", mouse(EventKind::ButtonDown, at, PhysicalButton::Middle), then(press(2))},
+        {"middle up", mouse(EventKind::ButtonUp, at, PhysicalButton::Middle), then(release(2))},
+        {"back", mouse(EventKind::ButtonDown, at, PhysicalButton::Back), then(press(8))},
+        {"forward", mouse(EventKind::ButtonUp, at, PhysicalButton::Forward), then(release(9))},
+        {"a button no pointer has", mouse(EventKind::ButtonDown, at, std::nullopt), {}},
+        {"non-finite position", mouse(EventKind::ButtonDown, {nan, 0}, PhysicalButton::Left), {}},
     });
 }
 
 TEST(X11EventSinkTest, KeysUseTheEvdevKeycodePlusEight) {
-    constexpr std::uint16_t keyA = 0;
-    constexpr std::uint16_t arrowUp = 126;
-    constexpr std::uint16_t shiftLeft = 56;
-    constexpr std::uint16_t metaLeft = 55;
+    const KeyId keyA = keyNamed("KeyA").value();
+    const KeyId arrowUp = keyNamed("ArrowUp").value();
+    const KeyId shiftLeft = keyNamed("ShiftLeft").value();
+    const KeyId metaLeft = keyNamed("MetaLeft").value();
+    SyntheticEvent unknownKind = key(EventKind::KeyDown, keyA);
+    unknownKind.kind = static_cast<EventKind>(99);
     expectTranslations({
-        {"KeyA down", key(EventType::KeyDown, keyA, false), {keyPress(38), flush()}},
-        {"KeyA up", key(EventType::KeyUp, keyA, true), {keyRelease(38), flush()}},
-        {"ArrowUp down", key(EventType::KeyDown, arrowUp, false), {keyPress(111), flush()}},
-        {"ShiftLeft pressed",
-         key(EventType::FlagsChanged, shiftLeft, true),
-         {keyPress(50), flush()}},
-        {"ShiftLeft released",
-         key(EventType::FlagsChanged, shiftLeft, false),
-         {keyRelease(50), flush()}},
-        {"MetaLeft pressed",
-         key(EventType::FlagsChanged, metaLeft, true),
+        {"KeyA down", key(EventKind::KeyDown, keyA), {keyPress(38), flush()}},
+        {"KeyA up", key(EventKind::KeyUp, keyA), {keyRelease(38), flush()}},
+        {"ArrowUp down", key(EventKind::KeyDown, arrowUp), {keyPress(111), flush()}},
+        {"ShiftLeft pressed", key(EventKind::KeyDown, shiftLeft), {keyPress(50), flush()}},
+        {"ShiftLeft released", key(EventKind::KeyUp, shiftLeft), {keyRelease(50), flush()}},
+        {"MetaLeft pressed", key(EventKind::KeyDown, metaLeft), {keyPress(133), flush()}},
+        {"OSLeft pressed",
+         key(EventKind::KeyDown, keyNamed("OSLeft").value()),
          {keyPress(133), flush()}},
-        {"code without a physical key", key(EventType::KeyDown, 0x7fff, false), {}},
-        {"unknown event type", key(static_cast<EventType>(99), keyA, false), {}},
+        {"a key outside the table", key(EventKind::KeyDown, KeyId{200}), {}},
+        {"unknown event kind", unknownKind, {}},
     });
 }
 
@@ -251,9 +224,9 @@ TEST(X11EventSinkTest, WheelPixelsBecomeClicksAndKeepTheRemainder) {
 
 TEST(X11EventSinkTest, ReportsEventsXTestCouldNotSend) {
     const std::vector<std::pair<std::string, SyntheticEvent>> cases{
-        {"motion", mouse(EventType::MouseMoved, {1, 2}, MouseButton::Left)},
-        {"button", mouse(EventType::LeftMouseDown, {1, 2}, MouseButton::Left)},
-        {"key", key(EventType::KeyDown, 0, false)},
+        {"motion", mouse(EventKind::Move, {1, 2}, std::nullopt)},
+        {"button", mouse(EventKind::ButtonDown, {1, 2}, PhysicalButton::Left)},
+        {"key", key(EventKind::KeyDown, keyNamed("KeyA").value())},
         {"wheel click", scroll(53, 0)},
     };
     for (const auto& [name, event] : cases) {

@@ -4,55 +4,47 @@
 #include <cstdint>
 #include <optional>
 
+#include "adapters/mac/mac_key_codes.h"
 #include "core/input/key_codes.h"
 
 namespace vornik {
 namespace {
 
-// The sink hands the core's numbers to CoreGraphics as they are.
-constexpr bool sameNumber(EventType type, CGEventType cgType) {
-    return static_cast<std::uint32_t>(type) == static_cast<std::uint32_t>(cgType);
-}
-static_assert(sameNumber(EventType::LeftMouseDown, kCGEventLeftMouseDown));
-static_assert(sameNumber(EventType::LeftMouseUp, kCGEventLeftMouseUp));
-static_assert(sameNumber(EventType::RightMouseDown, kCGEventRightMouseDown));
-static_assert(sameNumber(EventType::RightMouseUp, kCGEventRightMouseUp));
-static_assert(sameNumber(EventType::MouseMoved, kCGEventMouseMoved));
-static_assert(sameNumber(EventType::LeftMouseDragged, kCGEventLeftMouseDragged));
-static_assert(sameNumber(EventType::RightMouseDragged, kCGEventRightMouseDragged));
-static_assert(sameNumber(EventType::KeyDown, kCGEventKeyDown));
-static_assert(sameNumber(EventType::KeyUp, kCGEventKeyUp));
-static_assert(sameNumber(EventType::FlagsChanged, kCGEventFlagsChanged));
-static_assert(sameNumber(EventType::ScrollWheel, kCGEventScrollWheel));
-static_assert(sameNumber(EventType::OtherMouseDown, kCGEventOtherMouseDown));
-static_assert(sameNumber(EventType::OtherMouseUp, kCGEventOtherMouseUp));
-static_assert(sameNumber(EventType::OtherMouseDragged, kCGEventOtherMouseDragged));
-static_assert(static_cast<std::uint32_t>(MouseButton::Left) == kCGMouseButtonLeft);
-static_assert(static_cast<std::uint32_t>(MouseButton::Right) == kCGMouseButtonRight);
-static_assert(static_cast<std::uint32_t>(MouseButton::Center) == kCGMouseButtonCenter);
-static_assert(flagMaskShift == kCGEventFlagMaskShift);
-static_assert(flagMaskControl == kCGEventFlagMaskControl);
-static_assert(flagMaskAlternate == kCGEventFlagMaskAlternate);
-static_assert(flagMaskCommand == kCGEventFlagMaskCommand);
-
-// The browser numbers the middle button 1, back 3 and forward 4; CoreGraphics numbers the
-// middle one 2 (1 is the right button) and takes back and forward as they are. Other numbers
-// have no button here.
-std::optional<std::int64_t> cgButtonNumber(std::int64_t browserNumber) {
-    switch (browserNumber) {
-        case 1:
-            return kCGMouseButtonCenter;
-        case 3:
-        case 4:
-            return browserNumber;
+// CoreGraphics numbers the middle button 2 (1 is the right one), back 3 and forward 4.
+std::int64_t otherButtonNumber(PhysicalButton button) {
+    switch (button) {
+        case PhysicalButton::Back:
+            return 3;
+        case PhysicalButton::Forward:
+            return 4;
         default:
-            return std::nullopt;
+            return kCGMouseButtonCenter;
     }
 }
 
-bool isOtherButtonEvent(EventType type) {
-    return type == EventType::OtherMouseDown || type == EventType::OtherMouseUp ||
-           type == EventType::OtherMouseDragged;
+MacEventSink::MouseShape moveShape(std::optional<PhysicalButton> dragging) {
+    if (!dragging) return {kCGEventMouseMoved, kCGMouseButtonLeft, false};
+    switch (*dragging) {
+        case PhysicalButton::Left:
+            return {kCGEventLeftMouseDragged, kCGMouseButtonLeft, false};
+        case PhysicalButton::Right:
+            return {kCGEventRightMouseDragged, kCGMouseButtonRight, false};
+        default:
+            return {kCGEventOtherMouseDragged, kCGMouseButtonCenter, true};
+    }
+}
+
+MacEventSink::MouseShape buttonShape(PhysicalButton button, bool press) {
+    switch (button) {
+        case PhysicalButton::Left:
+            return {press ? kCGEventLeftMouseDown : kCGEventLeftMouseUp, kCGMouseButtonLeft, false};
+        case PhysicalButton::Right:
+            return {press ? kCGEventRightMouseDown : kCGEventRightMouseUp, kCGMouseButtonRight,
+                    false};
+        default:
+            return {press ? kCGEventOtherMouseDown : kCGEventOtherMouseUp, kCGMouseButtonCenter,
+                    true};
+    }
 }
 
 // Vertical then horizontal, the order CoreGraphics gives the wheels.
@@ -65,79 +57,79 @@ MacEventSink::MacEventSink() : source_(CGEventSourceCreate(kCGEventSourceStateHI
 bool MacEventSink::post(const SyntheticEvent& event) {
     const CFOwner<CGEventRef> created = create(event);
     if (!created) return false;
-    CGEventSetFlags(created.get(), event.flags);
+    CGEventSetFlags(created.get(), macFlags(event.modifiers));
     CGEventPost(kCGHIDEventTap, created.get());
     return true;
 }
 
-std::optional<std::int64_t> MacEventSink::otherButtonNumber(const SyntheticEvent& event) const {
-    if (event.buttonNumber) return cgButtonNumber(*event.buttonNumber);
-    if (event.type == EventType::OtherMouseDragged && !heldOtherButtons_.empty()) {
-        return heldOtherButtons_.front();
-    }
-    return kCGMouseButtonCenter;
+// The core names any button but left and right that drags the middle one; CoreGraphics is
+// told the first of them still held.
+std::int64_t MacEventSink::dragNumber(PhysicalButton dragging) const {
+    if (dragging != PhysicalButton::Middle) return otherButtonNumber(dragging);
+    if (heldOtherButtons_.empty()) return kCGMouseButtonCenter;
+    return heldOtherButtons_.front();
 }
 
-void MacEventSink::noteOtherButton(EventType type, std::int64_t number) {
+void MacEventSink::noteOtherButton(bool press, std::int64_t number) {
     const auto held = std::ranges::find(heldOtherButtons_, number);
-    if (type == EventType::OtherMouseDown && held == heldOtherButtons_.end()) {
+    if (press && held == heldOtherButtons_.end()) {
         heldOtherButtons_.push_back(number);
-    } else if (type == EventType::OtherMouseUp && held != heldOtherButtons_.end()) {
+    } else if (!press && held != heldOtherButtons_.end()) {
         heldOtherButtons_.erase(held);
     }
 }
 
 CFOwner<CGEventRef> MacEventSink::create(const SyntheticEvent& event) {
-    switch (event.type) {
-        case EventType::LeftMouseDown:
-        case EventType::LeftMouseUp:
-        case EventType::RightMouseDown:
-        case EventType::RightMouseUp:
-        case EventType::MouseMoved:
-        case EventType::LeftMouseDragged:
-        case EventType::RightMouseDragged:
-        case EventType::OtherMouseDown:
-        case EventType::OtherMouseUp:
-        case EventType::OtherMouseDragged:
-            return createMouse(event);
-        case EventType::ScrollWheel:
+    switch (event.kind) {
+        case EventKind::Move: {
+            const MacEventSink::MouseShape shape = moveShape(event.button);
+            if (!shape.other) return createMouse(event, shape, std::nullopt);
+            return createMouse(event, shape, dragNumber(*event.button));
+        }
+        case EventKind::ButtonDown:
+        case EventKind::ButtonUp: {
+            if (!event.button) return nullptr;
+            const bool press = event.kind == EventKind::ButtonDown;
+            const MacEventSink::MouseShape shape = buttonShape(*event.button, press);
+            if (!shape.other) return createMouse(event, shape, std::nullopt);
+            const std::int64_t number = otherButtonNumber(*event.button);
+            CFOwner<CGEventRef> created = createMouse(event, shape, number);
+            if (created) noteOtherButton(press, number);
+            return created;
+        }
+        case EventKind::Wheel:
             return CFOwner<CGEventRef>(
                 CGEventCreateScrollWheelEvent2(source_.get(), kCGScrollEventUnitPixel, scrollWheels,
                                                event.wheelVertical, event.wheelHorizontal, 0));
-        case EventType::KeyDown:
-        case EventType::KeyUp:
-            return CFOwner<CGEventRef>(CGEventCreateKeyboardEvent(
-                source_.get(), event.keyCode, event.type == EventType::KeyDown));
-        case EventType::FlagsChanged: {
-            // A modifier's own event: created as a key event, then retyped.
-            CFOwner<CGEventRef> created(
-                CGEventCreateKeyboardEvent(source_.get(), event.keyCode, event.keyDown));
-            if (created) CGEventSetType(created.get(), kCGEventFlagsChanged);
-            return created;
+        case EventKind::KeyDown:
+        case EventKind::KeyUp: {
+            const KeyRow* row = keyRow(event.key);
+            if (row == nullptr) return nullptr;
+            return createKey(row->mac, event.kind == EventKind::KeyDown);
         }
     }
     return nullptr;
 }
 
-CFOwner<CGEventRef> MacEventSink::createMouse(const SyntheticEvent& event) {
-    std::optional<std::int64_t> number;
-    if (isOtherButtonEvent(event.type)) {
-        number = otherButtonNumber(event);
-        if (!number) return nullptr;
-    }
-    const auto button =
-        number ? static_cast<CGMouseButton>(*number) : static_cast<CGMouseButton>(event.button);
-    CFOwner<CGEventRef> created(
-        CGEventCreateMouseEvent(source_.get(), static_cast<CGEventType>(event.type),
-                                CGPoint{event.position.x, event.position.y}, button));
+CFOwner<CGEventRef> MacEventSink::createKey(std::uint16_t code, bool press) {
+    CFOwner<CGEventRef> created(CGEventCreateKeyboardEvent(source_.get(), code, press));
+    // A modifier's own event: created as a key event, then retyped.
+    if (created && modifierMaskFor(code)) CGEventSetType(created.get(), kCGEventFlagsChanged);
+    return created;
+}
+
+CFOwner<CGEventRef> MacEventSink::createMouse(const SyntheticEvent& event, const MouseShape& shape,
+                                              std::optional<std::int64_t> otherNumber) {
+    CFOwner<CGEventRef> created(CGEventCreateMouseEvent(
+        source_.get(), shape.type, CGPoint{event.position.x, event.position.y},
+        otherNumber ? static_cast<CGMouseButton>(*otherNumber) : shape.button));
     if (!created) return created;
-    if (event.clickState) {
-        CGEventSetIntegerValueField(created.get(), kCGMouseEventClickState, *event.clickState);
+    if (event.clickCount) {
+        CGEventSetIntegerValueField(created.get(), kCGMouseEventClickState, *event.clickCount);
     }
-    if (number) {
+    if (otherNumber) {
         // Set as well as passed: back, forward and their drags are told apart by this field.
-        CGEventSetIntegerValueField(created.get(), kCGMouseEventButtonNumber, *number);
-        noteOtherButton(event.type, *number);
+        CGEventSetIntegerValueField(created.get(), kCGMouseEventButtonNumber, *otherNumber);
     }
     return created;
 }

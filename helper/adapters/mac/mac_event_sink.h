@@ -12,22 +12,30 @@
 namespace vornik {
 
 // Posts events at the HID tap, from one source with the HID system's state, so that they look
-// like the hardware's. Without a source the events still go out, with none. The middle, back
-// and forward buttons get CoreGraphics' numbers; a drag without a number of its own carries the
-// number of the first such button still held.
+// like the hardware's. Without a source the events still go out, with none. Modifier keys go
+// out as flags-changed events, and every event carries the modifiers' CoreGraphics flags. The
+// middle, back and forward buttons get CoreGraphics' numbers.
 class MacEventSink final : public EventSink {
   public:
     MacEventSink();
 
     bool post(const SyntheticEvent& event) override;
 
+    // What CoreGraphics makes of a mouse event: its type, and the button it names unless the
+    // event is of the middle, back or forward button, which are named by their number.
+    struct MouseShape {
+        CGEventType type;
+        CGMouseButton button;
+        bool other;
+    };
+
   private:
     CFOwner<CGEventRef> create(const SyntheticEvent& event);
-    CFOwner<CGEventRef> createMouse(const SyntheticEvent& event);
-    // CoreGraphics' number for a middle, back or forward event; nothing for one it has no
-    // button for.
-    std::optional<std::int64_t> otherButtonNumber(const SyntheticEvent& event) const;
-    void noteOtherButton(EventType type, std::int64_t number);
+    CFOwner<CGEventRef> createKey(std::uint16_t code, bool press);
+    CFOwner<CGEventRef> createMouse(const SyntheticEvent& event, const MouseShape& shape,
+                                    std::optional<std::int64_t> otherNumber);
+    std::int64_t dragNumber(PhysicalButton dragging) const;
+    void noteOtherButton(bool press, std::int64_t number);
 
     CFOwner<CGEventSourceRef> source_;
     std::vector<std::int64_t> heldOtherButtons_;  // in the order they went down

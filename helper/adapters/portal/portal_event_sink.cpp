@@ -16,8 +16,7 @@ constexpr std::int32_t btnMiddle = 0x112;
 constexpr std::int32_t btnSide = 0x113;
 constexpr std::int32_t btnExtra = 0x114;
 
-std::optional<std::int32_t> evdevButton(const SyntheticEvent& event) {
-    const std::optional<PhysicalButton> button = physicalButton(event);
+std::optional<std::int32_t> evdevButton(std::optional<PhysicalButton> button) {
     if (!button) return std::nullopt;
     switch (*button) {
         case PhysicalButton::Left:
@@ -62,19 +61,19 @@ const PortalStream* streamFor(const PortalStreams& streams, Point p) {
 }  // namespace
 
 bool PortalEventSink::post(const SyntheticEvent& event) {
-    const std::optional<EventAction> action = eventAction(event.type);
-    if (!action) return false;
-    switch (*action) {
-        case EventAction::Move:
+    switch (event.kind) {
+        case EventKind::Move:
             return move(event.position);
-        case EventAction::Press:
+        case EventKind::ButtonDown:
             return click(event, true);
-        case EventAction::Release:
+        case EventKind::ButtonUp:
             return click(event, false);
-        case EventAction::Scroll:
+        case EventKind::Wheel:
             return scroll(event);
-        case EventAction::Key:
-            return key(event);
+        case EventKind::KeyDown:
+            return key(event.key, true);
+        case EventKind::KeyUp:
+            return key(event.key, false);
     }
     return false;
 }
@@ -91,7 +90,7 @@ bool PortalEventSink::move(Point position) {
 }
 
 bool PortalEventSink::click(const SyntheticEvent& event, bool press) {
-    const auto button = evdevButton(event);
+    const auto button = evdevButton(event.button);
     if (!button || !move(event.position)) return false;
     return calls_.pointerButton(*button, press);
 }
@@ -104,12 +103,10 @@ bool PortalEventSink::scroll(const SyntheticEvent& event) {
                               -static_cast<double>(event.wheelVertical));
 }
 
-bool PortalEventSink::key(const SyntheticEvent& event) {
-    const auto evdev = evdevCodeFor(event.keyCode);
-    if (!evdev) return false;
-    const bool press = event.type == EventType::KeyDown ||
-                       (event.type == EventType::FlagsChanged && event.keyDown);
-    return calls_.keyboardKeycode(*evdev, press);
+bool PortalEventSink::key(KeyId key, bool press) {
+    const KeyRow* row = keyRow(key);
+    if (row == nullptr) return false;
+    return calls_.keyboardKeycode(row->evdev, press);
 }
 
 }  // namespace vornik

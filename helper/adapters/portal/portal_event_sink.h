@@ -19,7 +19,7 @@ class PortalEventSink final : public EventSink {
     bool move(Point position);
     bool click(const SyntheticEvent& event, bool press);
     bool scroll(const SyntheticEvent& event);
-    bool key(const SyntheticEvent& event);
+    bool key(KeyId key, bool press);
 
     RemoteDesktopCalls& calls_;
 };

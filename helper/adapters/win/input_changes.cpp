@@ -48,7 +48,7 @@ std::vector<HeldChange> changesOf(std::span<const INPUT> inputs) {
     return changes;
 }
 
-std::vector<INPUT> releasesOf(const HeldInput& held, SendInputCalls& calls) {
+std::vector<INPUT> releasesOf(const GuardedInput& held, SendInputCalls& calls) {
     std::vector<INPUT> inputs;
     for (std::uint16_t key : held.keys) inputs.push_back(scanCodeInput(key, false, calls));
     for (const ButtonFlags& b : buttonFlags) {

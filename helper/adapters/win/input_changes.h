@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "core/input/held_input.h"
+#include "core/input/guarded_input.h"
 #include "adapters/win/send_input_calls.h"
 
 namespace vornik {
@@ -20,6 +20,6 @@ struct WinButton {
 std::vector<HeldChange> changesOf(std::span<const INPUT> inputs);
 
 // The inputs that let go of all that `held` holds: keys first, then buttons.
-std::vector<INPUT> releasesOf(const HeldInput& held, SendInputCalls& calls);
+std::vector<INPUT> releasesOf(const GuardedInput& held, SendInputCalls& calls);
 
 }  // namespace vornik

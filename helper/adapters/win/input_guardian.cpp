@@ -58,7 +58,7 @@ InputGuardian::~InputGuardian() {
 }
 
 int guardHeldInput(HANDLE pipe) {
-    HeldInput held;
+    GuardedInput held;
     std::vector<std::uint8_t> pending;
     std::uint8_t buffer[256];
     for (;;) {

@@ -30,11 +30,10 @@ struct ButtonInput {
 };
 
 // Windows has an input for each button and none beyond.
-std::optional<ButtonInput> buttonInput(const SyntheticEvent& event, bool press) {
+std::optional<ButtonInput> buttonInput(std::optional<PhysicalButton> button, bool press) {
     const auto of = [press](DWORD down, DWORD up, DWORD data = 0) {
         return ButtonInput{press ? down : up, data};
     };
-    const std::optional<PhysicalButton> button = physicalButton(event);
     if (!button) return std::nullopt;
     switch (*button) {
         case PhysicalButton::Left:
@@ -63,19 +62,19 @@ INPUT wheelInput(DWORD flags, std::int64_t notches) {
 }  // namespace
 
 bool WinEventSink::post(const SyntheticEvent& event) {
-    const std::optional<EventAction> action = eventAction(event.type);
-    if (!action) return false;
-    switch (*action) {
-        case EventAction::Move:
+    switch (event.kind) {
+        case EventKind::Move:
             return pointer(event, 0, 0);
-        case EventAction::Press:
+        case EventKind::ButtonDown:
             return button(event, true);
-        case EventAction::Release:
+        case EventKind::ButtonUp:
             return button(event, false);
-        case EventAction::Scroll:
+        case EventKind::Wheel:
             return scroll(event);
-        case EventAction::Key:
-            return key(event);
+        case EventKind::KeyDown:
+            return key(event.key, true);
+        case EventKind::KeyUp:
+            return key(event.key, false);
     }
     return false;
 }
@@ -96,7 +95,7 @@ bool WinEventSink::pointer(const SyntheticEvent& event, DWORD buttonFlags, DWORD
 }
 
 bool WinEventSink::button(const SyntheticEvent& event, bool press) {
-    const auto input = buttonInput(event, press);
+    const auto input = buttonInput(event.button, press);
     if (!input) return false;
     return pointer(event, input->flags, input->data);
 }
@@ -112,12 +111,10 @@ bool WinEventSink::scroll(const SyntheticEvent& event) {
     return send(inputs);
 }
 
-bool WinEventSink::key(const SyntheticEvent& event) {
-    const auto scan = windowsScanCodeFor(event.keyCode);
-    if (!scan) return false;
-    const bool press = event.type == EventType::KeyDown ||
-                       (event.type == EventType::FlagsChanged && event.keyDown);
-    const INPUT input = scanCodeInput(*scan, press, calls_);
+bool WinEventSink::key(KeyId key, bool press) {
+    const KeyRow* row = keyRow(key);
+    if (row == nullptr) return false;
+    const INPUT input = scanCodeInput(row->windowsScan, press, calls_);
     return send({&input, 1});
 }
 

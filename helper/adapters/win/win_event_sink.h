@@ -27,7 +27,7 @@ class WinEventSink final : public EventSink {
     bool pointer(const SyntheticEvent& event, DWORD buttonFlags, DWORD mouseData);
     bool button(const SyntheticEvent& event, bool press);
     bool scroll(const SyntheticEvent& event);
-    bool key(const SyntheticEvent& event);
+    bool key(KeyId key, bool press);
     bool send(std::span<const INPUT> inputs);
 
     SendInputCalls& calls_;

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "core/input/held_input.h"
+#include "core/input/guarded_input.h"
 
 namespace vornik {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/input/held_input.h"
+#include "core/input/guarded_input.h"
 #include "adapters/x11/x11_connection.h"
 #include "adapters/x11/xlib_xtest_requests.h"
 
@@ -56,7 +56,7 @@ InputGuardian::~InputGuardian() {
 int guardHeldInput(int fd) {
     // Connected now, while the display can still be reached the way the helper reached it.
     const std::unique_ptr<X11Connection> connection = X11Connection::open(nullptr);
-    HeldInput held;
+    GuardedInput held;
     std::vector<std::uint8_t> pending;
     std::uint8_t buffer[256];
     for (;;) {

@@ -41,8 +41,7 @@ constexpr unsigned int buttonBack = 8;
 constexpr unsigned int buttonForward = 9;
 
 // Buttons the XTest pointer lacks would draw an X error, so they have no X button.
-std::optional<unsigned int> xButton(const SyntheticEvent& event) {
-    const std::optional<PhysicalButton> button = physicalButton(event);
+std::optional<unsigned int> xButton(std::optional<PhysicalButton> button) {
     if (!button) return std::nullopt;
     switch (*button) {
         case PhysicalButton::Left:
@@ -65,19 +64,19 @@ constexpr unsigned int evdevKeycodeOffset = 8;
 }  // namespace
 
 bool X11EventSink::post(const SyntheticEvent& event) {
-    const std::optional<EventAction> action = eventAction(event.type);
-    if (!action) return false;
-    switch (*action) {
-        case EventAction::Move:
+    switch (event.kind) {
+        case EventKind::Move:
             return move(event);
-        case EventAction::Press:
+        case EventKind::ButtonDown:
             return click(event, true);
-        case EventAction::Release:
+        case EventKind::ButtonUp:
             return click(event, false);
-        case EventAction::Scroll:
+        case EventKind::Wheel:
             return scroll(event);
-        case EventAction::Key:
-            return key(event);
+        case EventKind::KeyDown:
+            return key(event, true);
+        case EventKind::KeyUp:
+            return key(event, false);
     }
     return false;
 }
@@ -91,7 +90,7 @@ bool X11EventSink::move(const SyntheticEvent& event) {
 }
 
 bool X11EventSink::click(const SyntheticEvent& event, bool press) {
-    const auto button = xButton(event);
+    const auto button = xButton(event.button);
     const auto target = rootPosition(event.position);
     if (!button || !target) return false;
     const bool moved = xtest_.fakeMotion(target->x, target->y);
@@ -119,12 +118,10 @@ bool X11EventSink::clickWheel(unsigned int button, std::int64_t clicks) {
     return sent;
 }
 
-bool X11EventSink::key(const SyntheticEvent& event) {
-    const auto evdev = evdevCodeFor(event.keyCode);
-    if (!evdev) return false;
-    const bool press = event.type == EventType::KeyDown ||
-                       (event.type == EventType::FlagsChanged && event.keyDown);
-    const bool sent = xtest_.fakeKey(*evdev + evdevKeycodeOffset, press);
+bool X11EventSink::key(const SyntheticEvent& event, bool press) {
+    const KeyRow* row = keyRow(event.key);
+    if (row == nullptr) return false;
+    const bool sent = xtest_.fakeKey(row->evdev + evdevKeycodeOffset, press);
     xtest_.flush();
     return sent;
 }

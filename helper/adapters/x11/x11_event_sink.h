@@ -20,7 +20,7 @@ class X11EventSink final : public EventSink {
     bool move(const SyntheticEvent& event);
     bool click(const SyntheticEvent& event, bool press);
     bool scroll(const SyntheticEvent& event);
-    bool key(const SyntheticEvent& event);
+    bool key(const SyntheticEvent& event, bool press);
     bool clickWheel(unsigned int button, std::int64_t clicks);
 
     XTestRequests& xtest_;

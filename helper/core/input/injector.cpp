@@ -8,34 +8,12 @@
 #include <variant>
 
 #include "core/input/display_selection.h"
-#include "core/input/key_codes.h"
 
 namespace vornik {
 
 namespace {
 
 constexpr double clickSlop = 5.0;  // points, on each axis
-
-struct ButtonTypes {
-    EventType press;
-    EventType release;
-    MouseButton button;
-};
-
-ButtonTypes buttonTypes(std::int64_t b) {
-    switch (b) {
-        case 0:
-            return {EventType::LeftMouseDown, EventType::LeftMouseUp, MouseButton::Left};
-        case 2:
-            return {EventType::RightMouseDown, EventType::RightMouseUp, MouseButton::Right};
-        default:
-            return {EventType::OtherMouseDown, EventType::OtherMouseUp, MouseButton::Center};
-    }
-}
-
-bool isOtherButton(std::int64_t b) {
-    return b != 0 && b != 2;
-}
 
 // Rounded half away from zero; amounts beyond the 32-bit range are clamped so that a hard
 // scroll still scrolls.
@@ -47,11 +25,18 @@ std::int32_t wheelAmount(double pixels) {
     return static_cast<std::int32_t>(std::clamp(rounded, lo, hi));
 }
 
-SyntheticEvent keyEvent(std::uint16_t code, bool down, bool modifier) {
+SyntheticEvent keyEvent(KeyId key, bool down) {
     SyntheticEvent e;
-    e.type = modifier ? EventType::FlagsChanged : (down ? EventType::KeyDown : EventType::KeyUp);
-    e.keyCode = code;
-    e.keyDown = down;
+    e.kind = down ? EventKind::KeyDown : EventKind::KeyUp;
+    e.key = key;
+    return e;
+}
+
+SyntheticEvent release(std::int64_t button, Point at) {
+    SyntheticEvent e;
+    e.kind = EventKind::ButtonUp;
+    e.position = at;
+    e.button = physicalButton(button);
     return e;
 }
 
@@ -73,20 +58,15 @@ void Injector::handle(const InputEvent& event) {
 void Injector::apply(const input::Move& move) {
     last_ = pointOnDisplay(bounds_, move.at);
     SyntheticEvent e;
+    e.kind = EventKind::Move;
     e.position = last_;
-    const std::set<std::int64_t>& held = held_.buttons();
+    const std::set<std::int64_t>& held = pressed_.buttons();
     if (held.contains(0)) {
-        e.type = EventType::LeftMouseDragged;
-        e.button = MouseButton::Left;
+        e.button = PhysicalButton::Left;
     } else if (held.contains(2)) {
-        e.type = EventType::RightMouseDragged;
-        e.button = MouseButton::Right;
+        e.button = PhysicalButton::Right;
     } else if (!held.empty()) {
-        e.type = EventType::OtherMouseDragged;
-        e.button = MouseButton::Center;
-    } else {
-        e.type = EventType::MouseMoved;
-        e.button = MouseButton::Left;
+        e.button = PhysicalButton::Middle;
     }
     post(e);
 }
@@ -94,15 +74,13 @@ void Injector::apply(const input::Move& move) {
 void Injector::apply(const input::Button& button) {
     const std::int64_t b = button.number;
     last_ = pointOnDisplay(bounds_, button.at);
-    const ButtonTypes types = buttonTypes(b);
     if (button.press) countClick(b);
-    held_.button(b, button.press);
+    pressed_.button(b, button.press);
     SyntheticEvent e;
-    e.type = button.press ? types.press : types.release;
+    e.kind = button.press ? EventKind::ButtonDown : EventKind::ButtonUp;
     e.position = last_;
-    e.button = types.button;
-    e.clickState = clickCount_;
-    if (isOtherButton(b)) e.buttonNumber = b;
+    e.button = physicalButton(b);
+    e.clickCount = clickCount_;
     post(e);
 }
 
@@ -118,34 +96,24 @@ void Injector::countClick(std::int64_t button) {
 
 void Injector::apply(const input::Wheel& wheel) {
     SyntheticEvent e;
-    e.type = EventType::ScrollWheel;
+    e.kind = EventKind::Wheel;
     e.wheelVertical = wheelAmount(-wheel.dy);
     e.wheelHorizontal = wheelAmount(-wheel.dx);
     post(e);
 }
 
 void Injector::apply(const input::Key& key) {
-    held_.key(key.code, key.press);
-    post(keyEvent(key.code, key.press, modifierMaskFor(key.code).has_value()));
+    pressed_.key(key.key, key.press);
+    post(keyEvent(key.key, key.press));
 }
 
 void Injector::releaseAll() {
-    held_.releaseAll(
-        [this](std::uint16_t code, bool modifier) { post(keyEvent(code, false, modifier)); },
-        [this](std::int64_t b) {
-            SyntheticEvent e;
-            e.type = buttonTypes(b).release;
-            e.position = last_;
-            e.button = buttonTypes(b).button;
-            // Without its number a back or forward button would be released as the middle
-            // one and stay held.
-            if (isOtherButton(b)) e.buttonNumber = b;
-            post(e);
-        });
+    pressed_.releaseAll([this](KeyId key) { post(keyEvent(key, false)); },
+                        [this](std::int64_t b) { post(release(b, last_)); });
 }
 
 void Injector::post(SyntheticEvent event) {
-    event.flags = held_.flags();
+    event.modifiers = pressed_.modifiers();
     sink_.post(event);
 }
 

@@ -6,7 +6,7 @@
 
 #include "core/input/display_mapping.h"
 #include "core/input/input_event.h"
-#include "core/input/input_tracker.h"
+#include "core/input/pressed_input.h"
 #include "ports/clock.h"
 #include "ports/displays.h"
 #include "ports/event_sink.h"
@@ -29,12 +29,12 @@ class Injector {
     std::string selectDisplay(std::int64_t width, std::int64_t height);
     // Posts at most one synthetic event for one input event.
     void handle(const InputEvent& event);
-    // Lets go of every held key and button and clears the modifier flags.
+    // Lets go of every held key and button, and so of every modifier.
     void releaseAll();
 
     // The selected display, in global display coordinates.
     const Rect& bounds() const { return bounds_; }
-    const InputTracker& held() const { return held_; }
+    const PressedInput& pressed() const { return pressed_; }
 
   private:
     struct Press {
@@ -55,7 +55,7 @@ class Injector {
     Clock& clock_;
 
     Rect bounds_;
-    InputTracker held_;
+    PressedInput pressed_;
     Point last_;  // the last mapped position
     std::optional<Press> lastDown_;
     std::int64_t clickCount_ = 1;

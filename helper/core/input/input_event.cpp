@@ -16,12 +16,29 @@ DisplayFraction position(const nlohmann::json& event) {
 std::optional<InputEvent> readKey(const nlohmann::json& event) {
     const std::string* name = stringField(event, "code");
     if (name == nullptr) return std::nullopt;
-    const std::optional<std::uint16_t> code = keyCodeFor(*name);
-    if (!code) return std::nullopt;
-    return input::Key{*code, boolField(event, "down").value_or(false)};
+    const std::optional<KeyId> key = keyNamed(*name);
+    if (!key) return std::nullopt;
+    return input::Key{*key, boolField(event, "down").value_or(false)};
 }
 
 }  // namespace
+
+std::optional<PhysicalButton> physicalButton(std::int64_t number) {
+    switch (number) {
+        case 0:
+            return PhysicalButton::Left;
+        case 1:
+            return PhysicalButton::Middle;
+        case 2:
+            return PhysicalButton::Right;
+        case 3:
+            return PhysicalButton::Back;
+        case 4:
+            return PhysicalButton::Forward;
+        default:
+            return std::nullopt;
+    }
+}
 
 std::optional<InputEvent> readInputEvent(const nlohmann::json& event) {
     const std::string* t = stringField(event, "t");

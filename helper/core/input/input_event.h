@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/input/display_mapping.h"
+#include "ports/event_sink.h"
 
 namespace vornik {
 
@@ -37,14 +38,18 @@ struct Wheel {
     friend bool operator==(const Wheel&, const Wheel&) = default;
 };
 
-// Presses or lets go of one key, by its virtual key code.
+// Presses or lets go of one key.
 struct Key {
-    std::uint16_t code = 0;
+    KeyId key;
     bool press = false;
     friend bool operator==(const Key&, const Key&) = default;
 };
 
 }  // namespace input
+
+// The button a browser's number names: 0 left, 1 middle, 2 right, 3 back, 4 forward. Absent
+// for a number that no pointer has.
+std::optional<PhysicalButton> physicalButton(std::int64_t number);
 
 using InputEvent = std::variant<input::Move, input::Button, input::Wheel, input::Key>;
 

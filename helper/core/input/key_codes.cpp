@@ -4,8 +4,8 @@
 
 namespace vornik {
 
-// Evdev codes are those of <linux/input-event-codes.h> for the key in the same place; Windows
-// scan codes those the key sends in scan code set 1.
+// Mac codes are the virtual key codes of the key in the same place, evdev codes those of
+// <linux/input-event-codes.h>, Windows scan codes those the key sends in scan code set 1.
 const std::array<KeyRow, 112> keyRows{{
     // Letters
     {"KeyA", 0, 30, 0x1E},
@@ -75,16 +75,16 @@ const std::array<KeyRow, 112> keyRows{{
     {"ArrowDown", 125, 108, 0xE050},
     {"ArrowUp", 126, 103, 0xE048},
     // Modifiers and lock; both names of each command key share one key
-    {"ShiftLeft", 56, 42, 0x2A},
-    {"ShiftRight", 60, 54, 0x36},
-    {"ControlLeft", 59, 29, 0x1D},
-    {"ControlRight", 62, 97, 0xE01D},
-    {"AltLeft", 58, 56, 0x38},
-    {"AltRight", 61, 100, 0xE038},
-    {"MetaLeft", 55, 125, 0xE05B},
-    {"MetaRight", 54, 126, 0xE05C},
-    {"OSLeft", 55, 125, 0xE05B},
-    {"OSRight", 54, 126, 0xE05C},
+    {"ShiftLeft", 56, 42, 0x2A, Modifier::Shift},
+    {"ShiftRight", 60, 54, 0x36, Modifier::Shift},
+    {"ControlLeft", 59, 29, 0x1D, Modifier::Control},
+    {"ControlRight", 62, 97, 0xE01D, Modifier::Control},
+    {"AltLeft", 58, 56, 0x38, Modifier::Alt},
+    {"AltRight", 61, 100, 0xE038, Modifier::Alt},
+    {"MetaLeft", 55, 125, 0xE05B, Modifier::Meta},
+    {"MetaRight", 54, 126, 0xE05C, Modifier::Meta},
+    {"OSLeft", 55, 125, 0xE05B, Modifier::Meta},
+    {"OSRight", 54, 126, 0xE05C, Modifier::Meta},
     {"CapsLock", 57, 58, 0x3A},
     // Function keys
     {"F1", 122, 59, 0x3B},
@@ -130,66 +130,39 @@ const std::array<KeyRow, 112> keyRows{{
 
 namespace {
 
-constexpr std::array<std::pair<std::uint16_t, std::uint64_t>, 8> modifierRows{{
-    {56, flagMaskShift},
-    {60, flagMaskShift},
-    {59, flagMaskControl},
-    {62, flagMaskControl},
-    {58, flagMaskAlternate},
-    {61, flagMaskAlternate},
-    {55, flagMaskCommand},
-    {54, flagMaskCommand},
-}};
+// The first row of the key a row names: the rows of one key hold the same codes.
+KeyId firstRowOfKey(std::size_t index) {
+    const KeyRow& row = keyRows[index];
+    const auto first = std::find_if(keyRows.begin(), keyRows.end(), [&row](const KeyRow& other) {
+        return other.mac == row.mac && other.evdev == row.evdev &&
+               other.windowsScan == row.windowsScan;
+    });
+    return KeyId{static_cast<std::uint8_t>(first - keyRows.begin())};
+}
 
 }  // namespace
 
-// Function-local statics: built once on first use, also when two threads arrive together.
-const KeyCodeTable& macKeyCodes() {
-    static const KeyCodeTable table = [] {
-        KeyCodeTable t;
+// A function-local static: built once on first use, also when two threads arrive together.
+const KeyNameTable& keyNames() {
+    static const KeyNameTable table = [] {
+        KeyNameTable t;
         t.reserve(keyRows.size());
-        for (const KeyRow& row : keyRows) t.emplace(row.name, row.code);
+        for (std::size_t i = 0; i < keyRows.size(); ++i)
+            t.emplace(keyRows[i].name, firstRowOfKey(i));
         return t;
     }();
     return table;
 }
 
-const ModifierTable& modifierFlags() {
-    static const ModifierTable table = [] {
-        ModifierTable t;
-        t.reserve(modifierRows.size());
-        for (const auto& [code, mask] : modifierRows) t.emplace(code, mask);
-        return t;
-    }();
-    return table;
-}
-
-std::optional<std::uint16_t> keyCodeFor(std::string_view name) {
-    const KeyCodeTable& table = macKeyCodes();
+std::optional<KeyId> keyNamed(std::string_view name) {
+    const KeyNameTable& table = keyNames();
     auto it = table.find(name);
     if (it == table.end()) return std::nullopt;
     return it->second;
 }
 
-std::optional<std::uint64_t> modifierMaskFor(std::uint16_t code) {
-    const ModifierTable& table = modifierFlags();
-    auto it = table.find(code);
-    if (it == table.end()) return std::nullopt;
-    return it->second;
-}
-
-std::optional<std::uint16_t> evdevCodeFor(std::uint16_t code) {
-    auto it = std::find_if(keyRows.begin(), keyRows.end(),
-                           [code](const KeyRow& row) { return row.code == code; });
-    if (it == keyRows.end()) return std::nullopt;
-    return it->evdev;
-}
-
-std::optional<std::uint16_t> windowsScanCodeFor(std::uint16_t code) {
-    auto it = std::find_if(keyRows.begin(), keyRows.end(),
-                           [code](const KeyRow& row) { return row.code == code; });
-    if (it == keyRows.end()) return std::nullopt;
-    return it->windowsScan;
+const KeyRow* keyRow(KeyId key) {
+    return key.row < keyRows.size() ? &keyRows[key.row] : nullptr;
 }
 
 }  // namespace vornik

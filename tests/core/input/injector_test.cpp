@@ -15,14 +15,15 @@
 namespace vornik {
 namespace {
 
-constexpr std::uint16_t keyA = 0;
-constexpr std::uint16_t shiftLeft = 56;
-constexpr std::uint16_t shiftRight = 60;
-constexpr std::uint16_t capsLock = 57;
-constexpr std::uint16_t controlLeft = 59;
-constexpr std::uint16_t altLeft = 58;
-constexpr std::uint16_t altRight = 61;
-constexpr std::uint16_t commandLeft = 55;
+const KeyId keyA = keyNamed("KeyA").value();
+const KeyId shiftLeft = keyNamed("ShiftLeft").value();
+const KeyId shiftRight = keyNamed("ShiftRight").value();
+const KeyId capsLock = keyNamed("CapsLock").value();
+const KeyId controlLeft = keyNamed("ControlLeft").value();
+const KeyId altLeft = keyNamed("AltLeft").value();
+const KeyId altRight = keyNamed("AltRight").value();
+const KeyId metaLeft = keyNamed("MetaLeft").value();
+const Modifiers shift = holding({Modifier::Shift});
 
 input::Move moveTo(double x, double y) {
     return {{x, y}};
@@ -33,11 +34,11 @@ input::Button press(std::int64_t b, double x = 0, double y = 0) {
 input::Button release(std::int64_t b, double x = 0, double y = 0) {
     return {false, b, {x, y}};
 }
-input::Key keyPress(std::uint16_t code) {
-    return {code, true};
+input::Key keyPress(KeyId key) {
+    return {key, true};
 }
-input::Key keyRelease(std::uint16_t code) {
-    return {code, false};
+input::Key keyRelease(KeyId key) {
+    return {key, false};
 }
 
 class InjectorTest : public ::testing::Test {
@@ -70,23 +71,23 @@ class InjectorTest : public ::testing::Test {
 TEST_F(InjectorTest, MoveTypeFollowsHeldButtons) {
     struct Row {
         std::vector<std::int64_t> held;
-        EventType type;
-        MouseButton button;
+        std::optional<PhysicalButton> dragging;
     };
     const Row rows[] = {
-        {{}, EventType::MouseMoved, MouseButton::Left},
-        {{0}, EventType::LeftMouseDragged, MouseButton::Left},
-        {{2}, EventType::RightMouseDragged, MouseButton::Right},
-        {{0, 2}, EventType::LeftMouseDragged, MouseButton::Left},
-        {{1}, EventType::OtherMouseDragged, MouseButton::Center},
-        {{1, 2}, EventType::RightMouseDragged, MouseButton::Right},
-        {{-4}, EventType::OtherMouseDragged, MouseButton::Center},
+        {{}, std::nullopt},
+        {{0}, PhysicalButton::Left},
+        {{2}, PhysicalButton::Right},
+        {{0, 2}, PhysicalButton::Left},
+        {{1}, PhysicalButton::Middle},
+        {{1, 2}, PhysicalButton::Right},
+        {{3}, PhysicalButton::Middle},
+        {{-4}, PhysicalButton::Middle},
     };
     for (const Row& row : rows) {
         for (std::int64_t b : row.held) handle(press(b));
         take();
         handle(moveTo(0.5, 0.5));
-        EXPECT_EQ(take(), std::vector{mouse(row.type, {719.5, 449.5}, row.button)});
+        EXPECT_EQ(take(), std::vector{mouse(EventKind::Move, {719.5, 449.5}, row.dragging)});
         // The releases go out where the move went.
         injector.releaseAll();
         for (const SyntheticEvent& e : take()) EXPECT_EQ(e.position, (Point{719.5, 449.5}));
@@ -100,40 +101,45 @@ TEST_F(InjectorTest, DragBetweenDownAndUp) {
     handle(moveTo(0.3, 0.3));
     const auto events = take();
     ASSERT_EQ(events.size(), 4u);
-    EXPECT_EQ(events[1].type, EventType::LeftMouseDragged);
-    EXPECT_EQ(events[2].type, EventType::LeftMouseUp);
-    EXPECT_EQ(events[3].type, EventType::MouseMoved);
-    EXPECT_TRUE(injector.held().buttons().empty());
+    EXPECT_EQ(events[1].kind, EventKind::Move);
+    EXPECT_EQ(events[1].button, PhysicalButton::Left);
+    EXPECT_EQ(events[2].kind, EventKind::ButtonUp);
+    EXPECT_EQ(events[3].kind, EventKind::Move);
+    EXPECT_EQ(events[3].button, std::nullopt);
+    EXPECT_TRUE(injector.pressed().buttons().empty());
 }
 
-TEST_F(InjectorTest, ButtonTypesAndNumbers) {
+// A number no pointer has is still held and let go, with no button to post.
+TEST_F(InjectorTest, ButtonsByTheBrowsersNumbers) {
     struct Row {
         std::int64_t b;
-        EventType press;
-        EventType release;
-        MouseButton button;
-        std::optional<std::int64_t> number;
+        std::optional<PhysicalButton> button;
     };
     constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
     const Row rows[] = {
-        {0, EventType::LeftMouseDown, EventType::LeftMouseUp, MouseButton::Left, std::nullopt},
-        {2, EventType::RightMouseDown, EventType::RightMouseUp, MouseButton::Right, std::nullopt},
-        {1, EventType::OtherMouseDown, EventType::OtherMouseUp, MouseButton::Center, 1},
-        {3, EventType::OtherMouseDown, EventType::OtherMouseUp, MouseButton::Center, 3},
-        {4, EventType::OtherMouseDown, EventType::OtherMouseUp, MouseButton::Center, 4},
-        {-1, EventType::OtherMouseDown, EventType::OtherMouseUp, MouseButton::Center, -1},
-        {max, EventType::OtherMouseDown, EventType::OtherMouseUp, MouseButton::Center, max},
+        {0, PhysicalButton::Left},
+        {2, PhysicalButton::Right},
+        {1, PhysicalButton::Middle},
+        {3, PhysicalButton::Back},
+        {4, PhysicalButton::Forward},
+        {5, std::nullopt},
+        {-1, std::nullopt},
+        {max, std::nullopt},
+        {min, std::nullopt},
+        // Not cut to 32 bits, where it would be the middle button.
+        {(std::int64_t{1} << 32) + 1, std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.b);
         clock.advance(10);  // every press starts a new series
         handle(press(row.b, 1, 1));
-        EXPECT_EQ(injector.held().buttons(), std::set<std::int64_t>{row.b});
+        EXPECT_EQ(injector.pressed().buttons(), std::set<std::int64_t>{row.b});
         handle(release(row.b, 1, 1));
-        EXPECT_TRUE(injector.held().buttons().empty());
+        EXPECT_TRUE(injector.pressed().buttons().empty());
         EXPECT_EQ(take(), (std::vector{
-                              mouse(row.press, {1439, 899}, row.button, 1, row.number),
-                              mouse(row.release, {1439, 899}, row.button, 1, row.number),
+                              mouse(EventKind::ButtonDown, {1439, 899}, row.button, 1),
+                              mouse(EventKind::ButtonUp, {1439, 899}, row.button, 1),
                           }));
     }
 }
@@ -142,17 +148,17 @@ TEST_F(InjectorTest, DownWithoutPositionPressesTopLeft) {
     showOn({1920, 0, 2560, 1440});
     handle(press(0));
     EXPECT_EQ(take(),
-              std::vector{mouse(EventType::LeftMouseDown, {1920, 0}, MouseButton::Left, 1)});
+              std::vector{mouse(EventKind::ButtonDown, {1920, 0}, PhysicalButton::Left, 1)});
 }
 
 TEST_F(InjectorTest, UpOfAButtonNotHeldIsPosted) {
     handle(release(2));
-    EXPECT_EQ(take(), std::vector{mouse(EventType::RightMouseUp, {0, 0}, MouseButton::Right, 1)});
+    EXPECT_EQ(take(), std::vector{mouse(EventKind::ButtonUp, {0, 0}, PhysicalButton::Right, 1)});
 }
 
-std::vector<std::int64_t> clickStates(const std::vector<SyntheticEvent>& events) {
+std::vector<std::int64_t> clickCounts(const std::vector<SyntheticEvent>& events) {
     std::vector<std::int64_t> states;
-    for (const SyntheticEvent& e : events) states.push_back(e.clickState.value_or(-1));
+    for (const SyntheticEvent& e : events) states.push_back(e.clickCount.value_or(-1));
     return states;
 }
 
@@ -163,7 +169,7 @@ TEST_F(InjectorTest, QuickPressesAtOneSpotCountUp) {
         handle(release(0, 0.5, 0.5));
         clock.advance(0.1);
     }
-    EXPECT_EQ(clickStates(take()), (std::vector<std::int64_t>{1, 1, 2, 2, 3, 3}));
+    EXPECT_EQ(clickCounts(take()), (std::vector<std::int64_t>{1, 1, 2, 2, 3, 3}));
 }
 
 // Each row: a first press of button 0 at (100,100), then the second press after `wait`.
@@ -194,7 +200,7 @@ TEST_F(InjectorTest, SeriesStartsAgain) {
         handle(release(0, 0.1, 0.1));
         clock.advance(row.wait);
         handle(press(row.b, row.x / 1000, row.y / 1000));
-        EXPECT_EQ(clickStates(take()), (std::vector<std::int64_t>{1, 1, row.expected}));
+        EXPECT_EQ(clickCounts(take()), (std::vector<std::int64_t>{1, 1, row.expected}));
         handle(release(row.b));
         take();
     }
@@ -205,14 +211,14 @@ TEST_F(InjectorTest, IntervalIsReadAtEveryPress) {
     clock.advance(0.7);
     clock.interval = 1.0;
     handle(press(0));
-    EXPECT_EQ(clickStates(take()), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(clickCounts(take()), (std::vector<std::int64_t>{1, 2}));
 }
 
 TEST_F(InjectorTest, RightPressThenLeftPressStartsAtOne) {
     handle(press(2));
     handle(release(2));
     handle(press(0));
-    EXPECT_EQ(clickStates(take()), (std::vector<std::int64_t>{1, 1, 1}));
+    EXPECT_EQ(clickCounts(take()), (std::vector<std::int64_t>{1, 1, 1}));
 }
 
 TEST_F(InjectorTest, WheelRoundsAndNegates) {
@@ -246,7 +252,7 @@ TEST_F(InjectorTest, WheelRoundsAndNegates) {
     }
     injector.releaseAll();
     EXPECT_EQ(take(),
-              std::vector{mouse(EventType::LeftMouseUp, {719.5, 449.5}, MouseButton::Left)});
+              std::vector{mouse(EventKind::ButtonUp, {719.5, 449.5}, PhysicalButton::Left)});
 }
 
 TEST_F(InjectorTest, ModifierMaskRidesOnLaterEvents) {
@@ -257,17 +263,16 @@ TEST_F(InjectorTest, ModifierMaskRidesOnLaterEvents) {
     handle(keyRelease(shiftLeft));
     handle(keyRelease(keyA));
     auto wheel = scroll(-1, 0);
-    wheel.flags = flagMaskShift;
+    wheel.modifiers = shift;
     EXPECT_EQ(take(), (std::vector{
-                          key(EventType::FlagsChanged, shiftLeft, true, flagMaskShift),
-                          key(EventType::KeyDown, keyA, true, flagMaskShift),
-                          mouse(EventType::LeftMouseDown, {0, 0}, MouseButton::Left, 1,
-                                std::nullopt, flagMaskShift),
+                          key(EventKind::KeyDown, shiftLeft, shift),
+                          key(EventKind::KeyDown, keyA, shift),
+                          mouse(EventKind::ButtonDown, {0, 0}, PhysicalButton::Left, 1, shift),
                           wheel,
-                          key(EventType::FlagsChanged, shiftLeft, false, 0),
-                          key(EventType::KeyUp, keyA, false, 0),
+                          key(EventKind::KeyUp, shiftLeft),
+                          key(EventKind::KeyUp, keyA),
                       }));
-    EXPECT_EQ(injector.held().keys(), std::set<std::uint16_t>{});
+    EXPECT_EQ(injector.pressed().keys(), std::set<KeyId>{});
 }
 
 TEST_F(InjectorTest, ReleasingEitherShiftClearsTheMask) {
@@ -276,22 +281,23 @@ TEST_F(InjectorTest, ReleasingEitherShiftClearsTheMask) {
     handle(keyRelease(shiftLeft));
     handle(keyPress(keyA));
     EXPECT_EQ(take(), (std::vector{
-                          key(EventType::FlagsChanged, shiftLeft, true, flagMaskShift),
-                          key(EventType::FlagsChanged, shiftRight, true, flagMaskShift),
-                          key(EventType::FlagsChanged, shiftLeft, false, 0),
-                          key(EventType::KeyDown, keyA, true, 0),
+                          key(EventKind::KeyDown, shiftLeft, shift),
+                          key(EventKind::KeyDown, shiftRight, shift),
+                          key(EventKind::KeyUp, shiftLeft),
+                          key(EventKind::KeyDown, keyA),
                       }));
-    EXPECT_EQ(injector.held().keys(), (std::set<std::uint16_t>{shiftRight, keyA}));
-    EXPECT_EQ(injector.held().flags(), 0u);
+    EXPECT_EQ(injector.pressed().keys(), (std::set<KeyId>{shiftRight, keyA}));
+    EXPECT_EQ(injector.pressed().modifiers(), Modifiers{});
 }
 
 TEST_F(InjectorTest, ModifiersCombine) {
     handle(keyPress(controlLeft));
     handle(keyPress(altRight));
-    handle(keyPress(commandLeft));
-    EXPECT_EQ(injector.held().flags(), flagMaskControl | flagMaskAlternate | flagMaskCommand);
-    handle(keyRelease(commandLeft));
-    EXPECT_EQ(injector.held().flags(), flagMaskControl | flagMaskAlternate);
+    handle(keyPress(metaLeft));
+    EXPECT_EQ(injector.pressed().modifiers(),
+              holding({Modifier::Control, Modifier::Alt, Modifier::Meta}));
+    handle(keyRelease(metaLeft));
+    EXPECT_EQ(injector.pressed().modifiers(), holding({Modifier::Control, Modifier::Alt}));
 }
 
 TEST_F(InjectorTest, RepeatedKeyEventsAreEachPosted) {
@@ -300,34 +306,34 @@ TEST_F(InjectorTest, RepeatedKeyEventsAreEachPosted) {
     handle(keyRelease(keyA));
     handle(keyRelease(keyA));
     EXPECT_EQ(take(), (std::vector{
-                          key(EventType::KeyDown, keyA, true),
-                          key(EventType::KeyDown, keyA, true),
-                          key(EventType::KeyUp, keyA, false),
-                          key(EventType::KeyUp, keyA, false),
+                          key(EventKind::KeyDown, keyA),
+                          key(EventKind::KeyDown, keyA),
+                          key(EventKind::KeyUp, keyA),
+                          key(EventKind::KeyUp, keyA),
                       }));
-    EXPECT_TRUE(injector.held().keys().empty());
+    EXPECT_TRUE(injector.pressed().keys().empty());
 }
 
 TEST_F(InjectorTest, CapsLockIsAnOrdinaryKey) {
     handle(keyPress(capsLock));
-    EXPECT_EQ(take(), std::vector{key(EventType::KeyDown, capsLock, true)});
-    EXPECT_EQ(injector.held().flags(), 0u);
-    EXPECT_EQ(injector.held().keys(), std::set<std::uint16_t>{capsLock});
+    EXPECT_EQ(take(), std::vector{key(EventKind::KeyDown, capsLock)});
+    EXPECT_EQ(injector.pressed().modifiers(), Modifiers{});
+    EXPECT_EQ(injector.pressed().keys(), std::set<KeyId>{capsLock});
 }
 
 TEST_F(InjectorTest, StateStandsWhenThePlatformCannotCreateEvents) {
     sink.accept = false;
     handle(keyPress(shiftLeft));
     handle(press(0, 1, 1));
-    EXPECT_EQ(injector.held().flags(), flagMaskShift);
-    EXPECT_EQ(injector.held().keys(), std::set<std::uint16_t>{shiftLeft});
-    EXPECT_EQ(injector.held().buttons(), std::set<std::int64_t>{0});
+    EXPECT_EQ(injector.pressed().modifiers(), shift);
+    EXPECT_EQ(injector.pressed().keys(), std::set<KeyId>{shiftLeft});
+    EXPECT_EQ(injector.pressed().buttons(), std::set<std::int64_t>{0});
     sink.accept = true;
     take();
     // The press that was not posted still counts: the next one is its double click.
     handle(press(0, 1, 1));
-    EXPECT_EQ(take(), std::vector{mouse(EventType::LeftMouseDown, {1439, 899}, MouseButton::Left, 2,
-                                        std::nullopt, flagMaskShift)});
+    EXPECT_EQ(take(), std::vector{mouse(EventKind::ButtonDown, {1439, 899}, PhysicalButton::Left, 2,
+                                        shift)});
 }
 
 TEST_F(InjectorTest, ReleaseAllOrder) {
@@ -337,34 +343,33 @@ TEST_F(InjectorTest, ReleaseAllOrder) {
     take();
     injector.releaseAll();
     EXPECT_EQ(take(), (std::vector{
-                          key(EventType::KeyUp, keyA, false, flagMaskShift),
-                          key(EventType::FlagsChanged, shiftLeft, false, 0),
-                          mouse(EventType::LeftMouseUp, {719.5, 449.5}, MouseButton::Left),
+                          key(EventKind::KeyUp, keyA, shift),
+                          key(EventKind::KeyUp, shiftLeft),
+                          mouse(EventKind::ButtonUp, {719.5, 449.5}, PhysicalButton::Left),
                       }));
-    EXPECT_TRUE(injector.held().holdsNothing());
+    EXPECT_TRUE(injector.pressed().holdsNothing());
     // The click series survives: a quick press at the same spot is the second click.
     handle(press(0, 0.5, 0.5));
-    EXPECT_EQ(clickStates(take()), std::vector<std::int64_t>{2});
+    EXPECT_EQ(clickCounts(take()), std::vector<std::int64_t>{2});
 }
 
-// Back and forward keep their number so the right button is let go.
+// Back and forward are let go as themselves, not as the middle button.
 TEST_F(InjectorTest, ReleaseAllButtonsWithoutClickState) {
     handle(press(2));
     handle(press(3));
     handle(moveTo(1, 1));
     take();
     injector.releaseAll();
-    EXPECT_EQ(take(),
-              (std::vector{
-                  mouse(EventType::RightMouseUp, {1439, 899}, MouseButton::Right),
-                  mouse(EventType::OtherMouseUp, {1439, 899}, MouseButton::Center, std::nullopt, 3),
-              }));
+    EXPECT_EQ(take(), (std::vector{
+                          mouse(EventKind::ButtonUp, {1439, 899}, PhysicalButton::Right),
+                          mouse(EventKind::ButtonUp, {1439, 899}, PhysicalButton::Back),
+                      }));
 }
 
 TEST_F(InjectorTest, ReleaseAllWithNothingHeld) {
     injector.releaseAll();
     EXPECT_TRUE(take().empty());
-    EXPECT_EQ(injector.held().flags(), 0u);
+    EXPECT_EQ(injector.pressed().modifiers(), Modifiers{});
 }
 
 TEST_F(InjectorTest, ReleaseAllClearsEvenWhenEventsFail) {
@@ -372,7 +377,7 @@ TEST_F(InjectorTest, ReleaseAllClearsEvenWhenEventsFail) {
     handle(press(1));
     sink.accept = false;
     injector.releaseAll();
-    EXPECT_TRUE(injector.held().holdsNothing());
+    EXPECT_TRUE(injector.pressed().holdsNothing());
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "core/input/input_event.h"
 
+#include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include <gtest/gtest.h>
+
+#include "core/input/key_codes.h"
 
 namespace vornik {
 namespace {
@@ -14,9 +18,15 @@ using input::Wheel;
 using nlohmann::json;
 
 constexpr std::int64_t int64Max = std::numeric_limits<std::int64_t>::max();
-constexpr std::uint16_t keyA = 0;
-constexpr std::uint16_t shiftLeft = 56;
-constexpr std::uint16_t commandLeft = 55;
+// The key of a row of the table, found without the lookup under test.
+KeyId rowNamed(std::string_view name) {
+    const auto row = std::ranges::find(keyRows, name, &KeyRow::name);
+    return KeyId{static_cast<std::uint8_t>(row - keyRows.begin())};
+}
+
+const KeyId keyA = rowNamed("KeyA");
+const KeyId shiftLeft = rowNamed("ShiftLeft");
+const KeyId metaLeft = rowNamed("MetaLeft");
 
 TEST(ReadInputEvent, MembersDefaultsAndWrongTypes) {
     struct Row {
@@ -60,8 +70,8 @@ TEST(ReadInputEvent, MembersDefaultsAndWrongTypes) {
         // "key" reads "code", looked up by its exact name, and "down".
         {R"({"t": "key", "code": "KeyA", "down": true})", Key{keyA, true}},
         {R"({"t": "key", "code": "ShiftLeft", "down": false})", Key{shiftLeft, false}},
-        {R"({"t": "key", "code": "MetaLeft", "down": true})", Key{commandLeft, true}},
-        {R"({"t": "key", "code": "OSLeft", "down": true})", Key{commandLeft, true}},
+        {R"({"t": "key", "code": "MetaLeft", "down": true})", Key{metaLeft, true}},
+        {R"({"t": "key", "code": "OSLeft", "down": true})", Key{metaLeft, true}},
         {R"({"t": "key", "code": "KeyA"})", Key{keyA, false}},
         {R"({"t": "key", "code": "KeyA", "down": "true"})", Key{keyA, false}},
         {R"({"t": "key", "code": "KeyA", "down": 1})", Key{keyA, false}},

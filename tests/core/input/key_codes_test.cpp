@@ -2,74 +2,62 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 namespace vornik {
 namespace {
 
+// Both names of each command key give one key.
 TEST(KeyCodes, TableShape) {
-    EXPECT_EQ(macKeyCodes().size(), 112u);
-    std::set<std::uint16_t> codes;
-    for (const auto& [name, code] : macKeyCodes()) codes.insert(code);
-    EXPECT_EQ(codes.size(), 110u);
-
-    const std::set<std::uint16_t> unnamed{52, 63, 66, 68,  70,  72,  73,  74, 77,
-                                          93, 94, 95, 102, 104, 108, 110, 112};
-    for (std::uint16_t code : codes) {
-        EXPECT_LE(code, 126) << code;
-        EXPECT_FALSE(unnamed.contains(code)) << code;
-    }
-}
-
-TEST(KeyCodes, EveryModifierHasAName) {
-    EXPECT_EQ(modifierFlags().size(), 8u);
-    for (const auto& [code, mask] : modifierFlags()) {
-        const bool named =
-            std::any_of(macKeyCodes().begin(), macKeyCodes().end(),
-                        [code = code](const auto& entry) { return entry.second == code; });
-        EXPECT_TRUE(named) << code;
-    }
+    EXPECT_EQ(keyNames().size(), 112u);
+    std::set<KeyId> keys;
+    for (const auto& [name, key] : keyNames()) keys.insert(key);
+    EXPECT_EQ(keys.size(), 110u);
+    EXPECT_EQ(keyRow(KeyId{112}), nullptr);
 }
 
 TEST(KeyCodes, Lookups) {
     struct Row {
         const char* name;
-        std::optional<std::uint16_t> code;
-        std::optional<std::uint64_t> mask;
+        std::optional<std::string_view> key;  // the name of the key's first row
+        std::optional<Modifier> modifier;
     };
     const Row rows[] = {
-        {"KeyA", 0, std::nullopt},
+        {"KeyA", "KeyA", std::nullopt},
         {"keya", std::nullopt, std::nullopt},
         {"KEYA", std::nullopt, std::nullopt},
-        {"MetaLeft", 55, flagMaskCommand},
-        {"OSLeft", 55, flagMaskCommand},
-        {"MetaRight", 54, flagMaskCommand},
-        {"OSRight", 54, flagMaskCommand},
-        {"ShiftLeft", 56, flagMaskShift},
-        {"ShiftRight", 60, flagMaskShift},
-        {"ControlRight", 62, flagMaskControl},
-        {"AltLeft", 58, flagMaskAlternate},
-        {"CapsLock", 57, std::nullopt},
-        {"Enter", 36, std::nullopt},
-        {"NumpadEnter", 76, std::nullopt},
-        {"Backspace", 51, std::nullopt},
-        {"Delete", 117, std::nullopt},
-        {"F20", 90, std::nullopt},
+        {"MetaLeft", "MetaLeft", Modifier::Meta},
+        {"OSLeft", "MetaLeft", Modifier::Meta},
+        {"MetaRight", "MetaRight", Modifier::Meta},
+        {"OSRight", "MetaRight", Modifier::Meta},
+        {"ShiftLeft", "ShiftLeft", Modifier::Shift},
+        {"ShiftRight", "ShiftRight", Modifier::Shift},
+        {"ControlRight", "ControlRight", Modifier::Control},
+        {"AltLeft", "AltLeft", Modifier::Alt},
+        {"CapsLock", "CapsLock", std::nullopt},
+        {"Enter", "Enter", std::nullopt},
+        {"NumpadEnter", "NumpadEnter", std::nullopt},
+        {"Backspace", "Backspace", std::nullopt},
+        {"Delete", "Delete", std::nullopt},
+        {"F20", "F20", std::nullopt},
         {"F21", std::nullopt, std::nullopt},
         {"ContextMenu", std::nullopt, std::nullopt},
         {"", std::nullopt, std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::optional<std::uint16_t> code = keyCodeFor(row.name);
-        EXPECT_EQ(code, row.code);
-        if (code) {
-            EXPECT_EQ(modifierMaskFor(*code), row.mask);
+        const std::optional<KeyId> key = keyNamed(row.name);
+        ASSERT_EQ(key.has_value(), row.key.has_value());
+        if (key) {
+            ASSERT_NE(keyRow(*key), nullptr);
+            EXPECT_EQ(keyRow(*key)->name, *row.key);
+            EXPECT_EQ(keyRow(*key)->modifier, row.modifier);
         }
     }
-    EXPECT_EQ(modifierMaskFor(63), std::nullopt);
 }
 
 // Each virtual key code names one physical key, and so one evdev code.
@@ -77,12 +65,12 @@ TEST(KeyCodes, EvdevCodesAreOnePerKey) {
     std::map<std::uint16_t, std::uint16_t> evdevOfCode;
     std::map<std::uint16_t, std::uint16_t> codeOfEvdev;
     for (const KeyRow& row : keyRows) {
-        auto [byCode, newCode] = evdevOfCode.emplace(row.code, row.evdev);
+        auto [byCode, newCode] = evdevOfCode.emplace(row.mac, row.evdev);
         EXPECT_EQ(byCode->second, row.evdev) << row.name;
-        auto [byEvdev, newEvdev] = codeOfEvdev.emplace(row.evdev, row.code);
-        EXPECT_EQ(byEvdev->second, row.code) << row.name;
+        auto [byEvdev, newEvdev] = codeOfEvdev.emplace(row.evdev, row.mac);
+        EXPECT_EQ(byEvdev->second, row.mac) << row.name;
+        EXPECT_EQ(keyRow(keyNamed(row.name).value())->evdev, row.evdev) << row.name;
     }
-    EXPECT_EQ(evdevCodeFor(63), std::nullopt);
 }
 
 // The Windows column against the set-1 make codes as keyboard specifications publish them.
@@ -223,14 +211,13 @@ TEST(KeyCodes, WindowsScanCodesMatchSetOne) {
 TEST(KeyCodes, WindowsScanCodesAreOnePerKey) {
     std::map<std::uint16_t, std::uint16_t> codeOfScan;
     for (const KeyRow& row : keyRows) {
-        auto [byScan, added] = codeOfScan.emplace(row.windowsScan, row.code);
-        EXPECT_EQ(byScan->second, row.code) << row.name;
-        EXPECT_EQ(windowsScanCodeFor(row.code), row.windowsScan) << row.name;
+        auto [byScan, added] = codeOfScan.emplace(row.windowsScan, row.mac);
+        EXPECT_EQ(byScan->second, row.mac) << row.name;
+        EXPECT_EQ(keyRow(keyNamed(row.name).value())->windowsScan, row.windowsScan) << row.name;
         if (row.windowsScan < 0x59) {
             EXPECT_EQ(row.windowsScan, row.evdev) << row.name;
         }
     }
-    EXPECT_EQ(windowsScanCodeFor(63), std::nullopt);
 }
 
 }  // namespace

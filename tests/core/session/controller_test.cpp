@@ -1,7 +1,9 @@
 #include <functional>
 
-#include "fakes/controller_fixture.h"
+#include "core/input/key_codes.h"
 #include "core/session/texts.h"
+#include "fakes/controller_fixture.h"
+#include "fakes/synthetic_events.h"
 
 namespace vornik {
 namespace {
@@ -174,15 +176,17 @@ TEST_F(ControllerTest, UnboundReleasesLowersAndCloses) {
     serviceSends(R"({"type": "input", "e": {"t": "down", "b": 0}})");
     serviceSends(R"({"type": "unbound", "reason": "expired"})");
     EXPECT_EQ(controller->phase(), Phase{phase::Ended{"The Vornik session ended."}});
-    EXPECT_TRUE(controller->injector().held().buttons().empty());
-    EXPECT_EQ(sink.events.back().type, EventType::LeftMouseUp);
+    EXPECT_TRUE(controller->injector().pressed().buttons().empty());
+    EXPECT_EQ(sink.events.back().kind, EventKind::ButtonUp);
+    EXPECT_EQ(sink.events.back().button, PhysicalButton::Left);
     EXPECT_EQ(windowLevels.level, WindowLevel::Normal);
     EXPECT_EQ(connection().cancelledWith, 1000);
     EXPECT_FALSE(controller->isReportingPointer());
     scheduler.runPending();
     EXPECT_EQ(controller->phase(), Phase{phase::Ended{"The Vornik session ended."}});
     serviceSends(R"({"type": "input", "e": {"t": "down", "b": 0}})");
-    EXPECT_EQ(sink.events.back().type, EventType::LeftMouseUp);
+    EXPECT_EQ(sink.events.back().kind, EventKind::ButtonUp);
+    EXPECT_EQ(sink.events.back().button, PhysicalButton::Left);
 }
 
 TEST_F(ControllerTest, ErrorWithRetryKeepsTheConnection) {
@@ -246,9 +250,8 @@ TEST_F(ControllerTest, LostConnectionDuringControlReleasesFirst) {
     serviceSends(R"({"type": "input", "e": {"t": "key", "code": "ShiftLeft", "down": true}})");
     connectionFails();
     EXPECT_EQ(controller->phase(), connectionLost);
-    EXPECT_TRUE(controller->injector().held().keys().empty());
-    EXPECT_EQ(sink.events.back().type, EventType::FlagsChanged);
-    EXPECT_FALSE(sink.events.back().keyDown);
+    EXPECT_TRUE(controller->injector().pressed().keys().empty());
+    EXPECT_EQ(sink.events.back(), key(EventKind::KeyUp, keyNamed("ShiftLeft").value()));
 }
 
 TEST_F(ControllerTest, TryAgainOpensANewConnectionAndDropsTheOldOnesAnswers) {

@@ -14,8 +14,8 @@ TEST_F(ControllerTest, StopReleasesBeforeTellingTheService) {
     controller->stop();
     EXPECT_EQ(sentAtRelease, (std::vector<std::size_t>{before, before}));
     EXPECT_EQ(sentTypes().back(), "stop");
-    EXPECT_TRUE(controller->injector().held().keys().empty());
-    EXPECT_TRUE(controller->injector().held().buttons().empty());
+    EXPECT_TRUE(controller->injector().pressed().keys().empty());
+    EXPECT_TRUE(controller->injector().pressed().buttons().empty());
     EXPECT_EQ(controller->phase(), Phase{phase::Ended{"You stopped control."}});
     EXPECT_EQ(windowLevels.level, WindowLevel::Normal);
     EXPECT_FALSE(controller->isReportingPointer());
@@ -52,8 +52,9 @@ TEST_F(ControllerTest, ShutdownReleasesAndClosesWithoutAMessage) {
     published.clear();
     const std::size_t before = connection().sent.size();
     controller->shutdown();
-    EXPECT_TRUE(controller->injector().held().buttons().empty());
-    EXPECT_EQ(sink.events.back().type, EventType::LeftMouseUp);
+    EXPECT_TRUE(controller->injector().pressed().buttons().empty());
+    EXPECT_EQ(sink.events.back().kind, EventKind::ButtonUp);
+    EXPECT_EQ(sink.events.back().button, PhysicalButton::Left);
     EXPECT_EQ(connection().sent.size(), before);
     EXPECT_EQ(connection().cancelledWith, 1000);
     EXPECT_TRUE(published.empty());

@@ -1,4 +1,4 @@
-#include "core/input/held_input.h"
+#include "core/input/guarded_input.h"
 
 namespace vornik {
 
@@ -14,7 +14,7 @@ std::optional<HeldChange> HeldChange::decode(const std::uint8_t* bytes) {
     return HeldChange{kind, bytes[1] == 1, static_cast<std::uint16_t>(bytes[2] | (bytes[3] << 8))};
 }
 
-void HeldInput::apply(const HeldChange& change) {
+void GuardedInput::apply(const HeldChange& change) {
     std::set<std::uint16_t>& held = change.kind == HeldChange::Kind::Key ? keys : buttons;
     if (change.press) {
         held.insert(change.code);
@@ -23,7 +23,7 @@ void HeldInput::apply(const HeldChange& change) {
     }
 }
 
-std::size_t HeldInput::applyAll(std::span<const std::uint8_t> bytes) {
+std::size_t GuardedInput::applyAll(std::span<const std::uint8_t> bytes) {
     std::size_t used = 0;
     for (; used + HeldChange::size <= bytes.size(); used += HeldChange::size) {
         if (const auto change = HeldChange::decode(bytes.data() + used)) apply(*change);

@@ -23,8 +23,9 @@ struct HeldChange {
     friend bool operator==(const HeldChange&, const HeldChange&) = default;
 };
 
-// What is held down, followed from the changes.
-struct HeldInput {
+// What the system holds down, in its own codes, followed from the changes the helper reports:
+// the record a guardian keeps so that it can let go of it when the helper dies.
+struct GuardedInput {
     std::set<std::uint16_t> keys;
     std::set<std::uint16_t> buttons;
 
