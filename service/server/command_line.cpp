@@ -1,0 +1,270 @@
+#include "server/command_line.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QList>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+
+namespace vornik::service {
+
+namespace {
+
+constexpr int defaultExpirySeconds = 900;
+constexpr int maxExpirySeconds = 7 * 24 * 3600;
+constexpr int maxCount = 1000000;
+constexpr int minSecretLength = 12;
+
+using Problem = std::optional<QString>;
+
+struct Options {
+    const AttemptLimits defaults;
+    const QCommandLineOption listen{
+        QStringLiteral("listen"),
+        QStringLiteral("Address to listen on (default 127.0.0.1:8765). Port 0 picks a free port; "
+                       "the address is printed either way."),
+        QStringLiteral("host:port"), QStringLiteral("127.0.0.1:8765")};
+    const QCommandLineOption expire{
+        QStringLiteral("expire-seconds"),
+        QStringLiteral("Seconds without activity after which a visit ends (default %1).")
+            .arg(defaultExpirySeconds),
+        QStringLiteral("seconds"), QString::number(defaultExpirySeconds)};
+    const QCommandLineOption cert{
+        QStringLiteral("tls-cert"),
+        QStringLiteral("PEM certificate (with its chain) to serve HTTPS and WSS with; needs "
+                       "--tls-key. Without them the service listens on loopback only."),
+        QStringLiteral("file")};
+    const QCommandLineOption key{QStringLiteral("tls-key"),
+                                 QStringLiteral("PEM private key of --tls-cert."),
+                                 QStringLiteral("file")};
+    const QCommandLineOption clearText{
+        QStringLiteral("clear-text-off-loopback"),
+        QStringLiteral("Listen off loopback without TLS. Only for a test network that nobody "
+                       "else reaches: input and pages then cross it in clear text.")};
+    const QCommandLineOption secret{
+        QStringLiteral("tech-secret-file"),
+        QStringLiteral("File holding the secret technicians sign in with at /sign-in. Without "
+                       "it a secret is made at start and a link that signs in once is printed "
+                       "here."),
+        QStringLiteral("file")};
+    const QCommandLineOption ice{
+        QStringLiteral("ice-server"),
+        QStringLiteral("STUN or TURN server for the screen picture's peer connection, such as "
+                       "stun:stun.example.org:3478; may be given more than once. Without one, "
+                       "the pages reach each other on a local network only."),
+        QStringLiteral("url")};
+    const QCommandLineOption freeFailures{
+        QStringLiteral("free-failures"),
+        QStringLiteral("Wrong reference numbers one address may send before each further one "
+                       "doubles its wait, from a second up to an hour (default %1).")
+            .arg(defaults.freeFailures),
+        QStringLiteral("count"), QString::number(defaults.freeFailures)};
+    const QCommandLineOption failureRate{
+        QStringLiteral("failures-per-second"),
+        QStringLiteral("Wrong reference numbers per second over all addresses; beyond it only "
+                       "addresses with at most one recent wrong number are heard (default %1).")
+            .arg(defaults.failuresPerSecond),
+        QStringLiteral("rate"), QString::number(defaults.failuresPerSecond)};
+    const QCommandLineOption helpers{
+        QStringLiteral("helpers-per-address"),
+        QStringLiteral("Helper connections open at once from one address (default %1).")
+            .arg(defaults.helpersPerAddress),
+        QStringLiteral("count"), QString::number(defaults.helpersPerAddress)};
+};
+
+Problem readEndpoint(const QString& text, ServiceSettings& settings) {
+    const Problem wrong = QStringLiteral("--listen wants HOST:PORT, such as 127.0.0.1:8765");
+    const qsizetype colon = text.lastIndexOf(u':');
+    if (colon <= 0) return wrong;
+    QString host = text.left(colon);
+    if (host.startsWith(u'[') && host.endsWith(u']')) host = host.mid(1, host.size() - 2);
+    bool ok = false;
+    const uint port = text.mid(colon + 1).toUInt(&ok);
+    if (!ok || port > 65535) return wrong;
+    const QHostAddress address =
+        host == u"localhost" ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(host);
+    if (address.isNull()) return wrong;
+    settings.listen = text;
+    settings.address = address;
+    settings.port = static_cast<quint16>(port);
+    return std::nullopt;
+}
+
+// The pages hand these to the browser as they are: a scheme the browser knows and a host,
+// in short printable ASCII.
+bool isIceServer(const QString& text) {
+    constexpr qsizetype maxLength = 256;
+    if (text.size() > maxLength) return false;
+    if (!std::all_of(text.begin(), text.end(),
+                     [](QChar c) { return c.unicode() > u' ' && c.unicode() <= u'~'; })) {
+        return false;
+    }
+    for (const char* scheme : {"stun:", "stuns:", "turn:", "turns:"}) {
+        if (text.startsWith(QLatin1String(scheme)) &&
+            text.size() > qsizetype(std::strlen(scheme))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Problem readIceServers(const QStringList& servers, ServiceSettings& settings) {
+    for (const QString& server : servers) {
+        if (!isIceServer(server)) {
+            return QStringLiteral("--ice-server wants a stun:, stuns:, turn: or turns: URL, not %1")
+                .arg(server);
+        }
+    }
+    settings.iceServers = servers;
+    return std::nullopt;
+}
+
+Problem readWholeNumber(const QString& option, const QString& text, int least, int most, int& to) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < least || value > most) {
+        return QStringLiteral("--%1 wants a whole number from %2 to %3")
+            .arg(option)
+            .arg(least)
+            .arg(most);
+    }
+    to = value;
+    return std::nullopt;
+}
+
+Problem readFailureRate(const QString& text, double& to) {
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !(value >= 0.001) || value > maxCount) {
+        return QStringLiteral("--failures-per-second wants a number from 0.001 to %1")
+            .arg(maxCount);
+    }
+    to = value;
+    return std::nullopt;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+// The certificate chain and key for TLS.
+Problem readTls(const QString& certPath, const QString& keyPath, ServiceSettings& settings) {
+    if (certPath.isEmpty() || keyPath.isEmpty()) {
+        return QStringLiteral("--tls-cert and --tls-key go together");
+    }
+    const QList<QSslCertificate> chain = QSslCertificate::fromData(readFile(certPath), QSsl::Pem);
+    if (chain.isEmpty())
+        return QStringLiteral("--tls-cert %1 holds no PEM certificate").arg(certPath);
+    const QByteArray keyData = readFile(keyPath);
+    QSslKey key;
+    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Ec, QSsl::Rsa}) {
+        key = QSslKey(keyData, algorithm, QSsl::Pem);
+        if (!key.isNull()) break;
+    }
+    if (key.isNull()) {
+        return QStringLiteral("--tls-key %1 holds no PEM EC or RSA private key").arg(keyPath);
+    }
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificateChain(chain);
+    config.setPrivateKey(key);
+    config.setProtocol(QSsl::TlsV1_2OrLater);
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    settings.tls = std::move(config);
+    return std::nullopt;
+}
+
+Problem readTransport(const QCommandLineParser& parser, const Options& options,
+                      ServiceSettings& settings) {
+    if (parser.isSet(options.cert) || parser.isSet(options.key)) {
+        return readTls(parser.value(options.cert), parser.value(options.key), settings);
+    }
+    if (!settings.address.isLoopback() && !parser.isSet(options.clearText)) {
+        return QStringLiteral(
+            "without --tls-cert and --tls-key the service listens on loopback only, since remote "
+            "control must not cross a network in clear text");
+    }
+    return std::nullopt;
+}
+
+Problem readSecret(const QString& path, ServiceSettings& settings) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("cannot read --tech-secret-file %1").arg(path);
+    }
+    const QByteArray secret = file.readAll().trimmed();
+    if (secret.size() < minSecretLength) {
+        return QStringLiteral("the secret in --tech-secret-file needs at least %1 characters")
+            .arg(minSecretLength);
+    }
+    settings.techSecret = secret;
+    return std::nullopt;
+}
+
+// The first value that will not do, checked in the order the service has always checked them.
+Problem readValues(const QCommandLineParser& parser, const Options& options,
+                   ServiceSettings& settings) {
+    AttemptLimits& limits = settings.limits;
+    int expirySeconds = 0;
+    if (Problem problem = readEndpoint(parser.value(options.listen), settings)) return problem;
+    if (Problem problem =
+            readWholeNumber(QStringLiteral("expire-seconds"), parser.value(options.expire), 1,
+                            maxExpirySeconds, expirySeconds)) {
+        return problem;
+    }
+    settings.expiry = std::chrono::seconds(expirySeconds);
+    if (Problem problem = readIceServers(parser.values(options.ice), settings)) return problem;
+    if (Problem problem =
+            readWholeNumber(QStringLiteral("free-failures"), parser.value(options.freeFailures), 0,
+                            maxCount, limits.freeFailures)) {
+        return problem;
+    }
+    if (Problem problem =
+            readFailureRate(parser.value(options.failureRate), limits.failuresPerSecond)) {
+        return problem;
+    }
+    if (Problem problem =
+            readWholeNumber(QStringLiteral("helpers-per-address"), parser.value(options.helpers), 1,
+                            maxCount, limits.helpersPerAddress)) {
+        return problem;
+    }
+    if (Problem problem = readTransport(parser, options, settings)) return problem;
+    if (!parser.isSet(options.secret)) return std::nullopt;
+    return readSecret(parser.value(options.secret), settings);
+}
+
+}  // namespace
+
+CommandLine readCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Local Vornik service: the customer page at /, the technician console at /tech and "
+        "the helper's endpoint at /ws/helper, all on one address."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const Options options;
+    for (const QCommandLineOption* option :
+         {&options.listen, &options.expire, &options.cert, &options.key, &options.clearText,
+          &options.secret, &options.ice, &options.freeFailures, &options.failureRate,
+          &options.helpers}) {
+        parser.addOption(*option);
+    }
+    if (!parser.parse(arguments)) return CommandLineRefused{parser.errorText(), 1};
+    // The list with Qt's own options adds nothing this service reads.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        return HelpRequested{parser.helpText()};
+    }
+    ServiceSettings settings;
+    if (Problem problem = readValues(parser, options, settings)) {
+        return CommandLineRefused{*problem};
+    }
+    return settings;
+}
+
+}  // namespace vornik::service

@@ -1,0 +1,204 @@
+// The service's options read into its settings, without starting it: every option, its
+// default, and each refusal with the words and exit status the service gives it.
+#include <variant>
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "server/command_line.h"
+#include "test_certificates.h"
+
+namespace vornik::service {
+namespace {
+
+// One line that shows every setting, so that a row states all of them at once.
+QString summary(const ServiceSettings& settings) {
+    return QStringLiteral("%1 port %2, %3 s, ice [%4], limits %5/%6/%7, %8, secret %9")
+        .arg(settings.address.toString())
+        .arg(settings.port)
+        .arg(settings.expiry.count())
+        .arg(settings.iceServers.join(u' '))
+        .arg(settings.limits.freeFailures)
+        .arg(settings.limits.failuresPerSecond)
+        .arg(settings.limits.helpersPerAddress)
+        .arg(settings.tls ? QStringLiteral("tls") : QStringLiteral("clear text"))
+        .arg(settings.techSecret ? QString::fromLatin1(*settings.techSecret)
+                                 : QStringLiteral("none"));
+}
+
+// Files to name on the command line; "DIR/" in an argument or a message stands for their folder.
+class ServiceCommandLineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(directory_.isValid());
+        ASSERT_TRUE(makeCertificates(directory_.path()));
+        write("secret", "  twelve chars\n");
+        write("short-secret", "eleven char\n");
+    }
+
+    QString inDirectory(QString text) const {
+        return text.replace(QStringLiteral("DIR/"), directory_.path() + u'/');
+    }
+
+    CommandLine read(const QStringList& options) const {
+        QStringList arguments{QStringLiteral("vornik-service")};
+        for (const QString& option : options) arguments.append(inDirectory(option));
+        return readCommandLine(arguments);
+    }
+
+  private:
+    void write(const QString& name, const QByteArray& content) {
+        QFile file(directory_.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QTemporaryDir directory_;
+};
+
+TEST_F(ServiceCommandLineTest, ReadsEveryOptionAndItsDefault) {
+    const struct {
+        QStringList options;
+        const char* settings;
+    } rows[] = {
+        {{}, "127.0.0.1 port 8765, 900 s, ice [], limits 5/1/8, clear text, secret none"},
+        {{"--listen", "[::1]:0"},
+         "::1 port 0, 900 s, ice [], limits 5/1/8, clear text, secret none"},
+        {{"--listen", "localhost:65535"},
+         "127.0.0.1 port 65535, 900 s, ice [], limits 5/1/8, clear text, secret none"},
+        {{"--listen", "0.0.0.0:80", "--clear-text-off-loopback"},
+         "0.0.0.0 port 80, 900 s, ice [], limits 5/1/8, clear text, secret none"},
+        {{"--listen", "0.0.0.0:443", "--tls-cert", "DIR/server.pem", "--tls-key", "DIR/server.key"},
+         "0.0.0.0 port 443, 900 s, ice [], limits 5/1/8, tls, secret none"},
+        {{"--expire-seconds", "1"},
+         "127.0.0.1 port 8765, 1 s, ice [], limits 5/1/8, clear text, secret none"},
+        {{"--expire-seconds", "604800"},
+         "127.0.0.1 port 8765, 604800 s, ice [], limits 5/1/8, clear text, secret none"},
+        {{"--ice-server", "stun:stun.example.org:3478", "--ice-server",
+          "turns:t.example.org?transport=tcp"},
+         "127.0.0.1 port 8765, 900 s, ice [stun:stun.example.org:3478 "
+         "turns:t.example.org?transport=tcp], limits 5/1/8, clear text, secret none"},
+        {{"--free-failures", "0", "--failures-per-second", "0.001", "--helpers-per-address", "1"},
+         "127.0.0.1 port 8765, 900 s, ice [], limits 0/0.001/1, clear text, secret none"},
+        {{"--free-failures", "1000000", "--failures-per-second", "1000000", "--helpers-per-address",
+          "1000000"},
+         "127.0.0.1 port 8765, 900 s, ice [], limits 1000000/1e+06/1000000, clear text, secret "
+         "none"},
+        // The secret is what the file holds without the white space around it.
+        {{"--tech-secret-file", "DIR/secret"},
+         "127.0.0.1 port 8765, 900 s, ice [], limits 5/1/8, clear text, secret twelve chars"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.options.join(u' ').toStdString());
+        const CommandLine line = read(row.options);
+        const auto* settings = std::get_if<ServiceSettings>(&line);
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(summary(*settings).toStdString(), row.settings);
+    }
+}
+
+TEST_F(ServiceCommandLineTest, KeepsWhatWasGivenToListenOnForItsMessage) {
+    const CommandLine line = read({"--listen", "localhost:0"});
+    ASSERT_TRUE(std::holds_alternative<ServiceSettings>(line));
+    EXPECT_EQ(std::get<ServiceSettings>(line).listen, "localhost:0");
+}
+
+TEST_F(ServiceCommandLineTest, RefusesWhatItCannotRunWith) {
+    const char* const listen = "--listen wants HOST:PORT, such as 127.0.0.1:8765";
+    const char* const expiry = "--expire-seconds wants a whole number from 1 to 604800";
+    const char* const clearText =
+        "without --tls-cert and --tls-key the service listens on loopback only, since remote "
+        "control must not cross a network in clear text";
+    const struct {
+        QStringList options;
+        const char* message;
+        int exitStatus;
+    } rows[] = {
+        // What the parser itself does not take ends as it always has, with status 1.
+        {{"--bogus"}, "Unknown option 'bogus'.", 1},
+        {{"--listen"}, "Missing value after '--listen'.", 1},
+        {{"--help", "--bogus"}, "Unknown option 'bogus'.", 1},
+        {{"--listen", "8765"}, listen, 2},
+        {{"--listen", ":8765"}, listen, 2},
+        {{"--listen", "127.0.0.1:65536"}, listen, 2},
+        {{"--listen", "127.0.0.1:http"}, listen, 2},
+        {{"--listen", "example.org:80"}, listen, 2},
+        {{"--expire-seconds", "0"}, expiry, 2},
+        {{"--expire-seconds", "604801"}, expiry, 2},
+        {{"--expire-seconds", "1.5"}, expiry, 2},
+        // The first value that does not do is the one named.
+        {{"--listen", "x", "--expire-seconds", "0"}, listen, 2},
+        {{"--ice-server", "stun:a", "--ice-server", "http://stun.example.org"},
+         "--ice-server wants a stun:, stuns:, turn: or turns: URL, not http://stun.example.org",
+         2},
+        {{"--ice-server", "turn:"},
+         "--ice-server wants a stun:, stuns:, turn: or turns: URL, not turn:",
+         2},
+        {{"--free-failures", "-1"}, "--free-failures wants a whole number from 0 to 1000000", 2},
+        {{"--free-failures", "1000001"},
+         "--free-failures wants a whole number from 0 to 1000000",
+         2},
+        {{"--failures-per-second", "0.0009"},
+         "--failures-per-second wants a number from 0.001 to 1000000",
+         2},
+        {{"--failures-per-second", "nan"},
+         "--failures-per-second wants a number from 0.001 to 1000000",
+         2},
+        {{"--failures-per-second", "1000001"},
+         "--failures-per-second wants a number from 0.001 to 1000000",
+         2},
+        {{"--helpers-per-address", "0"},
+         "--helpers-per-address wants a whole number from 1 to 1000000",
+         2},
+        {{"--listen", "0.0.0.0:0"}, clearText, 2},
+        {{"--listen", "[::]:0"}, clearText, 2},
+        {{"--tls-cert", "DIR/server.pem"}, "--tls-cert and --tls-key go together", 2},
+        {{"--tls-key", "DIR/server.key"}, "--tls-cert and --tls-key go together", 2},
+        {{"--tls-cert", "DIR/missing.pem", "--tls-key", "DIR/server.key"},
+         "--tls-cert DIR/missing.pem holds no PEM certificate",
+         2},
+        {{"--tls-cert", "DIR/server.key", "--tls-key", "DIR/server.key"},
+         "--tls-cert DIR/server.key holds no PEM certificate",
+         2},
+        {{"--tls-cert", "DIR/server.pem", "--tls-key", "DIR/server.pem"},
+         "--tls-key DIR/server.pem holds no PEM EC or RSA private key",
+         2},
+        {{"--tech-secret-file", "DIR/missing"}, "cannot read --tech-secret-file DIR/missing", 2},
+        {{"--tech-secret-file", "DIR/short-secret"},
+         "the secret in --tech-secret-file needs at least 12 characters",
+         2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.options.join(u' ').toStdString());
+        const CommandLine line = read(row.options);
+        const auto* refused = std::get_if<CommandLineRefused>(&line);
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(refused->message.toStdString(), inDirectory(row.message).toStdString());
+        EXPECT_EQ(refused->exitStatus, row.exitStatus);
+    }
+}
+
+TEST_F(ServiceCommandLineTest, GivesHelpBeforeLookingAtValues) {
+    for (const QStringList& options :
+         {QStringList{"--help"}, QStringList{"-h"}, QStringList{"--help-all"},
+          QStringList{"--listen", "x", "--help"}}) {
+        SCOPED_TRACE(options.join(u' ').toStdString());
+        const CommandLine line = read(options);
+        const auto* help = std::get_if<HelpRequested>(&line);
+        ASSERT_NE(help, nullptr);
+        for (const char* option :
+             {"--listen <host:port>", "--expire-seconds <seconds>", "--tls-cert <file>",
+              "--tls-key <file>", "--clear-text-off-loopback", "--tech-secret-file <file>",
+              "--ice-server <url>", "--free-failures <count>", "--failures-per-second <rate>",
+              "--helpers-per-address <count>"}) {
+            EXPECT_TRUE(help->text.contains(QLatin1String(option))) << option;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vornik::service
