@@ -16,6 +16,17 @@ namespace {
 
 using Status = QHttpServerResponder::StatusCode;
 
+struct SocketPath {
+    const char16_t* path;
+    SocketRole role;
+};
+
+constexpr SocketPath socketPaths[] = {
+    {u"/ws/helper", SocketRole::Helper},
+    {u"/ws/customer", SocketRole::CustomerPage},
+    {u"/ws/tech", SocketRole::Console},
+};
+
 // Nothing but this service's own files and sockets, and no framing by other sites; only the
 // sign-in page sends a form, to this service.
 QByteArray securityPolicy(bool form) {
@@ -125,8 +136,8 @@ void addRoutes(QHttpServer& http, SignIn& signIn, bool secure) {
     http.route("/style.css", get, [] { return page("style.css", "text/css; charset=utf-8"); });
     // Qt hands an upgrade over only when a route takes its request; that route must leave
     // the connection unanswered, and answers only requests that are no upgrade.
-    for (const char* path : {"/ws/helper", "/ws/customer", "/ws/tech"}) {
-        http.route(path, get,
+    for (const SocketPath& socket : socketPaths) {
+        http.route(QString::fromUtf16(socket.path), get,
                    [](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
                        if (!isWebSocketUpgrade(request)) notFound(std::move(responder));
                    });
@@ -134,6 +145,13 @@ void addRoutes(QHttpServer& http, SignIn& signIn, bool secure) {
     http.setMissingHandler([](const QHttpServerRequest&, QHttpServerResponder&& responder) {
         notFound(std::move(responder));
     });
+}
+
+std::optional<SocketRole> socketRole(const QString& path) {
+    for (const SocketPath& socket : socketPaths) {
+        if (path == QStringView(socket.path)) return socket.role;
+    }
+    return std::nullopt;
 }
 
 bool fromOwnOrigin(const QWebSocket& socket, bool secure) {

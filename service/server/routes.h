@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include <QHttpServer>
+#include <QString>
 #include <QWebSocket>
 
 #include "server/sign_in.h"
@@ -18,5 +21,11 @@ void addRoutes(QHttpServer& http, SignIn& signIn, bool secure);
 // can, even one whose name was made to point here. Over TLS the Origin must be https and name
 // the host the browser asked for, which the certificate vouches for.
 bool fromOwnOrigin(const QWebSocket& socket, bool secure);
+
+// Whom a WebSocket speaks for, by the path it was opened on.
+enum class SocketRole { Helper, CustomerPage, Console };
+
+// Nothing for a path that is none of this service's sockets.
+std::optional<SocketRole> socketRole(const QString& path);
 
 }  // namespace vornik::service

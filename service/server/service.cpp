@@ -9,10 +9,10 @@
 #include <QRandomGenerator>
 
 #include "rules/incoming.h"
-#include "server/listener.h"
 #include "rules/outgoing.h"
-#include "server/routes.h"
 #include "server/attempt_source.h"
+#include "server/listener.h"
+#include "server/routes.h"
 
 namespace vornik::service {
 
@@ -74,37 +74,14 @@ void Service::accept(QWebSocket* socket) {
         dropped(socket);
         socket->deleteLater();
     });
-    const QString path = socket->requestUrl().path();
-    // Browsers always send an Origin and the helper, a native client, sends none: so no
-    // web page can pose as a helper and guess reference numbers.
-    const bool helper = path == u"/ws/helper" && socket->origin().isEmpty();
-    const bool customer = path == u"/ws/customer" && fromOwnOrigin(*socket, secure_);
-    const bool console =
-        path == u"/ws/tech" && fromOwnOrigin(*socket, secure_) &&
-        signIn_.signedIn(socket->request().rawHeader("Cookie"), std::chrono::steady_clock::now());
-    if (!helper && !customer && !console) {
+    const std::optional<SocketRole> role = socketRole(socket->requestUrl().path());
+    if (!role || !admitted(*role, *socket)) {
         refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
         return;
     }
     const PeerId peer = ++lastPeer_;
-    Outcome joined;
-    if (!helper) joined.deliveries.push_back({peer, iceServers(iceServers_)});
-    if (helper) {
-        if (!visits_.helperJoined(peer, attemptSource(socket->peerAddress()))) {
-            refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
-            return;
-        }
-    } else if (customer) {
-        std::optional<Outcome> opened = visits_.customerJoined(peer);
-        if (!opened) {
-            refuse(socket, QWebSocketProtocol::CloseCodeBadOperation);
-            return;
-        }
-        append(joined, std::move(*opened));
-        if (!sweep_.isActive()) sweep_.start();
-    } else {
-        append(joined, visits_.consoleJoined(peer));
-    }
+    const std::optional<Outcome> joined = join(*role, peer, socket);
+    if (!joined) return;
     peers_[socket] = peer;
     sockets_[peer] = socket;
     QObject::connect(socket, &QWebSocket::textMessageReceived, &context_,
@@ -112,7 +89,64 @@ void Service::accept(QWebSocket* socket) {
                          const std::optional<QJsonObject> message = readMessage(text);
                          if (message) apply(visits_.received(peer, *message));
                      });
-    apply(joined);
+    apply(*joined);
+}
+
+bool Service::admitted(SocketRole role, const QWebSocket& socket) const {
+    switch (role) {
+        case SocketRole::Helper:
+            // Browsers always send an Origin and the helper, a native client, sends none: so
+            // no web page can pose as a helper and guess reference numbers.
+            return socket.origin().isEmpty();
+        case SocketRole::CustomerPage:
+            return fromOwnOrigin(socket, secure_);
+        case SocketRole::Console:
+            return fromOwnOrigin(socket, secure_) &&
+                   signIn_.signedIn(socket.request().rawHeader("Cookie"),
+                                    std::chrono::steady_clock::now());
+    }
+    return false;
+}
+
+std::optional<Outcome> Service::join(SocketRole role, PeerId peer, QWebSocket* socket) {
+    switch (role) {
+        case SocketRole::Helper:
+            return joinHelper(peer, socket);
+        case SocketRole::CustomerPage:
+            return joinCustomerPage(peer, socket);
+        case SocketRole::Console:
+            return joinConsole(peer);
+    }
+    return std::nullopt;
+}
+
+std::optional<Outcome> Service::joinHelper(PeerId peer, QWebSocket* socket) {
+    if (!visits_.helperJoined(peer, attemptSource(socket->peerAddress()))) {
+        refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
+        return std::nullopt;
+    }
+    return Outcome{};
+}
+
+std::optional<Outcome> Service::joinCustomerPage(PeerId peer, QWebSocket* socket) {
+    std::optional<Outcome> opened = visits_.customerJoined(peer);
+    if (!opened) {
+        refuse(socket, QWebSocketProtocol::CloseCodeBadOperation);
+        return std::nullopt;
+    }
+    if (!sweep_.isActive()) sweep_.start();
+    return withIceServers(peer, std::move(*opened));
+}
+
+Outcome Service::joinConsole(PeerId peer) {
+    return withIceServers(peer, visits_.consoleJoined(peer));
+}
+
+Outcome Service::withIceServers(PeerId peer, Outcome outcome) const {
+    Outcome joined;
+    joined.deliveries.push_back({peer, iceServers(iceServers_)});
+    append(joined, std::move(outcome));
+    return joined;
 }
 
 void Service::dropped(QWebSocket* socket) {

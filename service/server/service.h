@@ -13,8 +13,9 @@
 #include <QTimer>
 #include <QWebSocket>
 
-#include "server/sign_in.h"
 #include "rules/visits.h"
+#include "server/routes.h"
+#include "server/sign_in.h"
 
 namespace vornik::service {
 
@@ -40,6 +41,14 @@ class Service {
   private:
     void acceptSockets();
     void accept(QWebSocket* socket);
+    bool admitted(SocketRole role, const QWebSocket& socket) const;
+    // What a peer joining is sent first; nothing when its socket is refused.
+    std::optional<Outcome> join(SocketRole role, PeerId peer, QWebSocket* socket);
+    std::optional<Outcome> joinHelper(PeerId peer, QWebSocket* socket);
+    std::optional<Outcome> joinCustomerPage(PeerId peer, QWebSocket* socket);
+    Outcome joinConsole(PeerId peer);
+    // The pages hear of the ICE servers before anything else.
+    Outcome withIceServers(PeerId peer, Outcome outcome) const;
     void dropped(QWebSocket* socket);
     void apply(const Outcome& outcome);
 
