@@ -36,14 +36,12 @@ Visits::Visits(std::chrono::milliseconds expiry, const AttemptLimits& limits, Cl
       attempts_(limits) {}
 
 std::optional<Outcome> Visits::customerJoined(PeerId customer) {
-    if (visits_.size() >= maxVisits) return std::nullopt;
+    if (table_.visits().size() >= maxVisits) return std::nullopt;
     Outcome out;
     const QString code = freshCode();
-    Visit& visit = visits_[code];
-    visit.customer = customer;
+    Visit& visit = table_.open(code, customer);
     visit.customerName = defaultCustomerName();
     touch(visit);
-    customers_[customer] = code;
     deliver(out, customer, visitNumber(code));
     tellCustomer(out, visit);
     publishChange(out, code, visit);
@@ -51,23 +49,13 @@ std::optional<Outcome> Visits::customerJoined(PeerId customer) {
 }
 
 bool Visits::helperJoined(PeerId helper, const QString& source) {
-    int& connected = helpersFrom_[source];
-    if (connected >= limits_.helpersPerAddress) return false;
-    ++connected;
-    helpers_[helper].source = source;
+    if (table_.helpersFrom(source) >= limits_.helpersPerAddress) return false;
+    table_.addHelper(helper, source);
     return true;
 }
 
-void Visits::forgetHelper(PeerId peer) {
-    const auto found = helpers_.find(peer);
-    if (found == helpers_.end()) return;
-    const auto from = helpersFrom_.find(found->second.source);
-    if (--from->second == 0) helpersFrom_.erase(from);
-    helpers_.erase(found);
-}
-
 Outcome Visits::consoleJoined(PeerId console) {
-    consoles_[console] = QString();
+    table_.addConsole(console);
     Outcome out;
     deliver(out, console, visitList());
     return out;
@@ -75,55 +63,64 @@ Outcome Visits::consoleJoined(PeerId console) {
 
 Outcome Visits::received(PeerId from, const QJsonObject& message) {
     Outcome out;
-    if (const auto customer = customers_.find(from); customer != customers_.end()) {
-        // A copy: ending the visit forgets the page, and its entry with it.
-        const QString code = customer->second;
-        customerMessage(out, code, message);
-    } else if (const auto helper = helpers_.find(from); helper != helpers_.end()) {
-        helperMessage(out, from, helper->second, message);
-    } else if (consoles_.contains(from)) {
-        consoleMessage(out, from, message);
+    Peer* peer = table_.peer(from);
+    if (peer == nullptr) return out;
+    switch (peer->role()) {
+        case PeerRole::Customer: {
+            // A copy: ending the visit forgets the page, and its entry with it.
+            const QString code = peer->visit();
+            customerMessage(out, code, message);
+            break;
+        }
+        case PeerRole::Helper:
+            helperMessage(out, from, *peer, message);
+            break;
+        case PeerRole::Console:
+            consoleMessage(out, from, message);
+            break;
     }
     return out;
 }
 
 Outcome Visits::left(PeerId peer) {
     Outcome out;
-    if (const auto customer = customers_.find(peer); customer != customers_.end()) {
-        const QString code = customer->second;
-        customers_.erase(customer);
-        visits_.at(code).customer.reset();
-        end(out, code, End::CustomerLeft);
-    } else if (const auto helper = helpers_.find(peer); helper != helpers_.end()) {
-        const QString code = helper->second.visit;
-        forgetHelper(peer);
-        if (code.isEmpty()) return out;
-        Visit& visit = visits_.at(code);
-        visit.helper.reset();
-        // Before any technician asked, the number may simply be typed again.
-        if (visit.state == State::Helper) {
-            visit.state = State::Waiting;
-            touch(visit);
-            tellCustomer(out, visit);
-            publishChange(out, code, visit);
-            return out;
-        }
-        end(out, code, End::HelperLeft);
-    } else if (const auto console = consoles_.find(peer); console != consoles_.end()) {
-        const QString code = console->second;
-        consoles_.erase(console);
-        if (code.isEmpty()) return out;
-        visits_.at(code).console.reset();
-        end(out, code, End::TechLeft);
+    const Peer* leaving = table_.peer(peer);
+    if (leaving == nullptr) return out;
+    const PeerRole role = leaving->role();
+    const QString code = table_.remove(peer);
+    if (code.isEmpty()) return out;
+    switch (role) {
+        case PeerRole::Customer:
+            end(out, code, End::CustomerLeft);
+            break;
+        case PeerRole::Helper:
+            helperLeft(out, code);
+            break;
+        case PeerRole::Console:
+            end(out, code, End::TechLeft);
+            break;
     }
     return out;
+}
+
+void Visits::helperLeft(Outcome& out, const QString& code) {
+    Visit& visit = table_.at(code);
+    // Before any technician asked, the number may simply be typed again.
+    if (visit.state == State::Helper) {
+        visit.state = State::Waiting;
+        touch(visit);
+        tellCustomer(out, visit);
+        publishChange(out, code, visit);
+        return;
+    }
+    end(out, code, End::HelperLeft);
 }
 
 Outcome Visits::expire() {
     Outcome out;
     std::vector<QString> expired;
     const auto now = clock_();
-    for (const auto& [code, visit] : visits_) {
+    for (const auto& [code, visit] : table_.visits()) {
         if (visit.deadline <= now) expired.push_back(code);
     }
     for (const QString& code : expired) end(out, code, End::Expired);
@@ -132,7 +129,7 @@ Outcome Visits::expire() {
 }
 
 void Visits::customerMessage(Outcome& out, const QString& code, const QJsonObject& message) {
-    Visit& visit = visits_.at(code);
+    Visit& visit = table_.at(code);
     const QString type = message.value(u"type").toString();
     if (type == protocol::type::name) {
         const std::optional<QString> name = readName(message.value(u"name"));
@@ -155,7 +152,7 @@ void Visits::customerMessage(Outcome& out, const QString& code, const QJsonObjec
         const std::optional<QJsonObject> signal = readSignal(message, SignalSender::Customer);
         if (!signal) return;
         touch(visit);
-        deliver(out, visit.console, *signal);
+        deliver(out, visit.console(), *signal);
     } else if (type == protocol::type::stop && visit.state == State::Control) {
         end(out, code, End::CustomerStopped);
     } else if (type == protocol::type::reloading) {
@@ -168,8 +165,8 @@ void Visits::customerScreen(Outcome& out, const QString& code, Visit& visit, Scr
     visit.screen = size;
     // The helper binds to the display of the technician's picture: a new size binds again.
     if (!changed || visit.state != State::Control) return;
-    deliver(out, visit.helper, bound(visit.screen));
-    deliver(out, visit.console, sessionControl(code, visit.customerName, visit.screen));
+    deliver(out, visit.helper(), bound(visit.screen));
+    deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen));
 }
 
 void Visits::customerSharing(Outcome& out, const QString& code, Visit& visit, bool on) {
@@ -181,11 +178,11 @@ void Visits::customerSharing(Outcome& out, const QString& code, Visit& visit, bo
         return;
     }
     if (was != on && (visit.state == State::Asking || visit.state == State::Control)) {
-        deliver(out, visit.console, sharing(on));
+        deliver(out, visit.console(), sharing(on));
     }
 }
 
-void Visits::helperMessage(Outcome& out, PeerId peer, Helper& helper, const QJsonObject& message) {
+void Visits::helperMessage(Outcome& out, PeerId peer, Peer& helper, const QJsonObject& message) {
     const QString type = message.value(u"type").toString();
     if (!helper.greeted) {
         if (type == protocol::type::hello && readLabel(message.value(u"platform")) &&
@@ -195,13 +192,13 @@ void Visits::helperMessage(Outcome& out, PeerId peer, Helper& helper, const QJso
         }
         return;
     }
-    if (helper.visit.isEmpty()) {
+    if (helper.visit().isEmpty()) {
         if (type == protocol::type::code) helperCode(out, peer, helper, message.value(u"code"));
         return;
     }
     // Ending the visit forgets the helper, so the visit is held by its number.
-    const QString code = helper.visit;
-    Visit& visit = visits_.at(code);
+    const QString code = helper.visit();
+    Visit& visit = table_.at(code);
     if (type == protocol::type::bind && visit.state == State::Asking) {
         bind(out, code, visit);
     } else if (type == protocol::type::decline && visit.state == State::Asking) {
@@ -212,37 +209,36 @@ void Visits::helperMessage(Outcome& out, PeerId peer, Helper& helper, const QJso
         const std::optional<PointerReport> report = readPointerReport(message);
         if (!report) return;
         touch(visit);
-        deliver(out, visit.console, pointer(*report));
+        deliver(out, visit.console(), pointer(*report));
     }
 }
 
-void Visits::helperCode(Outcome& out, PeerId peer, Helper& helper, const QJsonValue& typed) {
+void Visits::helperCode(Outcome& out, PeerId peer, Peer& helper, const QJsonValue& typed) {
     if (!typed.isString()) return;
     const auto now = clock_();
     // A limited source learns nothing of the number it sent.
-    const bool heard = attempts_.mayTry(helper.source, now);
+    const bool heard = attempts_.mayTry(helper.source(), now);
     const std::optional<QString> code = heard ? readCode(typed) : std::nullopt;
-    const auto visit = code ? visits_.find(*code) : visits_.end();
-    if (visit != visits_.end() && !visit->second.helper) {
-        helper.visit = *code;
-        visit->second.helper = peer;
-        visit->second.state = State::Helper;
-        touch(visit->second);
-        tellCustomer(out, visit->second);
-        publishChange(out, *code, visit->second);
+    Visit* visit = code ? table_.find(*code) : nullptr;
+    if (visit != nullptr && !visit->helper()) {
+        table_.join(peer, *code);
+        visit->state = State::Helper;
+        touch(*visit);
+        tellCustomer(out, *visit);
+        publishChange(out, *code, *visit);
         return;
     }
     if (heard) {
         // A second helper is told what a wrong number gets, and the customer hears of it.
-        if (visit != visits_.end()) deliver(out, visit->second.customer, secondHelperRefused());
-        attempts_.failed(helper.source, now);
+        if (visit != nullptr) deliver(out, visit->customer(), secondHelperRefused());
+        attempts_.failed(helper.source(), now);
     }
     if (++helper.wrongCodes < maxWrongCodes) {
         deliver(out, peer, heard ? codeRefused(true) : codeAttemptsLimited());
         return;
     }
     deliver(out, peer, codeRefused(false));
-    forgetHelper(peer);
+    table_.remove(peer);
     out.closes.push_back(peer);
 }
 
@@ -252,76 +248,70 @@ void Visits::consoleMessage(Outcome& out, PeerId peer, const QJsonObject& messag
         request(out, peer, message);
         return;
     }
-    const QString code = consoles_.at(peer);
+    const QString code = table_.peer(peer)->visit();
     if (code.isEmpty()) return;
-    Visit& visit = visits_.at(code);
+    Visit& visit = table_.at(code);
     if (type == protocol::type::input && visit.state == State::Control) {
         const std::optional<QJsonObject> event = readInputEvent(message.value(u"e"));
         if (!event) return;
         touch(visit);
-        deliver(out, visit.helper, input(*event));
+        deliver(out, visit.helper(), input(*event));
     } else if (type == protocol::type::signal &&
                (visit.state == State::Asking || visit.state == State::Control)) {
         const std::optional<QJsonObject> signal = readSignal(message, SignalSender::Console);
         if (!signal) return;
         touch(visit);
-        deliver(out, visit.customer, *signal);
+        deliver(out, visit.customer(), *signal);
     } else if (type == protocol::type::stop) {
         end(out, code, End::TechStopped);
     }
 }
 
 void Visits::request(Outcome& out, PeerId console, const QJsonObject& message) {
-    QString& owned = consoles_.at(console);
+    const QString& owned = table_.peer(console)->visit();
     const QJsonValue code = message.value(u"code");
     const std::optional<QString> techName = readName(message.value(u"techName"));
     if (!owned.isEmpty() || !code.isString() || !techName) return;
-    const auto found = visits_.find(code.toString());
-    if (found == visits_.end() || found->second.state != State::Helper) return;
-    Visit& visit = found->second;
-    owned = found->first;
-    visit.console = console;
+    const QString number = code.toString();
+    Visit* found = table_.find(number);
+    if (found == nullptr || found->state != State::Helper) return;
+    Visit& visit = *found;
+    table_.join(console, number);
     visit.techName = techName->isEmpty() ? defaultTechName() : *techName;
     visit.state = State::Asking;
     touch(visit);
-    deliver(out, visit.helper, offer(visit.techName, visit.customerName, found->first));
-    deliver(out, console, sessionAsking(found->first, visit.customerName));
+    deliver(out, visit.helper(), offer(visit.techName, visit.customerName, number));
+    deliver(out, console, sessionAsking(number, visit.customerName));
     if (visit.sharing) deliver(out, console, sharing(true));
     tellCustomer(out, visit);
-    publishChange(out, found->first, visit);
+    publishChange(out, number, visit);
 }
 
 void Visits::bind(Outcome& out, const QString& code, Visit& visit) {
     visit.state = State::Control;
     touch(visit);
-    deliver(out, visit.helper, bound(visit.screen));
-    deliver(out, visit.console, sessionControl(code, visit.customerName, visit.screen));
+    deliver(out, visit.helper(), bound(visit.screen));
+    deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen));
     tellCustomer(out, visit);
     publishChange(out, code, visit);
 }
 
 void Visits::end(Outcome& out, const QString& code, End why) {
-    const auto found = visits_.find(code);
-    if (found == visits_.end()) return;
-    const Visit visit = found->second;
-    visits_.erase(found);
-    if (visit.helper) {
-        forgetHelper(*visit.helper);
+    const std::optional<Visit> closed = table_.close(code);
+    if (!closed) return;
+    const Visit& visit = *closed;
+    if (visit.helper()) {
         if (const std::optional<QString> reason = helperReason(why)) {
-            deliver(out, visit.helper, unbound(*reason));
+            deliver(out, visit.helper(), unbound(*reason));
         }
-        out.closes.push_back(*visit.helper);
+        out.closes.push_back(*visit.helper());
     }
     const QString reason = pageReason(why);
-    if (visit.customer) {
-        customers_.erase(*visit.customer);
-        deliver(out, visit.customer, customerEnded(reason));
-        out.closes.push_back(*visit.customer);
+    if (visit.customer()) {
+        deliver(out, visit.customer(), customerEnded(reason));
+        out.closes.push_back(*visit.customer());
     }
-    if (visit.console) {
-        consoles_.at(*visit.console).clear();
-        deliver(out, visit.console, sessionEnded(code, reason));
-    }
+    if (visit.console()) deliver(out, visit.console(), sessionEnded(code, reason));
     publish(out, visitRemoved(code));
 }
 
@@ -332,7 +322,7 @@ void Visits::touch(Visit& visit) const {
 QString Visits::freshCode() const {
     for (;;) {
         QString code = QString::number(random_(codeCount)).rightJustified(6, u'0');
-        if (!visits_.contains(code)) return code;
+        if (!table_.visits().contains(code)) return code;
     }
 }
 
@@ -399,14 +389,14 @@ QString Visits::pageReason(End why) {
 
 void Visits::tellCustomer(Outcome& out, const Visit& visit) const {
     const bool named = visit.state == State::Asking || visit.state == State::Control;
-    deliver(out, visit.customer,
+    deliver(out, visit.customer(),
             customerState(stateName(visit.state), named ? visit.techName : QString()));
 }
 
 QJsonObject Visits::visitList() const {
     std::vector<ListedVisit> list;
-    list.reserve(visits_.size());
-    for (const auto& [code, visit] : visits_) list.push_back(listed(code, visit));
+    list.reserve(table_.visits().size());
+    for (const auto& [code, visit] : table_.visits()) list.push_back(listed(code, visit));
     return service::visitList(list);
 }
 
@@ -416,11 +406,11 @@ ListedVisit Visits::listed(const QString& code, const Visit& visit) {
 
 void Visits::publishChange(Outcome& out, const QString& code, const Visit& visit) const {
     // Nothing is built while no console listens.
-    if (!consoles_.empty()) publish(out, visitChanged(listed(code, visit)));
+    if (!table_.consoles().empty()) publish(out, visitChanged(listed(code, visit)));
 }
 
 void Visits::publish(Outcome& out, const QJsonObject& change) const {
-    for (const auto& [console, owned] : consoles_) deliver(out, console, change);
+    for (const PeerId console : table_.consoles()) deliver(out, console, change);
 }
 
 }  // namespace vornik::service

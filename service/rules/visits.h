@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -13,11 +12,9 @@
 #include "rules/attempt_limiter.h"
 #include "rules/incoming.h"
 #include "rules/outgoing.h"
+#include "rules/visit_table.h"
 
 namespace vornik::service {
-
-// One connected page or helper, as the socket layer names it.
-using PeerId = std::uint64_t;
 
 struct Delivery {
     PeerId to = 0;
@@ -69,29 +66,10 @@ class Visits {
     // Ends the visits that saw no activity for the expiry time.
     Outcome expire();
 
-    bool empty() const { return visits_.empty(); }
+    bool empty() const { return table_.visits().empty(); }
 
   private:
-    enum class State { Waiting, Helper, Asking, Control };
-
-    struct Visit {
-        std::optional<PeerId> customer;
-        std::optional<PeerId> helper;
-        std::optional<PeerId> console;
-        QString customerName;
-        QString techName;
-        ScreenSize screen;
-        bool sharing = false;
-        State state = State::Waiting;
-        std::chrono::steady_clock::time_point deadline;
-    };
-
-    struct Helper {
-        QString source;
-        bool greeted = false;
-        int wrongCodes = 0;
-        QString visit;
-    };
+    using State = VisitState;
 
     static QString stateName(State state);
     // What the helper is told when the visit ends without its asking, if anything.
@@ -99,15 +77,15 @@ class Visits {
     static QString pageReason(End why);
 
     void customerMessage(Outcome& out, const QString& code, const QJsonObject& message);
-    void helperMessage(Outcome& out, PeerId peer, Helper& helper, const QJsonObject& message);
+    void helperMessage(Outcome& out, PeerId peer, Peer& helper, const QJsonObject& message);
     void consoleMessage(Outcome& out, PeerId peer, const QJsonObject& message);
-    void helperCode(Outcome& out, PeerId peer, Helper& helper, const QJsonValue& typed);
+    void helperCode(Outcome& out, PeerId peer, Peer& helper, const QJsonValue& typed);
     void request(Outcome& out, PeerId console, const QJsonObject& message);
     void bind(Outcome& out, const QString& code, Visit& visit);
     void customerScreen(Outcome& out, const QString& code, Visit& visit, ScreenSize size);
     void customerSharing(Outcome& out, const QString& code, Visit& visit, bool on);
+    void helperLeft(Outcome& out, const QString& code);
     void end(Outcome& out, const QString& code, End why);
-    void forgetHelper(PeerId peer);
 
     void touch(Visit& visit) const;
     QString freshCode() const;
@@ -121,15 +99,9 @@ class Visits {
     std::chrono::milliseconds expiry_;
     Clock clock_;
     RandomNumber random_;
-    std::map<QString, Visit> visits_;
-    // Each customer page with the number of its visit.
-    std::map<PeerId, QString> customers_;
-    std::map<PeerId, Helper> helpers_;
-    std::map<QString, int> helpersFrom_;
+    VisitTable table_;
     AttemptLimits limits_;
     AttemptLimiter attempts_;
-    // Each console with the visit it asked for, empty while it has none.
-    std::map<PeerId, QString> consoles_;
 };
 
 }  // namespace vornik::service
