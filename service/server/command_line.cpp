@@ -21,8 +21,10 @@ constexpr int maxExpirySeconds = 7 * 24 * 3600;
 constexpr int maxCount = 1000000;
 constexpr int minSecretLength = 12;
 
+// What will not do, in the words the service says it; nothing when all is well.
 using Problem = std::optional<QString>;
 
+// Each option with its help text and default.
 struct Options {
     const AttemptLimits defaults;
     const QCommandLineOption listen{
@@ -249,6 +251,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
         "the helper's endpoint at /ws/helper, all on one address."));
     const QCommandLineOption help = parser.addHelpOption();
     const Options options;
+    // In the order --help has always listed them.
     for (const QCommandLineOption* option :
          {&options.listen, &options.expire, &options.cert, &options.key, &options.clearText,
           &options.secret, &options.ice, &options.freeFailures, &options.failureRate,
