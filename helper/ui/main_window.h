@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include <QWidget>
+#include <QMainWindow>
 
 #include "core/session/controller.h"
 
@@ -13,7 +13,10 @@ namespace vornik {
 class ContentView;
 
 // The program's only window: the content at a fixed width, as tall as the current screen.
-class MainWindow : public QWidget {
+// A main window, not a plain widget, because only that is a frame to assistive technologies
+// (a plain top-level widget reads as a filler, and tools that look for the program's frame
+// miss it).
+class MainWindow : public QMainWindow {
   public:
     // `onFirstShow` runs once, when the window is first shown; `quit` ends the program.
     MainWindow(Controller& controller, std::function<void()> onFirstShow,

@@ -26,6 +26,9 @@ using test::FocusEvent;
 
 class ReadByScreenReader;
 
+// The window as the application's child: a frame named by the window's title.
+const std::string frame = "frame: Vornik Helper";
+
 // One screen of a walk: the step that leads to it from the one before, what a screen reader
 // then reads in the window in order, and the object that has the focus.
 struct Screenful {
@@ -116,6 +119,8 @@ TEST_P(ReadByScreenReader, AnnouncesEachScreenAndReadsItInOrder) {
 
         const std::optional<AccessibleNode> window = readWindow();
         ASSERT_TRUE(window) << "no single showing window" << log();
+        // Tools that look for the program's window look for a frame with its title.
+        EXPECT_EQ(test::spoken(*window), frame);
         EXPECT_EQ(test::readingOrder(*window), screen.reading);
         std::vector<std::string> focused;
         for (const AccessibleNode* node : test::focusedObjects(*window)) {
