@@ -1,7 +1,7 @@
 // One support visit on an X display, step by step: the service, the helper driven through
-// its window with xdotool, and the customer page and technician console in headless
-// Chromium. The run command's demo and the browser end-to-end test share these steps and
-// this screen layout.
+// its window with xdotool and read through the accessibility bus, and the customer page and
+// technician console in headless Chromium. The run command's demo and the browser end-to-end
+// test share these steps and this screen layout.
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import os from "node:os";
@@ -10,6 +10,7 @@ import path from "node:path";
 import { chromiumPath, launchChromium } from "./chromium.mjs";
 import { HelperLink } from "./helper-link.mjs";
 import { Processes, waitForOutput } from "./processes.mjs";
+import { ScreenReader } from "./screen-reader.mjs";
 import { stepTimeoutMs, waitFor } from "./wait.mjs";
 import { XDisplay } from "./x-display.mjs";
 import { startXvfb } from "./xvfb.mjs";
@@ -21,6 +22,7 @@ export { EventWindow } from "./x-display.mjs";
 const protocol = createRequire(import.meta.url)("../../service/pages/protocol.js");
 
 const helperTitle = "Vornik Helper";
+const helperApplication = "vornik-helper";
 
 export const screen = { width: 1920, height: 1080 };
 // A window for the technician's pointer and keys, clear of the helper's, which Qt places at
@@ -85,8 +87,10 @@ export class Visit {
         this.signInUrl = signInUrl;
         this.link = await HelperLink.start(url);
         this.runtimeDir = await mkdtemp(path.join(os.tmpdir(), "vornik-runtime-"));
+        this.screenReader = await ScreenReader.start(this.processes, this.runtimeDir, helperApplication);
         const env = {
             ...this.display.env,
+            ...this.screenReader.env,
             VORNIK_SERVER: this.link.url,
             XDG_RUNTIME_DIR: this.runtimeDir,
         };
@@ -142,30 +146,32 @@ export class Visit {
     async showHelper() {
         this.helperWindow = await this.display.findWindow(helperTitle);
         await this.link.waitFromHelper("hello", ofType(protocol.type.hello));
-        const connecting = await this.helperHeight();
         this.link.release();
         await this.link.waitFromService("need-code", ofType(protocol.type.needCode));
-        await this.waitForNextScreen(connecting);
+        await this.waitForScreen("Enter the reference number");
     }
 
-    async helperHeight() {
-        return (await this.display.geometry(this.helperWindow)).height;
-    }
-
-    // Every screen of the helper has a height of its own.
-    async waitForNextScreen(before) {
-        await waitFor("the helper's next screen", async () => (await this.helperHeight()) !== before);
+    // Waits until the helper's window shows the screen with that headline: the screens are
+    // told apart by what they say, as a person tells them apart.
+    async waitForScreen(headline) {
+        return this.screenReader.waitFor(`the helper to say "${headline}"`, (reading) =>
+            reading.objects.some((o) => o.role === "label" && o.name === headline),
+        );
     }
 
     async enterCode() {
         await this.display.focus(this.helperWindow);
         await this.display.type(this.code);
+        // Qt hands each key to the field only once the accessibility registry has seen it,
+        // but Return acts at once: it waits until the field holds the whole number.
+        await this.screenReader.waitFor(`the helper's field to hold ${this.code}`, (reading) =>
+            reading.objects.some((o) => o.focused && o.text.replace(/\D/g, "") === this.code),
+        );
         await this.display.key("Return");
         await this.link.waitFromHelper(
             `the code ${this.code}`,
             (m) => ofType(protocol.type.code)(m) && m.code === this.code,
         );
-        this.codeScreenHeight = await this.helperHeight();
         await this.customer
             .locator("#state", { hasText: "Vornik Helper is connected" })
             .waitFor({ timeout: stepTimeoutMs });
@@ -196,7 +202,8 @@ export class Visit {
             "the offer",
             (m) => ofType(protocol.type.offer)(m) && m.techName === techName,
         );
-        await this.waitForNextScreen(this.codeScreenHeight);
+        this.techName = techName;
+        await this.waitForScreen(`${techName} wants to control this computer`);
     }
 
     async allow() {
@@ -266,10 +273,9 @@ export class Visit {
 
     // "Stop" on the customer page.
     async customerStop() {
-        this.activeScreenHeight = await this.helperHeight();
         await this.customer.locator("#stop:enabled").click();
         const unbound = await this.link.waitFromService("unbound", ofType(protocol.type.unbound));
-        await this.waitForNextScreen(this.activeScreenHeight);
+        await this.waitForScreen("You stopped control.");
         return unbound;
     }
 
@@ -297,13 +303,12 @@ export class Visit {
     }
 
     async stopControl() {
-        this.activeScreenHeight = await this.helperHeight();
         await this.console.locator("#stop").click();
         const unbound = await this.link.waitFromService("unbound", ofType(protocol.type.unbound));
         await this.console
             .locator("#state", { hasText: "Control ended." })
             .waitFor({ timeout: stepTimeoutMs });
-        await this.waitForNextScreen(this.activeScreenHeight);
+        await this.waitForScreen(`${this.techName} stopped controlling this computer.`);
         return unbound;
     }
 

@@ -1,0 +1,130 @@
+// The helper's window read as a screen reader reads it: a private session bus with the
+// accessibility bus's launcher, and screen_reader.py answering each reading through it.
+import { writeFile } from "node:fs/promises";
+import path from "node:path";
+import { createInterface } from "node:readline";
+
+import { describeExit, waitForOutput } from "./processes.mjs";
+import { stepTimeoutMs, waitFor } from "./wait.mjs";
+
+// Only what this bus needs: no service starts on demand, so nothing of the machine's own
+// session joins it.
+function sessionBusConfig(socketFolder) {
+    return `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=${socketFolder}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+`;
+}
+
+// The machine's environment without anything that leads to the user's own session.
+function isolatedEnvironment(runtimeDir) {
+    const env = { ...process.env, XDG_RUNTIME_DIR: runtimeDir, GSETTINGS_BACKEND: "memory" };
+    for (const name of ["DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"]) {
+        delete env[name];
+    }
+    return env;
+}
+
+// What a screen reader says of an object: "push button: Allow".
+export function spoken(object) {
+    return `${object.role}: ${object.name}`;
+}
+
+export class ScreenReader {
+    #reader;
+    #lines;
+    #queue = Promise.resolve();
+    last = null;
+
+    // Starts the buses and the reader among `processes`, with their sockets in runtimeDir, for
+    // the application of that name; it is to run with env() added to its environment.
+    static async start(processes, runtimeDir, application) {
+        const config = path.join(runtimeDir, "session-bus.conf");
+        await writeFile(config, sessionBusConfig(runtimeDir));
+        const isolated = isolatedEnvironment(runtimeDir);
+        const bus = processes.start("session bus", "dbus-daemon", [
+            "--nofork",
+            "--print-address",
+            `--config-file=${config}`,
+        ], { env: isolated });
+        const [address] = await waitForOutput(bus, /^unix:\S+$/m);
+        const onBus = { ...isolated, DBUS_SESSION_BUS_ADDRESS: address };
+        processes.start("accessibility bus launcher", "/usr/libexec/at-spi-bus-launcher", [], { env: onBus });
+        const script = new URL("screen_reader.py", import.meta.url).pathname;
+        // The system's Python, which has the GObject bindings.
+        const reader = processes.start("screen reader", "/usr/bin/python3", [script, application], {
+            env: onBus,
+            stdio: ["pipe", "pipe", "pipe"],
+            inReport: false,
+        });
+        const screenReader = new ScreenReader(reader, address);
+        await screenReader.#nextLine("the screen reader to be ready");
+        return screenReader;
+    }
+
+    constructor(reader, address) {
+        this.#reader = reader;
+        this.address = address;
+        this.#lines = createInterface({ input: reader.child.stdout })[Symbol.asyncIterator]();
+    }
+
+    // What a program read by this reader adds to its environment.
+    get env() {
+        return { DBUS_SESSION_BUS_ADDRESS: this.address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON: "1" };
+    }
+
+    async #nextLine(what) {
+        const { value, done } = await this.#lines.next();
+        if (done) {
+            await this.#reader.ended;
+            throw new Error(`the screen reader ${describeExit(this.#reader.exit)} waiting for ${what}:\n${this.#reader.output}`);
+        }
+        return value;
+    }
+
+    // One reading of the application's showing window: { window: { role, name }, objects:
+    // [{ role, name, text, focused }] } in reading order, or { window: null } while there is
+    // no one showing window.
+    read() {
+        const reading = this.#queue.then(async () => {
+            this.#reader.child.stdin.write("\n");
+            this.last = JSON.parse(await this.#nextLine("a reading"));
+            return this.last;
+        });
+        this.#queue = reading.catch(() => {});
+        return reading;
+    }
+
+    // Waits until a reading of the window satisfies `check`, and returns that reading.
+    async waitFor(what, check, timeoutMs = stepTimeoutMs) {
+        try {
+            return await waitFor(
+                what,
+                async () => {
+                    const reading = await this.read();
+                    return reading.window !== null && check(reading) ? reading : undefined;
+                },
+                timeoutMs,
+            );
+        } catch (error) {
+            error.message += `; the window last read: ${this.describe(this.last)}`;
+            throw error;
+        }
+    }
+
+    // A reading as a person would hear it, for failure messages.
+    describe(reading) {
+        if (reading === null || reading.window === null) return "no window";
+        const objects = reading.objects.map((o) => spoken(o) + (o.text ? ` [${o.text}]` : ""));
+        return [spoken(reading.window), ...objects].join(" | ");
+    }
+}
