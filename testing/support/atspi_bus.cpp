@@ -169,64 +169,88 @@ AccessibilityBus::AccessibilityBus(const std::string& runtimeDirectory)
             }
         }
         sessionAddress_ = sessionBus_->readLine().trimmed().toStdString();
-        QDBusConnection session = QDBusConnection::connectToBus(
-            QString::fromStdString(sessionAddress_), sessionConnectionName_);
-        if (!session.isConnected()) throw std::runtime_error("cannot connect to the session bus");
 
         QProcessEnvironment onSession = environment;
         onSession.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                          QString::fromStdString(sessionAddress_));
         launcher_ = startDaemon(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {}, onSession,
                                 QProcess::MergedChannels);
-        if (!waitForName(session, "org.a11y.Bus")) {
-            throw std::runtime_error("the accessibility bus launcher did not come up");
-        }
-        // The launcher starts the accessibility bus for its first caller.
-        const auto address =
-            answer(session, {QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus")},
-                   "org.a11y.Bus", "GetAddress");
-        if (!address) throw std::runtime_error("the launcher gave no accessibility bus");
-        const QString accessibilityAddress = address->toString();
-        accessibility_ =
-            QDBusConnection::connectToBus(accessibilityAddress, accessibilityConnectionName_);
-        if (!accessibility_->isConnected()) {
-            throw std::runtime_error("cannot connect to the accessibility bus");
-        }
+        const QString accessibilityAddress = connectToBuses();
 
         // Started here rather than by the bus, so that it is this object's child.
         QProcessEnvironment onAccessibility = onSession;
         onAccessibility.insert(QStringLiteral("AT_SPI_BUS_ADDRESS"), accessibilityAddress);
         registry_ = startDaemon(QStringLiteral("/usr/libexec/at-spi2-registryd"), {},
                                 onAccessibility, QProcess::MergedChannels);
-        if (!waitForName(*accessibility_, registryService)) {
-            throw std::runtime_error("the accessibility registry did not come up");
-        }
-
-        receiver_ = std::make_unique<SignalReceiver>([this](const QDBusMessage& message) {
-            const QVariantList arguments = message.arguments();
-            if (arguments.size() < 2 || arguments.at(1).toInt() != 1) return;
-            const std::optional<AccessibleNode> node = readOne({message.service(), message.path()});
-            focusEvents_.push_back(node ? FocusEvent{node->role, node->name, node->description}
-                                        : FocusEvent{});
-        });
-        if (!accessibility_->connect(QString(), QString(),
-                                     QStringLiteral("org.a11y.atspi.Event.Object"),
-                                     QStringLiteral("StateChanged"), {QStringLiteral("focused")},
-                                     QString(), receiver_.get(), SLOT(received(QDBusMessage)))) {
-            throw std::runtime_error("cannot listen for focus changes");
-        }
-        // Toolkits send only the events some client has asked the registry for.
-        if (!call(
-                *accessibility_,
-                {QString::fromLatin1(registryService), QStringLiteral("/org/a11y/atspi/registry")},
-                "org.a11y.atspi.Registry", "RegisterEvent",
-                {QStringLiteral("object:state-changed:focused"), QStringList(), QString()})) {
-            throw std::runtime_error("the registry refused the focus listener");
-        }
+        listenForFocus();
     } catch (const std::runtime_error& e) {
         const std::string messages = log();
         stop();
         throw std::runtime_error(std::string(e.what()) + "\n" + messages);
+    }
+}
+
+AccessibilityBus::AccessibilityBus(const Existing& session)
+    : sessionAddress_(session.sessionBusAddress),
+      sessionConnectionName_(
+          QStringLiteral("atspi-session-%1").arg(reinterpret_cast<quintptr>(this))),
+      accessibilityConnectionName_(
+          QStringLiteral("atspi-accessibility-%1").arg(reinterpret_cast<quintptr>(this))) {
+    try {
+        connectToBuses();
+        listenForFocus();
+    } catch (const std::runtime_error&) {
+        stop();
+        throw;
+    }
+}
+
+QString AccessibilityBus::connectToBuses() {
+    QDBusConnection session = QDBusConnection::connectToBus(
+        QString::fromStdString(sessionAddress_), sessionConnectionName_);
+    if (!session.isConnected()) throw std::runtime_error("cannot connect to the session bus");
+    if (!waitForName(session, "org.a11y.Bus")) {
+        throw std::runtime_error("the accessibility bus launcher did not come up");
+    }
+    // The launcher starts the accessibility bus for its first caller.
+    const auto address =
+        answer(session, {QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus")},
+               "org.a11y.Bus", "GetAddress");
+    if (!address) throw std::runtime_error("the launcher gave no accessibility bus");
+    const QString accessibilityAddress = address->toString();
+    accessibility_ =
+        QDBusConnection::connectToBus(accessibilityAddress, accessibilityConnectionName_);
+    if (!accessibility_->isConnected()) {
+        throw std::runtime_error("cannot connect to the accessibility bus");
+    }
+    return accessibilityAddress;
+}
+
+void AccessibilityBus::listenForFocus() {
+    if (!waitForName(*accessibility_, registryService)) {
+        throw std::runtime_error("the accessibility registry did not come up");
+    }
+
+    receiver_ = std::make_unique<SignalReceiver>([this](const QDBusMessage& message) {
+        const QVariantList arguments = message.arguments();
+        if (arguments.size() < 2 || arguments.at(1).toInt() != 1) return;
+        const std::optional<AccessibleNode> node = readOne({message.service(), message.path()});
+        focusEvents_.push_back(node ? FocusEvent{node->role, node->name, node->description}
+                                    : FocusEvent{});
+    });
+    if (!accessibility_->connect(QString(), QString(),
+                                 QStringLiteral("org.a11y.atspi.Event.Object"),
+                                 QStringLiteral("StateChanged"), {QStringLiteral("focused")},
+                                 QString(), receiver_.get(), SLOT(received(QDBusMessage)))) {
+        throw std::runtime_error("cannot listen for focus changes");
+    }
+    // Toolkits send only the events some client has asked the registry for.
+    if (!call(
+            *accessibility_,
+            {QString::fromLatin1(registryService), QStringLiteral("/org/a11y/atspi/registry")},
+            "org.a11y.atspi.Registry", "RegisterEvent",
+            {QStringLiteral("object:state-changed:focused"), QStringList(), QString()})) {
+        throw std::runtime_error("the registry refused the focus listener");
     }
 }
 
@@ -277,6 +301,19 @@ std::optional<AccessibleRef> AccessibilityBus::waitForApplication(const std::str
             return false;
         },
         deadlineMs));
+    return found;
+}
+
+std::vector<AccessibleRef> AccessibilityBus::applications(const std::string& name, qint64 pid) {
+    const AccessibleRef root{QString::fromLatin1(registryService),
+                             QStringLiteral("/org/a11y/atspi/accessible/root")};
+    std::vector<AccessibleRef> found;
+    for (const AccessibleRef& application : children(root)) {
+        if (property(*accessibility_, application, "Name") == name &&
+            accessibility_->interface()->servicePid(application.service).value() == pid) {
+            found.push_back(application);
+        }
+    }
     return found;
 }
 

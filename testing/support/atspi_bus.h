@@ -35,9 +35,17 @@ class SignalReceiver;
 // stopped when this object goes.
 class AccessibilityBus {
   public:
+    // A session bus that another part of the test runs, with its launcher and registry up.
+    struct Existing {
+        std::string sessionBusAddress;
+    };
+
     // The buses' sockets and the launcher's files go into `runtimeDirectory`. Throws
     // std::runtime_error, with the daemons' messages, when a part does not come up.
     explicit AccessibilityBus(const std::string& runtimeDirectory);
+    // Reads the programs of that session; starts nothing. Throws std::runtime_error when its
+    // accessibility bus or registry cannot be reached.
+    explicit AccessibilityBus(const Existing& session);
     ~AccessibilityBus();
     AccessibilityBus(const AccessibilityBus&) = delete;
     AccessibilityBus& operator=(const AccessibilityBus&) = delete;
@@ -46,6 +54,9 @@ class AccessibilityBus {
 
     // The registered application of this name, waiting for it up to the deadline.
     std::optional<AccessibleRef> waitForApplication(const std::string& name);
+    // Every registered application of this name in process `pid`, as they are now: a Qt
+    // program on Wayland registers an empty one beside the one of its windows.
+    std::vector<AccessibleRef> applications(const std::string& name, qint64 pid);
     // The object and everything below it, none when it is gone; children that vanish while it
     // is read are left out.
     std::optional<AccessibleNode> read(const AccessibleRef& object);
@@ -55,6 +66,10 @@ class AccessibilityBus {
     std::string log() const;
 
   private:
+    // Connects to the session bus at sessionAddress_ and to the accessibility bus its
+    // launcher names; returns that bus's address.
+    QString connectToBuses();
+    void listenForFocus();
     std::optional<AccessibleNode> readOne(const AccessibleRef& object);
     std::vector<AccessibleRef> children(const AccessibleRef& object);
     void stop();

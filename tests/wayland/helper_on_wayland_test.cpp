@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/atspi_bus.h"
+#include "support/atspi_tree.h"
 #include "support/scripted_service.h"
 #include "core/input/key_codes.h"
 #include "support/wayland_stack.h"
@@ -235,6 +237,31 @@ TEST_F(HelperOnWayland, ControlsADesktopWithoutXWayland) {
     stack_->pressButton(QStringLiteral("Stop control"), helper_->processId());
     EXPECT_TRUE(probe_->waitFor(probeKey("KeyZ", false))) << probe_->seen();
     EXPECT_TRUE(service_->waitForMessage(e2e::ofType("stop")));
+}
+
+// Without XWayland too, tools that look for the program's window on the accessibility bus find
+// a frame with its title.
+TEST_F(HelperOnWayland, WithoutXWaylandTheWindowIsAFrameNamedByItsTitle) {
+    stopHelper();
+    ASSERT_NO_FATAL_FAILURE(startHelper(Window::OnWayland));
+    test::AccessibilityBus bus(test::AccessibilityBus::Existing{
+        stack_->environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")).toStdString()});
+    std::vector<std::string> windows;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            windows.clear();
+            for (const test::AccessibleRef& application :
+                 bus.applications("vornik-helper", helper_->processId())) {
+                const std::optional<test::AccessibleNode> read = bus.read(application);
+                if (!read) continue;
+                for (const test::AccessibleNode& child : read->children) {
+                    if (child.showing) windows.push_back(test::spoken(child));
+                }
+            }
+            return !windows.empty();
+        },
+        endDeadlineMs));
+    EXPECT_EQ(windows, std::vector<std::string>{"frame: Vornik Helper"});
 }
 
 // The desktop's dialog answered without control declines the visit instead of waiting.
