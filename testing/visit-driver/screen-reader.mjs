@@ -5,7 +5,10 @@ import path from "node:path";
 import { createInterface } from "node:readline";
 
 import { describeExit, waitForOutput } from "./processes.mjs";
-import { stepTimeoutMs, waitFor } from "./wait.mjs";
+import { stepTimeoutMs } from "./wait.mjs";
+
+// How often a waiting reader asks for a reading besides those the window's changes bring.
+const askAgainMs = 1000;
 
 // Only what this bus needs: no service starts on demand, so nothing of the machine's own
 // session joins it.
@@ -41,21 +44,22 @@ export function spoken(object) {
 
 export class ScreenReader {
     #reader;
-    #lines;
-    #queue = Promise.resolve();
+    #ready;
+    #waiters = new Set();
     last = null;
 
     // Starts the buses and the reader among `processes`, with their sockets in runtimeDir, for
-    // the application of that name; it is to run with env() added to its environment.
+    // the application of that name; it is to run with env added to its environment.
     static async start(processes, runtimeDir, application) {
         const config = path.join(runtimeDir, "session-bus.conf");
         await writeFile(config, sessionBusConfig(runtimeDir));
         const isolated = isolatedEnvironment(runtimeDir);
-        const bus = processes.start("session bus", "dbus-daemon", [
-            "--nofork",
-            "--print-address",
-            `--config-file=${config}`,
-        ], { env: isolated });
+        const bus = processes.start(
+            "session bus",
+            "dbus-daemon",
+            ["--nofork", "--print-address", `--config-file=${config}`],
+            { env: isolated },
+        );
         const [address] = await waitForOutput(bus, /^unix:\S+$/m);
         const onBus = { ...isolated, DBUS_SESSION_BUS_ADDRESS: address };
         processes.start("accessibility bus launcher", "/usr/libexec/at-spi-bus-launcher", [], { env: onBus });
@@ -67,14 +71,28 @@ export class ScreenReader {
             inReport: false,
         });
         const screenReader = new ScreenReader(reader, address);
-        await screenReader.#nextLine("the screen reader to be ready");
+        await screenReader.#ready;
         return screenReader;
     }
 
     constructor(reader, address) {
         this.#reader = reader;
         this.address = address;
-        this.#lines = createInterface({ input: reader.child.stdout })[Symbol.asyncIterator]();
+        // A reader that ended is reported by its exit, not by the pipe's error.
+        reader.child.stdin.on("error", () => {});
+        const lines = createInterface({ input: reader.child.stdout });
+        this.#ready = new Promise((resolve, reject) => {
+            lines.once("line", (line) => (line === "ready" ? resolve() : reject(new Error(line))));
+            reader.ended.then(() => reject(this.#ended("to be ready")));
+        });
+        lines.on("line", (line) => {
+            if (line === "ready") return;
+            this.last = JSON.parse(line);
+            for (const waiter of [...this.#waiters]) waiter.reading(this.last);
+        });
+        reader.ended.then(() => {
+            for (const waiter of [...this.#waiters]) waiter.ended();
+        });
     }
 
     // What a program read by this reader adds to its environment.
@@ -82,43 +100,46 @@ export class ScreenReader {
         return { DBUS_SESSION_BUS_ADDRESS: this.address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON: "1" };
     }
 
-    async #nextLine(what) {
-        const { value, done } = await this.#lines.next();
-        if (done) {
-            await this.#reader.ended;
-            throw new Error(`the screen reader ${describeExit(this.#reader.exit)} waiting for ${what}:\n${this.#reader.output}`);
-        }
-        return value;
+    #ended(what) {
+        return new Error(`the screen reader ${describeExit(this.#reader.exit)} waiting ${what}:\n${this.#reader.output}`);
     }
 
-    // One reading of the application's showing window: { window: { role, name }, objects:
-    // [{ role, name, text, focused }] } in reading order, or { window: null } while there is
-    // no one showing window.
-    read() {
-        const reading = this.#queue.then(async () => {
-            this.#reader.child.stdin.write("\n");
-            this.last = JSON.parse(await this.#nextLine("a reading"));
-            return this.last;
-        });
-        this.#queue = reading.catch(() => {});
-        return reading;
-    }
-
-    // Waits until a reading of the window satisfies `check`, and returns that reading.
-    async waitFor(what, check, timeoutMs = stepTimeoutMs) {
-        try {
-            return await waitFor(
-                what,
-                async () => {
-                    const reading = await this.read();
-                    return reading.window !== null && check(reading) ? reading : undefined;
+    // Waits until a reading of the application's showing window satisfies `check`, and returns
+    // it: { window: { role, name }, objects: [{ role, name, text, focused }] } in reading
+    // order. Readings come when the window changes, and one at once: only those after the
+    // call count. A reading is also asked for now and then, in case a toolkit leaves a change
+    // unannounced.
+    waitFor(what, check, timeoutMs = stepTimeoutMs) {
+        return new Promise((resolve, reject) => {
+            const ask = () => this.#reader.child.stdin.write("\n");
+            const waiter = {
+                reading: (reading) => {
+                    if (reading.window === null || !check(reading)) return;
+                    done();
+                    resolve(reading);
                 },
-                timeoutMs,
-            );
-        } catch (error) {
-            error.message += `; the window last read: ${this.describe(this.last)}`;
-            throw error;
-        }
+                ended: () => {
+                    done();
+                    reject(this.#ended(`for ${what}`));
+                },
+            };
+            const deadline = setTimeout(() => {
+                done();
+                reject(new Error(`timed out after ${timeoutMs} ms waiting for ${what}; the window last read: ${this.describe(this.last)}`));
+            }, timeoutMs);
+            const again = setInterval(ask, askAgainMs);
+            const done = () => {
+                clearTimeout(deadline);
+                clearInterval(again);
+                this.#waiters.delete(waiter);
+            };
+            if (this.#reader.exit !== null) {
+                waiter.ended();
+                return;
+            }
+            this.#waiters.add(waiter);
+            ask();
+        });
     }
 
     // A reading as a person would hear it, for failure messages.
