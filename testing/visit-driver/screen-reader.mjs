@@ -101,7 +101,8 @@ export class ScreenReader {
     }
 
     #ended(what) {
-        return new Error(`the screen reader ${describeExit(this.#reader.exit)} waiting ${what}:\n${this.#reader.output}`);
+        const exit = describeExit(this.#reader.exit);
+        return new Error(`the screen reader ${exit} waiting ${what}:\n${this.#reader.output}`);
     }
 
     // Waits until a reading of the application's showing window satisfies `check`, and returns
@@ -125,7 +126,8 @@ export class ScreenReader {
             };
             const deadline = setTimeout(() => {
                 done();
-                reject(new Error(`timed out after ${timeoutMs} ms waiting for ${what}; the window last read: ${this.describe(this.last)}`));
+                const read = this.describe(this.last);
+                reject(new Error(`timed out after ${timeoutMs} ms waiting for ${what}; the window last read: ${read}`));
             }, timeoutMs);
             const again = setInterval(ask, askAgainMs);
             const done = () => {
