@@ -34,7 +34,8 @@ constexpr std::uint32_t firstPersistingVersion = 2;
 
 constexpr std::int32_t reservedKey = 0;
 
-// Calls waiting for the one in flight; beyond this the desktop has stopped answering.
+// Calls waiting for the one in flight; beyond this the desktop has stopped answering, and only
+// releases of what is held are still taken.
 constexpr std::size_t maxQueuedCalls = 4096;
 
 constexpr uint responseSuccess = 0;
@@ -109,7 +110,8 @@ std::optional<std::uint32_t> portalProperty(const QDBusConnection& bus, const QS
 
 PortalSession::PortalSession(QDBusConnection bus)
     : bus_(std::move(bus)),
-      portalWatch_(portalService, bus_, QDBusServiceWatcher::WatchForUnregistration) {
+      portalWatch_(portalService, bus_, QDBusServiceWatcher::WatchForUnregistration),
+      queued_(maxQueuedCalls) {
     connect(&portalWatch_, &QDBusServiceWatcher::serviceUnregistered, this,
             &PortalSession::closedByDesktop);
 }
@@ -166,9 +168,8 @@ void PortalSession::deliverNow() {
     // The call's own answer, when it comes later, is then no longer the one awaited.
     if (inFlight_) inFlight_->waitForFinished();
     inFlight_ = nullptr;
-    while (!queued_.empty()) {
-        const QDBusMessage reply = bus_.call(queued_.front(), QDBus::Block, deliverDeadlineMs);
-        queued_.pop_front();
+    while (const std::optional<PortalCall> call = queued_.take()) {
+        const QDBusMessage reply = bus_.call(message(*call), QDBus::Block, deliverDeadlineMs);
         if (reply.type() == QDBusMessage::ErrorMessage &&
             reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")) {
             break;
@@ -303,7 +304,7 @@ void PortalSession::wakeDevices() {
     // mutter puts the session's virtual pointer and keyboard on the seat only with their first
     // event, which no window receives. A motion by nothing and the reserved key, which has no
     // meaning to any program, bring them up before the first real event.
-    notify(QStringLiteral("NotifyPointerMotion"), {0.0, 0.0});
+    notify({.kind = PortalCall::Kind::MoveBy});
     keyboardKeycode(reservedKey, true);
     keyboardKeycode(reservedKey, false);
 }
@@ -355,29 +356,62 @@ void PortalSession::forgetRequest() {
     requestPath_.clear();
 }
 
-bool PortalSession::notify(const QString& method, QList<QVariant> arguments, QVariantMap options) {
-    if (state_ != State::Granted || queued_.size() >= maxQueuedCalls) return false;
-    QDBusMessage call =
+bool PortalSession::notify(const PortalCall& call) {
+    if (state_ != State::Granted) return false;
+    if (!queued_.push(call)) return false;
+    if (!inFlight_) sendNext();
+    return true;
+}
+
+QDBusMessage PortalSession::message(const PortalCall& call) const {
+    QString method;
+    QVariantMap options;
+    QList<QVariant> arguments;
+    switch (call.kind) {
+        case PortalCall::Kind::MoveTo:
+            method = QStringLiteral("NotifyPointerMotionAbsolute");
+            arguments = {QVariant::fromValue<uint>(call.node), call.x, call.y};
+            break;
+        case PortalCall::Kind::MoveBy:
+            method = QStringLiteral("NotifyPointerMotion");
+            arguments = {call.x, call.y};
+            break;
+        case PortalCall::Kind::Scroll:
+            method = QStringLiteral("NotifyPointerAxis");
+            options.insert(QStringLiteral("finish"), true);
+            arguments = {call.x, call.y};
+            break;
+        case PortalCall::Kind::Button:
+            method = QStringLiteral("NotifyPointerButton");
+            arguments = {QVariant::fromValue<int>(call.code),
+                         QVariant::fromValue<uint>(call.press ? 1 : 0)};
+            break;
+        case PortalCall::Kind::Key:
+            method = QStringLiteral("NotifyKeyboardKeycode");
+            arguments = {QVariant::fromValue<int>(call.code),
+                         QVariant::fromValue<uint>(call.press ? 1 : 0)};
+            break;
+    }
+    QDBusMessage dbus =
         QDBusMessage::createMethodCall(portalService, portalPath, remoteDesktop, method);
     arguments.prepend(options);
     arguments.prepend(QVariant::fromValue(QDBusObjectPath(sessionPath_)));
-    call.setArguments(arguments);
-    queued_.push_back(std::move(call));
-    if (!inFlight_) sendNext();
-    return true;
+    dbus.setArguments(arguments);
+    return dbus;
 }
 
 // The portal handles each call on a thread of its own, so two calls in flight at once may
 // reach the desktop in either order, and a release that overtakes its press is dropped there.
 // One call at a time keeps them in order: the portal answers once it has passed a call on.
+// What waits meanwhile is coalesced by the queue, so a burst of moves costs one answer.
 void PortalSession::sendNext() {
     inFlight_ = nullptr;
-    if (queued_.empty()) {
+    const std::optional<PortalCall> call = queued_.take();
+    if (!call) {
         if (closing_) endSession(true);
         return;
     }
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(queued_.front()), this);
-    queued_.pop_front();
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message(*call)), this);
     inFlight_ = watcher;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
@@ -386,25 +420,19 @@ void PortalSession::sendNext() {
 }
 
 bool PortalSession::pointerMotionAbsolute(std::uint32_t node, double x, double y) {
-    return notify(QStringLiteral("NotifyPointerMotionAbsolute"),
-                  {QVariant::fromValue<uint>(node), x, y});
+    return notify({.kind = PortalCall::Kind::MoveTo, .node = node, .x = x, .y = y});
 }
 
 bool PortalSession::pointerButton(std::int32_t evdevButton, bool press) {
-    return notify(
-        QStringLiteral("NotifyPointerButton"),
-        {QVariant::fromValue<int>(evdevButton), QVariant::fromValue<uint>(press ? 1 : 0)});
+    return notify({.kind = PortalCall::Kind::Button, .code = evdevButton, .press = press});
 }
 
 bool PortalSession::pointerAxis(double dx, double dy) {
-    QVariantMap options;
-    options.insert(QStringLiteral("finish"), true);
-    return notify(QStringLiteral("NotifyPointerAxis"), {dx, dy}, options);
+    return notify({.kind = PortalCall::Kind::Scroll, .x = dx, .y = dy});
 }
 
 bool PortalSession::keyboardKeycode(std::int32_t evdevKey, bool press) {
-    return notify(QStringLiteral("NotifyKeyboardKeycode"),
-                  {QVariant::fromValue<int>(evdevKey), QVariant::fromValue<uint>(press ? 1 : 0)});
+    return notify({.kind = PortalCall::Kind::Key, .code = evdevKey, .press = press});
 }
 
 }  // namespace vornik

@@ -11,11 +11,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "adapters/portal/portal_call_queue.h"
 #include "adapters/portal/remote_desktop_calls.h"
 
 namespace vornik {
@@ -88,7 +88,8 @@ class PortalSession final : public QObject, public RemoteDesktopCalls {
     void endSession(bool sendClose);
     void setState(State state);
     void forgetRequest();
-    bool notify(const QString& method, QList<QVariant> arguments, QVariantMap options = {});
+    bool notify(const PortalCall& call);
+    QDBusMessage message(const PortalCall& call) const;
     void sendNext();
     // Sends what is queued and waits for each answer: for when the event loop will not run.
     void deliverNow();
@@ -108,7 +109,7 @@ class PortalSession final : public QObject, public RemoteDesktopCalls {
     std::uint64_t tokens_ = 0;
     std::uint32_t devices_ = 0;
     PortalStreams streams_;
-    std::deque<QDBusMessage> queued_;
+    PortalCallQueue queued_;
     // The input call awaiting its answer; Qt owns it, as a child of this session.
     QDBusPendingCallWatcher* inFlight_ = nullptr;
     bool closing_ = false;
