@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -229,6 +230,69 @@ TEST_F(PortalAdapterTest, PointerLocationFollowsThePointer) {
     }
     session->close();
     EXPECT_EQ(pointer.current(), std::nullopt);
+}
+
+// A network stall releases the console's queued input at once: thousands of moves, then a
+// key. Every move is taken, and waits only behind the one in flight.
+TEST_F(PortalAdapterTest, ABurstOfMovesIsCoalescedAndTheKeyAfterItArrives) {
+    auto session = grantedSession();
+    ASSERT_EQ(session->state(), PortalSession::State::Granted) << stack_->logs();
+    PortalEventSink sink(*session);
+    park(sink);
+    constexpr int burst = 10000;
+    int refused = 0;
+    for (int i = 0; i < burst - 1; ++i) {
+        const Point p{static_cast<double>(10 + i % 1200), static_cast<double>(10 + i % 700)};
+        if (!sink.post(at(EventType::MouseMoved, p))) ++refused;
+    }
+    if (!sink.post(at(EventType::MouseMoved, {777, 333}))) ++refused;
+    QElapsedTimer sinceBurst;
+    sinceBurst.start();
+    EXPECT_TRUE(sink.post(modifier("ShiftLeft", true)));
+    EXPECT_TRUE(sink.post(modifier("ShiftLeft", false)));
+    EXPECT_EQ(refused, 0);
+    // The move in flight, the last move, and Shift down and up.
+    EXPECT_LE(session->pendingCalls(), 4U);
+    EXPECT_TRUE(probe_->waitFor("motion 777 333")) << probe_->seen();
+    EXPECT_TRUE(probe_->waitFor(probeKey("ShiftLeft", true))) << probe_->seen();
+    const qint64 keyMs = sinceBurst.elapsed();
+    EXPECT_TRUE(probe_->waitFor(probeKey("ShiftLeft", false))) << probe_->seen();
+    std::printf("from the burst's last move to Shift on the client: %lld ms\n",
+                static_cast<long long>(keyMs));
+    RecordProperty("burst_to_key_ms", std::to_string(keyMs));
+}
+
+// Coalescing never moves a button or key across the moves around it: a drag held with Shift
+// still starts, drags and ends where it was asked, inside the Shift.
+TEST_F(PortalAdapterTest, ButtonsAndKeysKeepTheirPlaceAmongABurstOfMoves) {
+    auto session = grantedSession();
+    ASSERT_EQ(session->state(), PortalSession::State::Granted) << stack_->logs();
+    PortalEventSink sink(*session);
+    park(sink);
+    const auto moves = [&sink](Point from, Point to) {
+        constexpr int steps = 1000;
+        for (int i = 1; i <= steps; ++i) {
+            const double f = static_cast<double>(i) / steps;
+            EXPECT_TRUE(sink.post(
+                at(EventType::LeftMouseDragged, {std::round(from.x + (to.x - from.x) * f),
+                                                 std::round(from.y + (to.y - from.y) * f)})));
+        }
+    };
+    moves({20, 20}, {100, 120});
+    EXPECT_TRUE(sink.post(modifier("ShiftLeft", true)));
+    moves({100, 120}, {200, 220});
+    EXPECT_TRUE(sink.post(at(EventType::LeftMouseDown, {200, 220})));
+    moves({200, 220}, {600, 410});
+    EXPECT_TRUE(sink.post(at(EventType::LeftMouseUp, {600, 410})));
+    moves({600, 410}, {700, 500});
+    EXPECT_TRUE(sink.post(modifier("ShiftLeft", false)));
+    for (const std::string& line :
+         {probeKey("ShiftLeft", true), std::string("button press 1 200 220"),
+          std::string("motion 600 410"), std::string("button release 1 600 410"),
+          probeKey("ShiftLeft", false)}) {
+        EXPECT_TRUE(probe_->waitFor(line)) << "no \"" << line << "\" in order in\n"
+                                           << probe_->seen();
+    }
 }
 
 struct Refusal {
