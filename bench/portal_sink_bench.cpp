@@ -18,7 +18,7 @@
 #include "adapters/portal/portal_pointer_location.h"
 #include "adapters/portal/portal_session.h"
 #include "core/input/key_codes.h"
-#include "input_probe.h"
+#include "support/input_probe.h"
 #include "support/wayland_stack.h"
 
 namespace vornik {
@@ -122,9 +122,8 @@ BENCHMARK(portalMoveSeenByTheScreenCast)->UseRealTime()->Iterations(300);
 
 SyntheticEvent shift(bool down) {
     SyntheticEvent key;
-    key.type = EventType::FlagsChanged;
-    key.keyCode = keyCodeFor("ShiftLeft").value();
-    key.keyDown = down;
+    key.kind = down ? EventKind::KeyDown : EventKind::KeyUp;
+    key.key = keyNamed("ShiftLeft").value();
     return key;
 }
 

@@ -1,4 +1,4 @@
-#include "input_probe.h"
+#include "support/input_probe.h"
 
 #include <QDeadlineTimer>
 

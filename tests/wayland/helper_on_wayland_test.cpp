@@ -20,7 +20,7 @@
 #include "core/input/key_codes.h"
 #include "support/wayland_stack.h"
 #include "support/xvfb_server.h"
-#include "input_probe.h"
+#include "support/input_probe.h"
 #include "replayed_events.h"
 
 namespace vornik {

@@ -22,7 +22,7 @@
 #include "adapters/portal/portal_session.h"
 #include "support/wayland_stack.h"
 #include "input_holder.h"
-#include "input_probe.h"
+#include "support/input_probe.h"
 #include "replayed_events.h"
 
 namespace vornik {
@@ -243,13 +243,13 @@ TEST_F(PortalAdapterTest, ABurstOfMovesIsCoalescedAndTheKeyAfterItArrives) {
     int refused = 0;
     for (int i = 0; i < burst - 1; ++i) {
         const Point p{static_cast<double>(10 + i % 1200), static_cast<double>(10 + i % 700)};
-        if (!sink.post(at(EventType::MouseMoved, p))) ++refused;
+        if (!sink.post(at(EventKind::Move, p))) ++refused;
     }
-    if (!sink.post(at(EventType::MouseMoved, {777, 333}))) ++refused;
+    if (!sink.post(at(EventKind::Move, {777, 333}))) ++refused;
     QElapsedTimer sinceBurst;
     sinceBurst.start();
-    EXPECT_TRUE(sink.post(modifier("ShiftLeft", true)));
-    EXPECT_TRUE(sink.post(modifier("ShiftLeft", false)));
+    EXPECT_TRUE(sink.post(key("ShiftLeft", true)));
+    EXPECT_TRUE(sink.post(key("ShiftLeft", false)));
     EXPECT_EQ(refused, 0);
     // The move in flight, the last move, and Shift down and up.
     EXPECT_LE(session->pendingCalls(), 4U);
@@ -273,19 +273,20 @@ TEST_F(PortalAdapterTest, ButtonsAndKeysKeepTheirPlaceAmongABurstOfMoves) {
         constexpr int steps = 1000;
         for (int i = 1; i <= steps; ++i) {
             const double f = static_cast<double>(i) / steps;
-            EXPECT_TRUE(sink.post(
-                at(EventType::LeftMouseDragged, {std::round(from.x + (to.x - from.x) * f),
-                                                 std::round(from.y + (to.y - from.y) * f)})));
+            EXPECT_TRUE(sink.post(at(EventKind::Move,
+                                     {std::round(from.x + (to.x - from.x) * f),
+                                      std::round(from.y + (to.y - from.y) * f)},
+                                     PhysicalButton::Left)));
         }
     };
     moves({20, 20}, {100, 120});
-    EXPECT_TRUE(sink.post(modifier("ShiftLeft", true)));
+    EXPECT_TRUE(sink.post(key("ShiftLeft", true)));
     moves({100, 120}, {200, 220});
-    EXPECT_TRUE(sink.post(at(EventType::LeftMouseDown, {200, 220})));
+    EXPECT_TRUE(sink.post(at(EventKind::ButtonDown, {200, 220}, PhysicalButton::Left)));
     moves({200, 220}, {600, 410});
-    EXPECT_TRUE(sink.post(at(EventType::LeftMouseUp, {600, 410})));
+    EXPECT_TRUE(sink.post(at(EventKind::ButtonUp, {600, 410}, PhysicalButton::Left)));
     moves({600, 410}, {700, 500});
-    EXPECT_TRUE(sink.post(modifier("ShiftLeft", false)));
+    EXPECT_TRUE(sink.post(key("ShiftLeft", false)));
     for (const std::string& line :
          {probeKey("ShiftLeft", true), std::string("button press 1 200 220"),
           std::string("motion 600 410"), std::string("button release 1 600 410"),

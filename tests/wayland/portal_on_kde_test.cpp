@@ -17,7 +17,7 @@
 #include "adapters/portal/portal_session.h"
 #include "support/wayland_stack.h"
 #include "input_holder.h"
-#include "input_probe.h"
+#include "support/input_probe.h"
 #include "replayed_events.h"
 
 namespace vornik {
