@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "hosts/desktop.h"
 #include "ui/main_window.h"
+#include "ui/translations.h"
 #include "adapters/qt/termination_signals.h"
 #include "adapters/qt/qt_clock.h"
 #include "adapters/qt/qt_connection.h"
@@ -24,6 +25,8 @@ int run(int argc, char** argv, Host& host, const std::string& version,
     QApplication app(argc, argv);
     // Wayland compositors find the window's menu entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("vornik-helper"));
+    // The person's language as their system names it; English where the helper has none.
+    const std::unique_ptr<QTranslator> translation = installTranslation(QLocale::system());
     const std::unique_ptr<Desktop> desktop = host.openDesktop();
     if (!desktop) return 1;
 

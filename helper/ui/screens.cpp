@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "ui/format_code.h"
+#include "ui/translated.h"
 #include "ui/widget_kit.h"
 #include "core/session/texts.h"
 
@@ -29,6 +30,14 @@ QString shown(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The reference number in groups of three, read left to right also inside a right-to-left
+// sentence, where the groups would otherwise swap places.
+std::string shownCode(const std::string& code, const QWidget& parent) {
+    const std::string grouped = formatCode(code);
+    if (!parent.isRightToLeft()) return grouped;
+    return "\u2066" + grouped + "\u2069";  // left-to-right isolate
+}
+
 Screen statusScreen(QWidget& parent, const QString& status) {
     const Row row = makeRow(parent, "progressRow", rowSpacing);
     QLabel* message = makeLabel(*row.widget, "message", status, Tone::Primary);
@@ -38,23 +47,25 @@ Screen statusScreen(QWidget& parent, const QString& status) {
 }
 
 Screen connectingScreen(QWidget& parent) {
-    return statusScreen(parent, shown(text::connecting));
+    return statusScreen(parent, translated(text::connecting));
 }
 
 Screen needCodeScreen(const phase::NeedCode& p, QWidget& parent, const ScreenContext& context) {
     Screen screen;
     screen.items.push_back(
-        makeLabel(parent, "title", shown(text::enterCode), Tone::Primary, Weight::Headline));
+        makeLabel(parent, "title", translated(text::enterCode), Tone::Primary, Weight::Headline));
     screen.items.push_back(
-        makeLabel(parent, "explanation", shown(text::whereTheCodeIs), Tone::Secondary));
+        makeLabel(parent, "explanation", translated(text::whereTheCodeIs), Tone::Secondary));
 
     const Row row = makeRow(parent, "entryRow");
     auto* field = new QLineEdit(row.widget);
     field->setObjectName("codeField");
-    field->setAccessibleName(shown(text::codeFieldName));
+    field->setAccessibleName(translated(text::codeFieldName));
     field->setPlaceholderText(shown(text::codePlaceholder));
     field->setFont(title3Font(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
     field->setFixedWidth(codeFieldWidth);
+    // Digits are typed and read left to right in every language.
+    field->setLayoutDirection(Qt::LeftToRight);
     field->setText(fromUtf8(context.code));
     QObject::connect(field, &QLineEdit::textChanged, field,
                      [&code = context.code](const QString& text) { code = text.toStdString(); });
@@ -63,7 +74,7 @@ Screen needCodeScreen(const phase::NeedCode& p, QWidget& parent, const ScreenCon
         const std::string typed = code;
         controller.submitCode(typed);
     };
-    QPushButton* next = makeButton(*row.widget, "continueButton", shown(text::continueButton),
+    QPushButton* next = makeButton(*row.widget, "continueButton", translated(text::continueButton),
                                    ButtonSize::Regular, submit);
     row.layout->addWidget(field);
     row.layout->addWidget(next);
@@ -71,9 +82,9 @@ Screen needCodeScreen(const phase::NeedCode& p, QWidget& parent, const ScreenCon
     screen.items.push_back(row.widget);
 
     if (p.error) {
-        screen.items.push_back(makeLabel(parent, "error", fromUtf8(*p.error), Tone::Alert));
+        screen.items.push_back(makeLabel(parent, "error", translated(*p.error), Tone::Alert));
         // The field takes the focus, so a screen reader reads the error with it.
-        field->setAccessibleDescription(fromUtf8(*p.error));
+        field->setAccessibleDescription(translated(*p.error));
     }
     screen.defaultButton = next;
     screen.focus = field;
@@ -82,19 +93,19 @@ Screen needCodeScreen(const phase::NeedCode& p, QWidget& parent, const ScreenCon
 
 Screen offerScreen(const phase::Offer& p, QWidget& parent, const ScreenContext& context) {
     Screen screen;
-    QLabel* title = makeLabel(parent, "title", fromUtf8(text::wantsToControl(p.tech)),
+    QLabel* title = makeLabel(parent, "title", translated(text::wantsToControl(p.tech)),
                               Tone::Primary, Weight::Headline);
     screen.items.push_back(title);
     screen.items.push_back(makeLabel(
         parent, "explanation",
-        fromUtf8(text::offerExplanation(p.tech, p.customer, formatCode(p.code))), Tone::Secondary));
+        translated(text::offerExplanation(p.tech, p.customer, shownCode(p.code, parent))), Tone::Secondary));
 
     const Row row = makeRow(parent, "answerRow");
     QPushButton* allow =
-        makeButton(*row.widget, "allowButton", shown(text::allowButton), ButtonSize::Large,
+        makeButton(*row.widget, "allowButton", translated(text::allowButton), ButtonSize::Large,
                    [&controller = context.controller] { controller.allow(); });
     QPushButton* decline =
-        makeButton(*row.widget, "declineButton", shown(text::dontAllowButton), ButtonSize::Large,
+        makeButton(*row.widget, "declineButton", translated(text::dontAllowButton), ButtonSize::Large,
                    [&controller = context.controller] { controller.decline(); });
     row.layout->addWidget(allow);
     row.layout->addWidget(decline);
@@ -108,26 +119,26 @@ Screen offerScreen(const phase::Offer& p, QWidget& parent, const ScreenContext& 
 Screen needsPermissionScreen(QWidget& parent, const ScreenContext& context) {
     Screen screen;
     QLabel* title =
-        makeLabel(parent, "title", shown(text::oneMoreStep), Tone::Primary, Weight::Headline);
+        makeLabel(parent, "title", translated(text::oneMoreStep), Tone::Primary, Weight::Headline);
     screen.items.push_back(title);
     const bool hasSettings = context.controller.permissionHasSettings();
     QLabel* steps = makeLabel(parent, "explanation", {}, Tone::Primary);
     if (hasSettings) {
         // The only rich text: a fixed literal with no outside value in it.
         steps->setTextFormat(Qt::RichText);
-        steps->setText(shown(text::accessibilitySettingsSteps));
+        steps->setText(translated(text::accessibilitySettingsSteps));
     } else {
         steps->setTextFormat(Qt::PlainText);
-        steps->setText(shown(text::desktopDialogSteps));
+        steps->setText(translated(text::desktopDialogSteps));
     }
     screen.items.push_back(steps);
 
     const Row row = makeRow(parent, "waitRow", rowSpacing);
-    const QString waiting = shown(text::waiting);
+    const QString waiting = translated(text::waiting);
     // Where the desktop's own dialog asks, there are no settings to open.
     if (hasSettings) {
         QPushButton* settings = makeButton(
-            *row.widget, "settingsButton", shown(text::openSystemSettings), ButtonSize::Large,
+            *row.widget, "settingsButton", translated(text::openSystemSettings), ButtonSize::Large,
             [&controller = context.controller] { controller.openAccessibilitySettings(); });
         row.layout->addWidget(settings);
     }
@@ -139,7 +150,7 @@ Screen needsPermissionScreen(QWidget& parent, const ScreenContext& context) {
 }
 
 Screen startingScreen(QWidget& parent) {
-    return statusScreen(parent, shown(text::starting));
+    return statusScreen(parent, translated(text::starting));
 }
 
 Screen activeScreen(const phase::Active& p, QWidget& parent, const ScreenContext& context) {
@@ -154,23 +165,23 @@ Screen activeScreen(const phase::Active& p, QWidget& parent, const ScreenContext
                                  .arg(alertRed(parent.palette()).name())
                                  .arg(indicatorSize / 2));
     row.layout->addWidget(indicator);
-    QLabel* title = makeLabel(*row.widget, "title", fromUtf8(text::isControlling(p.tech)),
+    QLabel* title = makeLabel(*row.widget, "title", translated(text::isControlling(p.tech)),
                               Tone::Primary, Weight::Headline);
     row.layout->addWidget(title, 1);
     screen.items.push_back(row.widget);
 
     screen.items.push_back(makeLabel(parent, "explanation",
-                                     fromUtf8(text::activeExplanation(p.note)), Tone::Secondary));
+                                     translated(text::activeExplanation(p.note)), Tone::Secondary));
     // The screen is drawn anew when this line comes or goes; with the focus, a screen reader
     // reads it as it comes.
     QLabel* blocked = nullptr;
     if (!p.blocked.empty()) {
-        blocked = makeLabel(parent, "blocked", fromUtf8(p.blocked), Tone::Alert);
+        blocked = makeLabel(parent, "blocked", translated(p.blocked), Tone::Alert);
         screen.items.push_back(blocked);
     }
 
     QPushButton* stop =
-        makeButton(parent, "stopButton", shown(text::stopControlButton), ButtonSize::Large,
+        makeButton(parent, "stopButton", translated(text::stopControlButton), ButtonSize::Large,
                    [&controller = context.controller] { controller.stop(); });
     // The darker red on either theme, so the white text stays readable.
     const QColor fill = lightThemeRed;
@@ -189,13 +200,13 @@ Screen activeScreen(const phase::Active& p, QWidget& parent, const ScreenContext
 }
 
 QPushButton* quitButton(QWidget& parent, const ScreenContext& context) {
-    return makeButton(parent, "quitButton", shown(text::quitButton), ButtonSize::Regular,
+    return makeButton(parent, "quitButton", translated(text::quitButton), ButtonSize::Regular,
                       [&quit = context.quit] { quit(); });
 }
 
 Screen endedScreen(const phase::Ended& p, QWidget& parent, const ScreenContext& context) {
     Screen screen;
-    QLabel* message = makeLabel(parent, "message", fromUtf8(p.text), Tone::Primary);
+    QLabel* message = makeLabel(parent, "message", translated(p.text), Tone::Primary);
     screen.items.push_back(message);
     QPushButton* quit = quitButton(parent, context);
     screen.items.push_back({quit, Qt::AlignLeading});
@@ -206,11 +217,11 @@ Screen endedScreen(const phase::Ended& p, QWidget& parent, const ScreenContext& 
 
 Screen failedScreen(const phase::Failed& p, QWidget& parent, const ScreenContext& context) {
     Screen screen;
-    QLabel* message = makeLabel(parent, "message", fromUtf8(p.text), Tone::Alert);
+    QLabel* message = makeLabel(parent, "message", translated(p.text), Tone::Alert);
     screen.items.push_back(message);
     const Row row = makeRow(parent, "buttonRow");
     QPushButton* again =
-        makeButton(*row.widget, "tryAgainButton", shown(text::tryAgainButton), ButtonSize::Regular,
+        makeButton(*row.widget, "tryAgainButton", translated(text::tryAgainButton), ButtonSize::Regular,
                    [&controller = context.controller] { controller.start(); });
     row.layout->addWidget(again);
     row.layout->addWidget(quitButton(*row.widget, context));

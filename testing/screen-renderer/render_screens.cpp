@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     const std::vector<std::pair<const char*, Phase>> screens{
         {"connecting", phase::Connecting{}},
         {"need-code", phase::NeedCode{}},
-        {"need-code-error", phase::NeedCode{std::string(text::needsSixDigits)}},
+        {"need-code-error", phase::NeedCode{text::needsSixDigits()}},
         {"offer", phase::Offer{"Ann Example", "Bo Customer", "123456"}},
         {"needs-permission", phase::NeedsPermission{}},
         {"starting", phase::Starting{}},
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
                                  "1440",
                                  ""}},
         {"ended", phase::Ended{text::reasonText("tech-stopped", "Ann Example")}},
-        {"failed", phase::Failed{std::string(text::cantReach)}},
+        {"failed", phase::Failed{text::cantReach}},
     };
     for (const auto& [name, phase] : screens) {
         window.content().render(phase);

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "explanation=You'll find it on the Vornik page in your browser.",
                     "entryRow[codeField, continueButton=Continue]", "error"}},
         ScreenCase{"needCodeWithError",
-                   phase::NeedCode{"That reference number is not in use."},
+                   phase::NeedCode{text::outside("That reference number is not in use.")},
                    {"title=Enter the reference number",
                     "explanation=You'll find it on the Vornik page in your browser.",
                     "entryRow[codeField, continueButton=Continue]",
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"offerCustomer", phase::Offer{"Ann", "<img src=x>", "1"}, "explanation",
                    "<img src=x>"},
         MarkupCase{"offerCode", phase::Offer{"Ann", "Bo", "<u>1</u>"}, "explanation", "<u>1</u>"},
-        MarkupCase{"needCodeError", phase::NeedCode{"<i>x</i>"}, "error", "<i>x</i>"},
+        MarkupCase{"needCodeError", phase::NeedCode{text::outside("<i>x</i>")}, "error", "<i>x</i>"},
         MarkupCase{"activeTech", phase::Active{"<b>Ann</b>", "", ""}, "title", "<b>Ann</b>"},
         MarkupCase{"activeNote", phase::Active{"Ann", "<i>x</i>", ""}, "explanation", "<i>x</i>"},
         MarkupCase{
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
             phase::Active{"Ann", "", text::inputBlocked(InputBlock::ElevatedWindow, "<b>A</b>")},
             "blocked", "<b>A</b>"},
         MarkupCase{"ended", phase::Ended{"<i>x</i>"}, "message", "<i>x</i>"},
-        MarkupCase{"failed", phase::Failed{"<a href=x>y</a>"}, "message", "<a href=x>y</a>"}),
+        MarkupCase{"failed", phase::Failed{text::outside("<a href=x>y</a>")}, "message", "<a href=x>y</a>"}),
     paramName<MarkupCase>);
 
 TEST_F(WidgetTest, HeaderReadsAsOneNameInTheLargerSize) {
@@ -261,7 +261,8 @@ TEST_F(WidgetTest, ActiveScreenTellsOfDroppedInputOnlyWhileItIsDropped) {
     move();
     auto* line = find<QLabel>("blocked");
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->text().toStdString(), text::inputBlocked(InputBlock::ElevatedWindow, "Ann"));
+    EXPECT_EQ(line->text().toStdString(),
+              text::english(text::inputBlocked(InputBlock::ElevatedWindow, "Ann")));
     EXPECT_EQ(focusedName(), "blocked");
     EXPECT_NE(find("stopButton"), nullptr);
     permission.blocked.reset();
@@ -317,7 +318,7 @@ TEST_F(WidgetTest, AnErrorIsReadWithTheFieldThatHasTheFocus) {
     auto* field = find<QLineEdit>("codeField");
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(focusedName(), "codeField");
-    EXPECT_EQ(field->accessibleDescription(), QString::fromUtf8(text::needsSixDigits.data()));
+    EXPECT_EQ(field->accessibleDescription().toStdString(), "The reference number has 6 digits.");
 }
 
 // The permission screen is left out: its text belongs to each desktop's own permission step.
@@ -327,13 +328,13 @@ TEST_F(WidgetTest, NamesTheComputerTheWayThisBuildsSystemDoes) {
 #endif
     const Phase phases[] = {
         phase::Connecting{},
-        phase::NeedCode{std::string(text::needsSixDigits)},
+        phase::NeedCode{text::needsSixDigits()},
         phase::Offer{"Ann", "Bo", "123456"},
         phase::Starting{},
         phase::Active{"Ann", "main display", ""},
         phase::Ended{text::reasonText("tech-stopped", "Ann")},
-        phase::Ended{std::string(text::connectionLost)},
-        phase::Failed{std::string(text::cantReach)},
+        phase::Ended{text::connectionLost},
+        phase::Failed{text::cantReach},
     };
     for (const Phase& phase : phases) {
         content().render(phase);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "support/param_name.h"
+#include "core/session/texts.h"
 #include "widget_fixture.h"
 
 namespace vornik {
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](WidgetTest& f) {
                     ASSERT_EQ(f.published.size(), 1u);
                     EXPECT_EQ(f.published[0],
-                              Phase{phase::NeedCode{"The reference number has 6 digits."}});
+                              Phase{phase::NeedCode{text::needsSixDigits()}});
                 }},
         KeyCase{"returnOnOfferAllows", [](WidgetTest& f) { f.toOffer(); }, "", Qt::Key_Return,
                 allowed},

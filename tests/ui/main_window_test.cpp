@@ -38,7 +38,7 @@ TEST_F(WidgetTest, WindowGrowsAndShrinksWithTheText) {
 
     content().render(phase::Ended{"Done."});
     const int shortHeight = window.height();
-    content().render(phase::Ended{sentence});
+    content().render(phase::Ended{text::outside(sentence)});
     settle();
     const int longHeight = window.height();
     EXPECT_GT(longHeight, shortHeight + 3 * window.fontMetrics().height());

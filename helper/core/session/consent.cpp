@@ -38,9 +38,9 @@ void Controller::decline() {
     declineWith(text::declined);
 }
 
-void Controller::declineWith(std::string_view sentence) {
+void Controller::declineWith(Text sentence) {
     send(typeOnlyMessage(protocol::type::decline));
-    setPhase(phase::Ended{std::string(sentence)});
+    setPhase(phase::Ended{std::move(sentence)});
     close();
 }
 

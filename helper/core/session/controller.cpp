@@ -126,10 +126,10 @@ void Controller::answered(const std::weak_ptr<Connection>& from, Answer answer) 
 void Controller::connectionFailed() {
     connection_.reset();
     if (std::holds_alternative<phase::Active>(phase_)) {
-        setPhase(phase::Ended{std::string(text::connectionLost)});
+        setPhase(phase::Ended{text::connectionLost});
     } else if (!std::holds_alternative<phase::Failed>(phase_) &&
                !std::holds_alternative<phase::Ended>(phase_)) {
-        setPhase(phase::Failed{std::string(text::cantReach)});
+        setPhase(phase::Failed{text::cantReach});
     }
 }
 
@@ -158,10 +158,10 @@ void Controller::handleMessage(message::NeedCode) {
 
 void Controller::handleMessage(message::Error error) {
     if (error.retry) {
-        setPhase(phase::NeedCode{std::move(error.message)});
+        setPhase(phase::NeedCode{text::outside(std::move(error.message))});
         return;
     }
-    setPhase(phase::Failed{std::move(error.message)});
+    setPhase(phase::Failed{text::outside(std::move(error.message))});
     close();
 }
 
@@ -186,7 +186,7 @@ void Controller::handleMessage(message::Input input) {
 // Input the system drops is told on the active screen until input goes through again.
 void Controller::showInputBlock() {
     const std::optional<InputBlock> why = services_.permission.inputBlocked();
-    std::string blocked = why ? text::inputBlocked(*why, techName_) : std::string();
+    Text blocked = why ? text::inputBlocked(*why, techName_) : Text();
     const auto* active = std::get_if<phase::Active>(&phase_);
     if (!active || active->blocked == blocked) return;
     setPhase(phase::Active{active->tech, active->note, std::move(blocked)});
@@ -200,7 +200,7 @@ void Controller::handleMessage(message::Unbound unbound) {
 void Controller::submitCode(std::string_view code) {
     const std::vector<std::string_view> digits = numericCharacters(code);
     if (digits.size() != 6) {
-        setPhase(phase::NeedCode{std::string(text::needsSixDigits)});
+        setPhase(phase::NeedCode{text::needsSixDigits()});
         return;
     }
     std::string kept;

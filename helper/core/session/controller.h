@@ -98,7 +98,7 @@ class Controller : public std::enable_shared_from_this<Controller> {
     // window floats.
     void endControl();
     void permissionGranted();
-    void declineWith(std::string_view sentence);
+    void declineWith(Text sentence);
     void permissionRefused(PermissionRefusal why);
 
     ControllerServices services_;

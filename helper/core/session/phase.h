@@ -4,6 +4,8 @@
 #include <string>
 #include <variant>
 
+#include "core/session/text.h"
+
 namespace vornik {
 
 // The one piece of session state the user sees; the window draws one screen per case.
@@ -13,7 +15,7 @@ struct Connecting {
     friend bool operator==(const Connecting&, const Connecting&) = default;
 };
 struct NeedCode {
-    std::optional<std::string> error;  // absent and empty are different values
+    std::optional<Text> error;  // absent and empty are different values
     friend bool operator==(const NeedCode&, const NeedCode&) = default;
 };
 struct Offer {
@@ -33,15 +35,15 @@ struct Active {
     std::string note;
     // Why the system drops the technician's input, as the person is told; empty while it goes
     // through.
-    std::string blocked;
+    Text blocked;
     friend bool operator==(const Active&, const Active&) = default;
 };
 struct Ended {
-    std::string text;
+    Text text;
     friend bool operator==(const Ended&, const Ended&) = default;
 };
 struct Failed {
-    std::string text;
+    Text text;
     friend bool operator==(const Failed&, const Failed&) = default;
 };
 

@@ -14,7 +14,7 @@ constexpr double closeDelaySeconds = 0.3;
 void Controller::stop() {
     // Leaving control releases everything before the service hears of the stop, so nothing
     // is held once it acts on it.
-    setPhase(phase::Ended{std::string(text::stopped)});
+    setPhase(phase::Ended{text::stopped});
     send(typeOnlyMessage(protocol::type::stop));
     if (!connection_) return;
     stopping_ = connection_;

@@ -13,10 +13,18 @@ namespace vornik::text {
 
 namespace {
 
-std::string joined(std::initializer_list<std::string_view> parts) {
-    std::string text;
-    for (std::string_view part : parts) text += part;
-    return text;
+// A sentence that names the computer is written twice, once per name, so that a translation
+// can give the name the grammatical case its sentence needs.
+constexpr bool namesMac = std::string_view(VORNIK_THIS_COMPUTER) == "this Mac";
+
+constexpr std::string_view perComputer(std::string_view computer, std::string_view mac) {
+    return namesMac ? mac : computer;
+}
+
+Text named(std::string_view pattern, std::initializer_list<std::string_view> values) {
+    std::vector<std::string> args;
+    for (std::string_view value : values) args.emplace_back(value);
+    return {pattern, std::move(args)};
 }
 
 }  // namespace
@@ -25,26 +33,35 @@ std::string_view thisComputer() {
     return VORNIK_THIS_COMPUTER;
 }
 
-std::string reasonText(std::string_view reason, std::string_view tech) {
-    if (reason == protocol::reason::techStopped)
-        return joined({tech, " stopped controlling ", thisComputer(), "."});
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> sentences{{
-        {protocol::reason::customerStopped, stopped},
-        {protocol::reason::techLeft, "Screen sharing ended, so control stopped."},
-        {protocol::reason::customerOffline, "Screen sharing ended, so control stopped."},
-        {protocol::reason::customerStoppedSharing, "Screen sharing ended, so control stopped."},
-        {protocol::reason::customerReloaded, "Screen sharing ended, so control stopped."},
-        {protocol::reason::expired, "The Vornik session ended."},
-        {protocol::reason::ended, "The Vornik session ended."},
-        {protocol::reason::closedByTech, "The Vornik session ended."},
-    }};
-    for (const auto& [code, sentence] : sentences) {
-        if (reason == code) return std::string(sentence);
-    }
-    return "Control ended.";
+Text needsSixDigits() {
+    return {VORNIK_TEXT_N("The reference number has %n digits."), {}, 6};
 }
 
-std::string_view refused(PermissionRefusal why) {
+Text reasonText(std::string_view reason, std::string_view tech) {
+    if (reason == protocol::reason::techStopped)
+        return named(perComputer(VORNIK_TEXT("%1 stopped controlling this computer."),
+                                 VORNIK_TEXT("%1 stopped controlling this Mac.")),
+                     {tech});
+    constexpr Source sharingEnded =
+        VORNIK_TEXT("Screen sharing ended, so control stopped.");
+    constexpr Source sessionEnded = VORNIK_TEXT("The Vornik session ended.");
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> sentences{{
+        {protocol::reason::customerStopped, stopped},
+        {protocol::reason::techLeft, sharingEnded},
+        {protocol::reason::customerOffline, sharingEnded},
+        {protocol::reason::customerStoppedSharing, sharingEnded},
+        {protocol::reason::customerReloaded, sharingEnded},
+        {protocol::reason::expired, sessionEnded},
+        {protocol::reason::ended, sessionEnded},
+        {protocol::reason::closedByTech, sessionEnded},
+    }};
+    for (const auto& [code, sentence] : sentences) {
+        if (reason == code) return sentence;
+    }
+    return VORNIK_TEXT("Control ended.");
+}
+
+Text refused(PermissionRefusal why) {
     switch (why) {
         case PermissionRefusal::Declined:
             return declined;
@@ -56,34 +73,44 @@ std::string_view refused(PermissionRefusal why) {
     return inputNotOffered;
 }
 
-std::string inputBlocked(InputBlock why, std::string_view tech) {
+Text inputBlocked(InputBlock why, std::string_view tech) {
     switch (why) {
         case InputBlock::ElevatedWindow:
-            return joined({"Windows doesn't let ", tech,
-                           " control programs that run as administrator. To go on, click another "
-                           "window, or close that program."});
+            return named(VORNIK_TEXT("Windows doesn't let %1 control programs that run as "
+                                     "administrator. To go on, click another window, or close "
+                                     "that program."),
+                         {tech});
     }
     return {};
 }
 
-std::string wantsToControl(std::string_view tech) {
-    return joined({tech, " wants to control ", thisComputer()});
+Text wantsToControl(std::string_view tech) {
+    return named(perComputer(VORNIK_TEXT("%1 wants to control this computer"),
+                             VORNIK_TEXT("%1 wants to control this Mac")),
+                 {tech});
 }
 
-std::string offerExplanation(std::string_view tech, std::string_view customer,
-                             std::string_view code) {
-    return joined({tech, " will be able to move your mouse and type on ", thisComputer(),
-                   " until you stop it. Session for ", customer, ", reference number ", code, "."});
+Text offerExplanation(std::string_view tech, std::string_view customer, std::string_view code) {
+    return named(perComputer(VORNIK_TEXT("%1 will be able to move your mouse and type on this "
+                                         "computer until you stop it. Session for %2, reference "
+                                         "number %3."),
+                             VORNIK_TEXT("%1 will be able to move your mouse and type on this "
+                                         "Mac until you stop it. Session for %2, reference "
+                                         "number %3.")),
+                 {tech, customer, code});
 }
 
-std::string isControlling(std::string_view tech) {
-    return joined({tech, " is controlling ", thisComputer()});
+Text isControlling(std::string_view tech) {
+    return named(perComputer(VORNIK_TEXT("%1 is controlling this computer"),
+                             VORNIK_TEXT("%1 is controlling this Mac")),
+                 {tech});
 }
 
-std::string activeExplanation(std::string_view note) {
-    std::string explanation = "Click Stop control, or close this window, to stop at any time.";
-    if (!note.empty()) explanation += joined({" Controlling the ", note, "."});
-    return explanation;
+Text activeExplanation(std::string_view note) {
+    if (note.empty()) return VORNIK_TEXT("Click Stop control, or close this window, to stop at any time.");
+    return named(VORNIK_TEXT("Click Stop control, or close this window, to stop at any time. "
+                             "Controlling the %1."),
+                 {note});
 }
 
 }  // namespace vornik::text

@@ -184,7 +184,7 @@ TEST_F(ControllerTest, ARefusedPermissionDeclinesWithWhatHappened) {
             permission.refused = row.why;
             scheduler.advance(1);
         }
-        EXPECT_EQ(controller->phase(), Phase{phase::Ended{std::string(row.sentence)}});
+        EXPECT_EQ(controller->phase(), Phase{phase::Ended{row.sentence}});
         EXPECT_EQ(sentTypes(), (std::vector<std::string>{"hello", "decline"}));
         EXPECT_FALSE(controller->isPollingPermission());
         EXPECT_FALSE(controller->isConnected());

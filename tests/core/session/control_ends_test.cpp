@@ -32,19 +32,19 @@ std::vector<Cause> causes() {
          },
          phase::Ended{text::reasonText("tech-stopped", "Ann")}},
         {"stop", [](ControllerTest& t) { t.controller->stop(); },
-         phase::Ended{std::string(text::stopped)}},
+         phase::Ended{text::stopped}},
         {"connection failure", [](ControllerTest& t) { t.connectionFails(); },
-         phase::Ended{std::string(text::connectionLost)}},
+         phase::Ended{text::connectionLost}},
         {"error",
          [](ControllerTest& t) {
              t.serviceSends(R"({"type": "error", "message": "Visit closed."})");
          },
-         phase::Failed{"Visit closed."}},
+         phase::Failed{text::outside("Visit closed.")}},
         {"error with retry",
          [](ControllerTest& t) {
              t.serviceSends(R"({"type": "error", "message": "Visit closed.", "retry": true})");
          },
-         phase::NeedCode{"Visit closed."}},
+         phase::NeedCode{text::outside("Visit closed.")}},
         {"offer",
          [](ControllerTest& t) { t.serviceSends(R"({"type": "offer", "techName": "Cy"})"); },
          phase::Offer{"Cy", "", ""}},
@@ -116,7 +116,7 @@ TEST_F(ControllerTest, APermissionTheSystemTakesBackEndsControlAsAStop) {
     permission.revoke();
     sink.onPost = nullptr;
     EXPECT_TRUE(held.keys.empty());
-    EXPECT_EQ(controller->phase(), Phase{phase::Ended{std::string(text::stopped)}});
+    EXPECT_EQ(controller->phase(), Phase{phase::Ended{text::stopped}});
     EXPECT_EQ(sentTypes().back(), "stop");
     EXPECT_EQ(windowLevels.level, WindowLevel::Normal);
 

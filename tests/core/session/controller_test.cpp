@@ -74,10 +74,10 @@ TEST_F(ControllerTest, ServiceMessagesByPhase) {
          phase::Offer{"Cy", "", ""}},
         {"error with retry", needCode,
          R"({"type": "error", "message": "No such number.", "retry": true})",
-         phase::NeedCode{"No such number."}},
-        {"error", offer, R"({"type": "error", "message": "Gone."})", phase::Failed{"Gone."}},
+         phase::NeedCode{text::outside("No such number.")}},
+        {"error", offer, R"({"type": "error", "message": "Gone."})", phase::Failed{text::outside("Gone.")}},
         {"error, retry as text", needCode, R"({"type": "error", "retry": "true"})",
-         phase::Failed{"Something went wrong."}},
+         phase::Failed{text::outside("Something went wrong.")}},
         {"bound while starting", starting,
          R"({"type": "bound", "screen": {"width": 2560, "height": 1440}})",
          phase::Active{"Ann",
@@ -89,7 +89,7 @@ TEST_F(ControllerTest, ServiceMessagesByPhase) {
          phase::Offer{"Ann", "Bo", "123456"}},
         {"bound on the entry screen", needCode, R"({"type": "bound"})", phase::NeedCode{}},
         {"unbound", active, R"({"type": "unbound", "reason": "tech-stopped"})",
-         phase::Ended{"Ann stopped controlling " + computer + "."}},
+         phase::Ended{text::reasonText("tech-stopped", "Ann")}},
         {"unbound without reason", active, R"({"type": "unbound"})",
          phase::Ended{"Control ended."}},
         {"unbound before control", offer, R"({"type": "unbound", "reason": "expired"})",
@@ -116,7 +116,7 @@ TEST_F(ControllerTest, OfferNamesTheTechnicianAndComesToTheFront) {
     EXPECT_EQ(controller->phase(), Phase{(phase::Active{"A technician", "main display", ""})});
     serviceSends(R"({"type": "unbound", "reason": "tech-stopped"})");
     EXPECT_EQ(controller->phase(),
-              Phase{phase::Ended{"A technician stopped controlling " + computer + "."}});
+              Phase{phase::Ended{text::reasonText("tech-stopped", "A technician")}});
 }
 
 TEST_F(ControllerTest, ActiveControlFloatsAndReplaysInput) {
@@ -157,7 +157,7 @@ TEST_F(ControllerTest, InputTheSystemDropsIsToldUntilItGoesThroughAgain) {
     permission.blocked = InputBlock::ElevatedWindow;
     move();
     controller->stop();
-    EXPECT_EQ(controller->phase(), Phase{phase::Ended{std::string(text::stopped)}});
+    EXPECT_EQ(controller->phase(), Phase{phase::Ended{text::stopped}});
 }
 
 TEST_F(ControllerTest, InputOutsideActiveControlIsIgnored) {
@@ -195,7 +195,7 @@ TEST_F(ControllerTest, ErrorWithRetryKeepsTheConnection) {
     EXPECT_FALSE(connection().cancelledWith.has_value());
     controller->submitCode("654 321");
     EXPECT_EQ(sent().back(), (json{{"type", "code"}, {"code", "654321"}}));
-    EXPECT_EQ(controller->phase(), Phase{phase::NeedCode{"No such number."}});
+    EXPECT_EQ(controller->phase(), Phase{phase::NeedCode{text::outside("No such number.")}});
 }
 
 TEST_F(ControllerTest, ErrorWithoutRetryCloses) {
@@ -203,7 +203,7 @@ TEST_F(ControllerTest, ErrorWithoutRetryCloses) {
     serviceSends(R"({"type": "error", "message": "Gone."})");
     EXPECT_EQ(connection().cancelledWith, 1000);
     scheduler.runPending();
-    EXPECT_EQ(controller->phase(), Phase{phase::Failed{"Gone."}});
+    EXPECT_EQ(controller->phase(), Phase{phase::Failed{text::outside("Gone.")}});
 }
 
 TEST_F(ControllerTest, ConnectionFailureByPhase) {
@@ -318,7 +318,7 @@ TEST_F(ControllerTest, SubmitCode) {
         } else {
             EXPECT_EQ(connection().sent.size(), before);
             EXPECT_EQ(published,
-                      std::vector<Phase>{phase::NeedCode{"The reference number has 6 digits."}});
+                      std::vector<Phase>{phase::NeedCode{text::needsSixDigits()}});
         }
     }
 }
@@ -370,7 +370,7 @@ TEST(ReasonText, Sentences) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.reason);
-        EXPECT_EQ(text::reasonText(row.reason, row.tech), row.sentence);
+        EXPECT_EQ(text::english(text::reasonText(row.reason, row.tech)), row.sentence);
     }
 }
 
@@ -380,11 +380,41 @@ TEST(Texts, NameTheComputerTheWayItsSystemDoes) {
 #else
     EXPECT_EQ(text::thisComputer(), "this computer");
 #endif
-    EXPECT_EQ(text::wantsToControl("Ann"), "Ann wants to control " + computer);
-    EXPECT_EQ(text::isControlling("Ann"), "Ann is controlling " + computer);
-    EXPECT_EQ(text::offerExplanation("Ann", "Bo", "123 456"),
+    EXPECT_EQ(text::english(text::wantsToControl("Ann")), "Ann wants to control " + computer);
+    EXPECT_EQ(text::english(text::isControlling("Ann")), "Ann is controlling " + computer);
+    EXPECT_EQ(text::english(text::offerExplanation("Ann", "Bo", "123 456")),
               "Ann will be able to move your mouse and type on " + computer +
                   " until you stop it. Session for Bo, reference number 123 456.");
+    EXPECT_EQ(text::english(text::needsSixDigits()), "The reference number has 6 digits.");
+    EXPECT_EQ(text::english(text::activeExplanation("")),
+              "Click Stop control, or close this window, to stop at any time.");
+    EXPECT_EQ(text::english(text::activeExplanation("main display")),
+              "Click Stop control, or close this window, to stop at any time. Controlling the "
+              "main display.");
+}
+
+// Values go in after the pattern is chosen, in one pass: what a name holds is never read as
+// a place for another value.
+TEST(Texts, FillPutsEachValueInItsPlaceOnce) {
+    struct Row {
+        const char* pattern;
+        std::vector<std::string> args;
+        const char* filled;
+    };
+    const Row rows[] = {
+        {"%1 and %2", {"Ann", "Bo"}, "Ann and Bo"},
+        {"%2 before %1", {"Ann", "Bo"}, "Bo before Ann"},
+        {"%1 and %2", {"%2", "Bo"}, "%2 and Bo"},
+        {"%1!", {"%1"}, "%1!"},
+        {"%1 of %3", {"Ann"}, "Ann of %3"},
+        {"100% %", {}, "100% %"},
+        {"ends with %", {"x"}, "ends with %"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.pattern);
+        EXPECT_EQ(text::fill(row.pattern, row.args), row.filled);
+    }
+    EXPECT_EQ(text::english(text::outside("Gone %1 %n.")), "Gone %1 %n.");
 }
 
 }  // namespace

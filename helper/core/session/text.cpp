@@ -1,0 +1,40 @@
+#include "core/session/text.h"
+
+#include <cstddef>
+
+namespace vornik::text {
+
+Text outside(std::string words) {
+    return Text("%1", {std::move(words)});
+}
+
+std::string fill(std::string_view pattern, const std::vector<std::string>& args) {
+    std::string filled;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+            const auto index = static_cast<std::size_t>(pattern[i + 1] - '1');
+            if (index < args.size()) {
+                filled += args[index];
+                ++i;
+                continue;
+            }
+        }
+        filled += c;
+    }
+    return filled;
+}
+
+std::string english(const Text& text) {
+    std::string pattern = text.source;
+    if (text.count) {
+        const std::string number = std::to_string(*text.count);
+        for (std::size_t at = pattern.find("%n"); at != std::string::npos;
+             at = pattern.find("%n", at + number.size())) {
+            pattern.replace(at, 2, number);
+        }
+    }
+    return fill(pattern, text.args);
+}
+
+}  // namespace vornik::text
