@@ -31,11 +31,12 @@ QString shown(std::string_view text) {
 }
 
 // The reference number in groups of three, read left to right also inside a right-to-left
-// sentence, where the groups would otherwise swap places.
+// sentence: there the space between the groups takes the sentence's direction and the groups
+// swap places, unless a left-to-right mark on each side holds them in one left-to-right run.
 std::string shownCode(const std::string& code, const QWidget& parent) {
     const std::string grouped = formatCode(code);
     if (!parent.isRightToLeft()) return grouped;
-    return "\u2066" + grouped + "\u2069";  // left-to-right isolate
+    return "\u200E" + grouped + "\u200E";  // left-to-right marks
 }
 
 Screen statusScreen(QWidget& parent, const QString& status) {
@@ -244,12 +245,14 @@ QWidget* buildHeader(QWidget& parent) {
     const QPalette& palette = parent.palette();
     // The only other rich text: a fixed literal with no outside value in it.
     header->setTextFormat(Qt::RichText);
+    // The name is Latin, so a right-to-left window says its direction for it to mirror.
     header->setText(
-        QStringLiteral("<span style=\"color: %1\"><b>Vor<span style=\"color: %2\">ni</span>k</b>"
-                       "</span><span style=\"color: %3\"> Helper</span>")
+        QStringLiteral("<div dir=\"%4\"><span style=\"color: %1\"><b>Vor<span style=\"color: "
+                       "%2\">ni</span>k</b></span><span style=\"color: %3\"> Helper</span></div>")
             .arg(palette.color(QPalette::WindowText).name(QColor::HexArgb),
                  palette.color(QPalette::Highlight).name(QColor::HexArgb),
-                 palette.color(QPalette::PlaceholderText).name(QColor::HexArgb)));
+                 palette.color(QPalette::PlaceholderText).name(QColor::HexArgb),
+                 parent.isRightToLeft() ? QStringLiteral("rtl") : QStringLiteral("ltr")));
     return header;
 }
 
