@@ -1,6 +1,8 @@
 // Renders every screen of the window, as the program draws it, into PNG files for the README.
-// Usage: render-screens OUTPUT_DIRECTORY (run it on an X display, e.g. under Xvfb).
+// Usage: render-screens OUTPUT_DIRECTORY [LANGUAGE] (run it on an X display, e.g. under Xvfb),
+// LANGUAGE one of the shipped translations ("de", "ar", "pseudo"); English without it.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +13,7 @@
 
 #include "ui/content_view.h"
 #include "ui/main_window.h"
+#include "ui/translations.h"
 #include "fakes/fake_event_sink.h"
 #include "fakes/fake_system.h"
 #include "core/session/controller.h"
@@ -19,9 +22,17 @@
 int main(int argc, char** argv) {
     using namespace vornik;
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: render-screens OUTPUT_DIRECTORY\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: render-screens OUTPUT_DIRECTORY [LANGUAGE]\n");
         return 2;
+    }
+    std::unique_ptr<QTranslator> translation;
+    if (argc == 3) {
+        translation = installTranslation(QString::fromLocal8Bit(argv[2]));
+        if (!translation) {
+            std::fprintf(stderr, "render-screens: no translation %s\n", argv[2]);
+            return 2;
+        }
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
 
