@@ -2,6 +2,7 @@
 
 (() => {
     const { type, reason } = vornikProtocol;
+    const texts = vornikCustomerTexts;
     const codeView = document.getElementById("code");
     const nameField = document.getElementById("name");
     const stateView = document.getElementById("state");
@@ -10,17 +11,9 @@
     const attachedView = document.getElementById("attached");
     const refusedView = document.getElementById("refused");
 
-    const reasons = {
-        [reason.techStopped]: "The technician stopped control.",
-        [reason.techLeft]: "The technician left.",
-        [reason.helperStopped]: "You stopped control in Vornik Helper.",
-        [reason.customerStopped]: "You stopped control.",
-        [reason.customerStoppedSharing]: "Screen sharing ended, so control stopped.",
-        [reason.declined]: "You didn't allow control.",
-        [reason.helperLeft]: "Vornik Helper disconnected.",
-        [reason.customerLeft]: "This page lost its connection.",
-        [reason.expired]: "The visit expired.",
-    };
+    const reasons = Object.fromEntries(
+        Object.entries(texts.reasons).map(([name, sentence]) => [reason[name], sentence]),
+    );
 
     const url = new URL("/ws/customer", location.href);
     url.protocol = url.protocol === "https:" ? "wss:" : "ws:";
@@ -63,7 +56,7 @@
     }
 
     function technician(message) {
-        return typeof message.techName === "string" ? message.techName : "The technician";
+        return typeof message.techName === "string" ? message.techName : texts.technician;
     }
 
     function closePeer() {
@@ -147,17 +140,17 @@
     }
 
     function now() {
-        return new Date().toLocaleTimeString([], { hour: "2-digit", minute: "2-digit" });
+        return new Date().toLocaleTimeString(texts.lang, { hour: "2-digit", minute: "2-digit" });
     }
 
     // So that a customer sees a connection they did not make.
     function showAttachment(state) {
         if (state === "helper" && !attached) {
             attached = true;
-            attachedView.textContent = "Vornik Helper connected at " + now() + ".";
+            attachedView.textContent = texts.helperConnectedAt(now());
         } else if (state === "waiting" && attached) {
             attached = false;
-            attachedView.textContent = "Vornik Helper disconnected at " + now() + ".";
+            attachedView.textContent = texts.helperDisconnectedAt(now());
         }
     }
 
@@ -167,24 +160,20 @@
         showAttachment(message.state);
         switch (message.state) {
             case "waiting":
-                stateView.textContent = "Waiting for Vornik Helper. Type the number above into it.";
+                stateView.textContent = texts.waiting;
                 break;
             case "helper":
-                stateView.textContent = "Vornik Helper is connected. Waiting for the technician.";
+                stateView.textContent = texts.helperConnected;
                 break;
             case "asking":
-                stateView.textContent =
-                    technician(message) + " asks to control this computer. Answer in Vornik Helper.";
+                stateView.textContent = texts.asking(technician(message));
                 break;
             case "control":
-                stateView.textContent = technician(message) + " is controlling this computer.";
+                stateView.textContent = texts.controlling(technician(message));
                 break;
             case "ended":
                 ended = true;
-                stateView.textContent =
-                    "The visit ended. " +
-                    (reasons[message.reason] || "") +
-                    " Reload this page to start a new visit.";
+                stateView.textContent = texts.ended(reasons[message.reason] || "");
                 nameField.disabled = true;
                 shareButton.disabled = true;
                 stopSharing();
@@ -215,8 +204,7 @@
         } else if (message.type === type.signal) {
             signals = signals.then(() => applySignal(message)).catch(() => {});
         } else if (message.type === type.helperRefused) {
-            refusedView.textContent =
-                "At " + now() + " another Vornik Helper tried to use this number and was refused.";
+            refusedView.textContent = texts.refusedAt(now());
         }
     });
     socket.addEventListener("close", () => {
@@ -224,8 +212,7 @@
         stopButton.disabled = true;
         stopSharing();
         if (!ended) {
-            stateView.textContent =
-                "The connection to Vornik was lost. Reload this page to start a new visit.";
+            stateView.textContent = texts.lost;
         }
     });
     nameField.addEventListener("input", sendName);

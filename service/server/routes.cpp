@@ -129,6 +129,8 @@ void addRoutes(QHttpServer& http, SignIn& signIn, bool secure) {
                });
     http.route("/customer.js", get,
                [] { return page("customer.js", "text/javascript; charset=utf-8"); });
+    http.route("/customer-texts.js", get,
+               [] { return page("customer-texts.js", "text/javascript; charset=utf-8"); });
     http.route("/tech.js", get, [] { return page("tech.js", "text/javascript; charset=utf-8"); });
     http.route("/peer.js", get, [] { return page("peer.js", "text/javascript; charset=utf-8"); });
     http.route("/protocol.js", get,
