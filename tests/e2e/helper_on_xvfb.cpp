@@ -77,15 +77,17 @@ void HelperOnXvfb::launchHelper(const std::vector<std::string>& wrapper) {
     ASSERT_TRUE(service_.listen());
     std::vector<std::string> command = wrapper;
     command.emplace_back(VORNIK_HELPER_PATH);
-    helper_.emplace(command, Environment{{"DISPLAY", server_->displayName()},
-                                         {"VORNIK_SERVER", service_.url()},
-                                         {"XDG_RUNTIME_DIR", runtimeDirectory_.path()},
-                                         {"DBUS_SESSION_BUS_ADDRESS", bus_->sessionBusAddress()},
-                                         {"AT_SPI_BUS_ADDRESS", std::nullopt},
-                                         {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
-                                         {"QT_QPA_PLATFORM", std::nullopt},
-                                         {"LSAN_OPTIONS", leakOptions()},
-                                         {"ASAN_OPTIONS", sanitizerOptions()}});
+    Environment environment{{"DISPLAY", server_->displayName()},
+                            {"VORNIK_SERVER", service_.url()},
+                            {"XDG_RUNTIME_DIR", runtimeDirectory_.path()},
+                            {"DBUS_SESSION_BUS_ADDRESS", bus_->sessionBusAddress()},
+                            {"AT_SPI_BUS_ADDRESS", std::nullopt},
+                            {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
+                            {"QT_QPA_PLATFORM", std::nullopt},
+                            {"LSAN_OPTIONS", leakOptions()},
+                            {"ASAN_OPTIONS", sanitizerOptions()}};
+    for (const auto& [name, value] : locale_) environment[name] = value;
+    helper_.emplace(command, environment);
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
             window_ = findWindowTitled(display(), windowTitle);

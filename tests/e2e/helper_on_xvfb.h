@@ -48,6 +48,9 @@ class HelperOnXvfb {
     // registry has answered for it, but Return acts through a shortcut at once.
     void typeAndSubmit(std::string_view typed, const std::string& holds);
 
+    // The locale the helper runs in: the variables a suite sets over the environment's.
+    Environment locale_;
+
     static inline std::unique_ptr<test::XvfbServer> server_;
     static inline std::string startError_;
 
