@@ -183,6 +183,7 @@
     }
 
     socket.addEventListener("open", () => {
+        send({ type: type.language, language: texts.lang });
         sendScreen();
         if (nameField.value.trim() !== "") sendName();
         shareButton.disabled = false;

@@ -24,6 +24,7 @@ const vornikProtocol = (() => {
         state: "state",
         helperRefused: "helper-refused",
         name: "name",
+        language: "language",
         screen: "screen",
         sharing: "sharing",
         reloading: "reloading",
@@ -59,6 +60,7 @@ const vornikProtocol = (() => {
         fromCustomer: list(
             type.screen,
             type.name,
+            type.language,
             type.sharing,
             type.signal,
             type.stop,

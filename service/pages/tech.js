@@ -62,6 +62,18 @@
         return code.slice(0, 3) + " " + code.slice(3);
     }
 
+    // The customer's language by its English name ("German"), so the technician knows which
+    // one the customer reads; the tag itself where the browser has no name for it.
+    const languageNames = new Intl.DisplayNames(["en"], { type: "language", fallback: "code" });
+    function languageName(tag) {
+        if (typeof tag !== "string" || tag === "") return "";
+        try {
+            return languageNames.of(tag);
+        } catch {
+            return tag;
+        }
+    }
+
     function visitItem(visit) {
         const item = document.createElement("li");
         const number = document.createElement("span");
@@ -70,6 +82,9 @@
         const customer = document.createElement("span");
         customer.className = "customer";
         customer.textContent = visit.customer;
+        const language = document.createElement("span");
+        language.className = "language";
+        language.textContent = languageName(visit.language);
         const state = document.createElement("span");
         state.className = "visit-state";
         state.textContent = visitStates[visit.state] || "";
@@ -78,7 +93,7 @@
         request.textContent = "Request control";
         request.dataset.code = visit.code;
         request.disabled = session !== null || visit.state !== "helper";
-        item.append(number, customer, state, request);
+        item.append(number, customer, language, state, request);
         return item;
     }
 

@@ -195,6 +195,20 @@ std::optional<QString> readName(const QJsonValue& value) {
     return name;
 }
 
+std::optional<QString> readLanguage(const QJsonValue& value) {
+    if (!value.isString()) return std::nullopt;
+    const QString tag = value.toString();
+    if (tag.isEmpty() || tag.size() > maxLanguageLength) return std::nullopt;
+    const auto letter = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    };
+    if (!letter(tag.front())) return std::nullopt;
+    for (const QChar c : tag) {
+        if (!letter(c) && !(c >= u'0' && c <= u'9') && c != u'-') return std::nullopt;
+    }
+    return tag;
+}
+
 std::optional<QString> readLabel(const QJsonValue& value) {
     if (!value.isString()) return std::nullopt;
     const QString label = value.toString();

@@ -34,6 +34,11 @@ std::optional<QString> readCode(const QJsonValue& value);
 constexpr int maxNameLength = 64;
 std::optional<QString> readName(const QJsonValue& value);
 
+// A language tag as a browser gives it ("de", "pt-BR"): ASCII letters, digits and hyphens,
+// starting with a letter, at most `maxLanguageLength` characters.
+constexpr int maxLanguageLength = 35;
+std::optional<QString> readLanguage(const QJsonValue& value);
+
 // Short printable ASCII, such as a platform or version string.
 std::optional<QString> readLabel(const QJsonValue& value);
 

@@ -13,8 +13,10 @@ QJsonObject screenObject(ScreenSize screen) {
 }
 
 QJsonObject listedObject(const ListedVisit& visit) {
-    return QJsonObject{
+    QJsonObject listed{
         {"code", visit.code}, {"customer", visit.customerName}, {"state", visit.state}};
+    if (!visit.customerLanguage.isEmpty()) listed.insert("language", visit.customerLanguage);
+    return listed;
 }
 
 }  // namespace

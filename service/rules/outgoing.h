@@ -39,6 +39,8 @@ struct ListedVisit {
     QString code;
     QString customerName;
     QString state;
+    // Listed once the customer page told it.
+    QString customerLanguage;
 };
 // Every open visit, for a console that joins.
 QJsonObject visitList(const std::vector<ListedVisit>& visits);

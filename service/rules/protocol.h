@@ -27,6 +27,7 @@ inline constexpr char visit[] = "visit";
 inline constexpr char state[] = "state";
 inline constexpr char helperRefused[] = "helper-refused";
 inline constexpr char name[] = "name";
+inline constexpr char language[] = "language";
 inline constexpr char screen[] = "screen";
 inline constexpr char sharing[] = "sharing";
 inline constexpr char reloading[] = "reloading";
@@ -43,8 +44,9 @@ inline constexpr const char* fromHelper[]{type::hello,   type::code, type::bind,
                                           type::decline, type::stop, type::pointer};
 inline constexpr const char* toHelper[]{type::needCode, type::error, type::offer,
                                         type::bound,    type::input, type::unbound};
-inline constexpr const char* fromCustomer[]{type::screen, type::name, type::sharing,
-                                            type::signal, type::stop, type::reloading};
+inline constexpr const char* fromCustomer[]{type::screen, type::name,      type::language,
+                                            type::sharing, type::signal, type::stop,
+                                            type::reloading};
 inline constexpr const char* toCustomer[]{type::ice, type::visit, type::state, type::signal,
                                           type::helperRefused};
 inline constexpr const char* fromConsole[]{type::request, type::input, type::signal, type::stop};

@@ -26,6 +26,8 @@ class Visit {
     std::optional<PeerId> console() const { return console_; }
 
     QString customerName;
+    // The customer page's language, empty until it tells.
+    QString customerLanguage;
     QString techName;
     ScreenSize screen;
     bool sharing = false;

@@ -137,6 +137,12 @@ void Visits::customerMessage(Outcome& out, const QString& code, const QJsonObjec
         visit.customerName = name->isEmpty() ? defaultCustomerName() : *name;
         touch(visit);
         publishChange(out, code, visit);
+    } else if (type == protocol::type::language) {
+        const std::optional<QString> language = readLanguage(message.value(u"language"));
+        if (!language) return;
+        visit.customerLanguage = *language;
+        touch(visit);
+        publishChange(out, code, visit);
     } else if (type == protocol::type::screen) {
         const std::optional<ScreenSize> size = readScreenSize(message);
         if (!size) return;
@@ -401,7 +407,7 @@ QJsonObject Visits::visitList() const {
 }
 
 ListedVisit Visits::listed(const QString& code, const Visit& visit) {
-    return {code, visit.customerName, stateName(visit.state)};
+    return {code, visit.customerName, stateName(visit.state), visit.customerLanguage};
 }
 
 void Visits::publishChange(Outcome& out, const QString& code, const Visit& visit) const {

@@ -13,11 +13,13 @@ const { launchChromium } = await import(new URL("chromium.mjs", visitFolder).hre
 const processes = new Processes();
 let browser;
 let customerUrl;
+let signInUrl;
 
 before(async () => {
     const service = processes.start("vornik-service", setting("VORNIK_SERVICE"), ["--listen", "127.0.0.1:0"]);
     const [, url] = await waitForOutput(service, /listening on (http:\/\/\S+)/);
     customerUrl = new URL("/", url).href;
+    [, signInUrl] = await waitForOutput(service, /technician sign-in: (\S+)/);
     browser = await launchChromium({ captureSource: "Entire screen" });
 });
 
@@ -81,6 +83,15 @@ test("a German browser reads the customer page in German", async (t) => {
         .locator("#state", { hasText: "Warten auf Vornik Helper. Geben Sie dort die Nummer oben ein." })
         .waitFor();
     await page.screenshot({ path: path.join(setting("VORNIK_PAGES_DIR"), "customer-de.png") });
+
+    // The console stays English and names the customer's language in its list.
+    const code = await page.locator("#code").textContent();
+    const consoleContext = await browser.newContext({ locale: "en-US" });
+    t.after(() => consoleContext.close());
+    const consolePage = await consoleContext.newPage();
+    await consolePage.goto(signInUrl);
+    const item = consolePage.locator("#visits li", { has: consolePage.locator(".number", { hasText: code }) });
+    await item.locator(".language", { hasText: /^German$/ }).waitFor();
 });
 
 test("an Arabic browser gets the page right to left with the number left to right", async (t) => {

@@ -215,6 +215,33 @@ TEST(ReadLabel, WantsShortPrintableAscii) {
     EXPECT_EQ(readLabel(QJsonValue(1)), std::nullopt);
 }
 
+TEST(ReadLanguage, WantsATagOfLettersDigitsAndHyphens) {
+    struct Row {
+        QJsonValue value;
+        std::optional<QString> read;
+    };
+    const Row rows[] = {
+        {QJsonValue("de"), QStringLiteral("de")},
+        {QJsonValue("pt-BR"), QStringLiteral("pt-BR")},
+        {QJsonValue("zh-Hant-TW"), QStringLiteral("zh-Hant-TW")},
+        {QJsonValue("es-419"), QStringLiteral("es-419")},
+        {QJsonValue(QString(35, u'a')), QString(35, u'a')},
+        {QJsonValue(QString(36, u'a')), std::nullopt},
+        {QJsonValue(""), std::nullopt},
+        {QJsonValue("-de"), std::nullopt},
+        {QJsonValue("1de"), std::nullopt},
+        {QJsonValue("de DE"), std::nullopt},
+        {QJsonValue("de_DE"), std::nullopt},
+        {QJsonValue("<b>de</b>"), std::nullopt},
+        {QJsonValue(QStringLiteral("d\u00e9")), std::nullopt},
+        {QJsonValue(5), std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value.toString().toStdString());
+        EXPECT_EQ(readLanguage(row.value), row.read);
+    }
+}
+
 TEST(ReadSignal, KeepsWellFormedDescriptionsAndCandidatesOfTheirSender) {
     constexpr auto customer = SignalSender::Customer;
     constexpr auto console = SignalSender::Console;
