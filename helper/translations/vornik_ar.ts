@@ -158,5 +158,13 @@
         <source>Click Stop control, or close this window, to stop at any time. Controlling the %1.</source>
         <translation>انقر «إيقاف التحكم» أو أغلق هذه النافذة للإيقاف في أي وقت. الشاشة المُتحكَّم بها: %1.</translation>
     </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the main display.</source>
+        <translation>انقر «إيقاف التحكم» أو أغلق هذه النافذة للإيقاف في أي وقت. الشاشة المُتحكَّم بها: الشاشة الرئيسية.</translation>
+    </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the display %1.</source>
+        <translation>انقر «إيقاف التحكم» أو أغلق هذه النافذة للإيقاف في أي وقت. الشاشة المُتحكَّم بها: الشاشة ذات الأبعاد ‎%1‎.</translation>
+    </message>
 </context>
 </TS>

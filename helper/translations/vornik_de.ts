@@ -154,5 +154,13 @@
         <source>Click Stop control, or close this window, to stop at any time. Controlling the %1.</source>
         <translation>Klicken Sie auf „Steuerung beenden“ oder schließen Sie dieses Fenster, um jederzeit aufzuhören. Gesteuert wird: %1.</translation>
     </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the main display.</source>
+        <translation>Klicken Sie auf „Steuerung beenden“ oder schließen Sie dieses Fenster, um jederzeit aufzuhören. Gesteuert wird der Hauptbildschirm.</translation>
+    </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the display %1.</source>
+        <translation>Klicken Sie auf „Steuerung beenden“ oder schließen Sie dieses Fenster, um jederzeit aufzuhören. Gesteuert wird der Bildschirm mit %1.</translation>
+    </message>
 </context>
 </TS>

@@ -154,5 +154,13 @@
         <source>Click Stop control, or close this window, to stop at any time. Controlling the %1.</source>
         <translation>Haga clic en Detener el control, o cierre esta ventana, para detenerlo en cualquier momento. Se controla: %1.</translation>
     </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the main display.</source>
+        <translation>Haga clic en Detener el control, o cierre esta ventana, para detenerlo en cualquier momento. Se controla la pantalla principal.</translation>
+    </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the display %1.</source>
+        <translation>Haga clic en Detener el control, o cierre esta ventana, para detenerlo en cualquier momento. Se controla la pantalla de %1.</translation>
+    </message>
 </context>
 </TS>

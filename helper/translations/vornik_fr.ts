@@ -154,5 +154,13 @@
         <source>Click Stop control, or close this window, to stop at any time. Controlling the %1.</source>
         <translation>Cliquez sur Arrêter le contrôle, ou fermez cette fenêtre, pour arrêter à tout moment. Écran contrôlé : %1.</translation>
     </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the main display.</source>
+        <translation>Cliquez sur Arrêter le contrôle, ou fermez cette fenêtre, pour arrêter à tout moment. Écran contrôlé : l’écran principal.</translation>
+    </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the display %1.</source>
+        <translation>Cliquez sur Arrêter le contrôle, ou fermez cette fenêtre, pour arrêter à tout moment. Écran contrôlé : l’écran de %1.</translation>
+    </message>
 </context>
 </TS>

@@ -155,5 +155,13 @@
         <source>Click Stop control, or close this window, to stop at any time. Controlling the %1.</source>
         <translation>Kliknij Zatrzymaj sterowanie lub zamknij to okno, aby w każdej chwili przerwać. Sterowany ekran: %1.</translation>
     </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the main display.</source>
+        <translation>Kliknij Zatrzymaj sterowanie lub zamknij to okno, aby w każdej chwili przerwać. Sterowany ekran: ekran główny.</translation>
+    </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the display %1.</source>
+        <translation>Kliknij Zatrzymaj sterowanie lub zamknij to okno, aby w każdej chwili przerwać. Sterowany ekran: ekran %1.</translation>
+    </message>
 </context>
 </TS>

@@ -154,5 +154,13 @@
         <source>Click Stop control, or close this window, to stop at any time. Controlling the %1.</source>
         <translation>[Çlîçk Štöp çöñtŕöl, öŕ çlösé thîs wîñdöw, tö stöp åt åñý tîmé. Çöñtŕöllîñg thé %1. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋ]</translation>
     </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the main display.</source>
+        <translation>[Çlîçk Štöp çöñtŕöl, öŕ çlösé thîs wîñdöw, tö stöp åt åñý tîmé. Çöñtŕöllîñg thé måîñ dîsplåý. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ]</translation>
+    </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the display %1.</source>
+        <translation>[Çlîçk Štöp çöñtŕöl, öŕ çlösé thîs wîñdöw, tö stöp åt åñý tîmé. Çöñtŕöllîñg thé dîsplåý %1. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋ]</translation>
+    </message>
 </context>
 </TS>

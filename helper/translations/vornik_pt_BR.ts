@@ -154,5 +154,13 @@
         <source>Click Stop control, or close this window, to stop at any time. Controlling the %1.</source>
         <translation>Clique em Parar o controle, ou feche esta janela, para parar a qualquer momento. Controlando: %1.</translation>
     </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the main display.</source>
+        <translation>Clique em Parar o controle, ou feche esta janela, para parar a qualquer momento. Controlando a tela principal.</translation>
+    </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the display %1.</source>
+        <translation>Clique em Parar o controle, ou feche esta janela, para parar a qualquer momento. Controlando a tela de %1.</translation>
+    </message>
 </context>
 </TS>

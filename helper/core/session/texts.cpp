@@ -107,7 +107,18 @@ Text isControlling(std::string_view tech) {
 }
 
 Text activeExplanation(std::string_view note) {
-    if (note.empty()) return VORNIK_TEXT("Click Stop control, or close this window, to stop at any time.");
+    if (note.empty())
+        return VORNIK_TEXT("Click Stop control, or close this window, to stop at any time.");
+    // The injector's notes name the main display, or a display by its size ("display
+    // 2560×1440"); each has a sentence of its own so that the whole sentence translates.
+    if (note == "main display")
+        return VORNIK_TEXT("Click Stop control, or close this window, to stop at any time. "
+                           "Controlling the main display.");
+    constexpr std::string_view bySize = "display ";
+    if (note.starts_with(bySize))
+        return named(VORNIK_TEXT("Click Stop control, or close this window, to stop at any "
+                                 "time. Controlling the display %1."),
+                     {note.substr(bySize.size())});
     return named(VORNIK_TEXT("Click Stop control, or close this window, to stop at any time. "
                              "Controlling the %1."),
                  {note});

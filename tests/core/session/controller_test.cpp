@@ -388,9 +388,11 @@ TEST(Texts, NameTheComputerTheWayItsSystemDoes) {
     EXPECT_EQ(text::english(text::needsSixDigits()), "The reference number has 6 digits.");
     EXPECT_EQ(text::english(text::activeExplanation("")),
               "Click Stop control, or close this window, to stop at any time.");
-    EXPECT_EQ(text::english(text::activeExplanation("main display")),
-              "Click Stop control, or close this window, to stop at any time. Controlling the "
-              "main display.");
+    for (const char* note : {"main display", "display 2560\u00D7" "1440", "left panel"}) {
+        EXPECT_EQ(text::english(text::activeExplanation(note)),
+                  "Click Stop control, or close this window, to stop at any time. Controlling the " +
+                      std::string(note) + ".");
+    }
 }
 
 // Values go in after the pattern is chosen, in one pass: what a name holds is never read as
