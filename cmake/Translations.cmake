@@ -9,10 +9,14 @@ set(VORNIK_TRANSLATIONS_DIR "${PROJECT_SOURCE_DIR}/helper/translations")
 # Every language the helper ships, and the pseudo-language that catches a text too long for
 # the window before a real language meets it.
 set(VORNIK_LANGUAGES de fr es pt_BR pl ar)
-set(VORNIK_TRANSLATION_FILES)
-foreach(language IN LISTS VORNIK_LANGUAGES ITEMS pseudo)
-    list(APPEND VORNIK_TRANSLATION_FILES "${VORNIK_TRANSLATIONS_DIR}/vornik_${language}.ts")
+set(VORNIK_SHIPPED_TRANSLATION_FILES)
+foreach(language IN LISTS VORNIK_LANGUAGES)
+    list(APPEND VORNIK_SHIPPED_TRANSLATION_FILES "${VORNIK_TRANSLATIONS_DIR}/vornik_${language}.ts")
 endforeach()
+# The pseudo-language is for the tests and the screenshot renderer only; the program ships
+# without it.
+set(VORNIK_PSEUDO_TRANSLATION_FILE "${VORNIK_TRANSLATIONS_DIR}/vornik_pseudo.ts")
+set(VORNIK_TRANSLATION_FILES ${VORNIK_SHIPPED_TRANSLATION_FILES} "${VORNIK_PSEUDO_TRANSLATION_FILE}")
 # The files that hold the helper's texts, and how lupdate recognises their mark.
 set(VORNIK_TEXT_SOURCES
     "${PROJECT_SOURCE_DIR}/helper/core/session/texts.h"

@@ -13,8 +13,8 @@ namespace vornik {
 // own language, left to right. The translation is in effect while the result lives.
 std::unique_ptr<QTranslator> installTranslation(const QLocale& locale);
 
-// The same for one shipped translation by its file's name ("de", "ar", "pseudo"); an unknown
-// name installs none.
+// The same for one translation by its file's name ("de", "ar", or "pseudo" where the tests'
+// pseudo-language is linked in); an unknown name installs none.
 std::unique_ptr<QTranslator> installTranslation(const QString& name);
 
 }  // namespace vornik
