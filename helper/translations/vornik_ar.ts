@@ -92,14 +92,14 @@
         <translation>إعادة المحاولة</translation>
     </message>
     <message numerus="yes">
-        <source>The reference number has %n digits.</source>
+        <source>The reference number has %Ln digits.</source>
         <translation>
             <numerusform>الرقم المرجعي لا يتكوّن من أي رقم.</numerusform>
             <numerusform>الرقم المرجعي يتكوّن من رقم واحد.</numerusform>
             <numerusform>الرقم المرجعي يتكوّن من رقمين.</numerusform>
-            <numerusform>الرقم المرجعي يتكوّن من %n أرقام.</numerusform>
-            <numerusform>الرقم المرجعي يتكوّن من %n رقمًا.</numerusform>
-            <numerusform>الرقم المرجعي يتكوّن من %n رقم.</numerusform>
+            <numerusform>الرقم المرجعي يتكوّن من %Ln أرقام.</numerusform>
+            <numerusform>الرقم المرجعي يتكوّن من %Ln رقمًا.</numerusform>
+            <numerusform>الرقم المرجعي يتكوّن من %Ln رقم.</numerusform>
         </translation>
     </message>
     <message>

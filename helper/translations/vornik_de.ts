@@ -92,10 +92,10 @@
         <translation>Erneut versuchen</translation>
     </message>
     <message numerus="yes">
-        <source>The reference number has %n digits.</source>
+        <source>The reference number has %Ln digits.</source>
         <translation>
-            <numerusform>Die Referenznummer hat %n Ziffer.</numerusform>
-            <numerusform>Die Referenznummer hat %n Ziffern.</numerusform>
+            <numerusform>Die Referenznummer hat %Ln Ziffer.</numerusform>
+            <numerusform>Die Referenznummer hat %Ln Ziffern.</numerusform>
         </translation>
     </message>
     <message>

@@ -92,10 +92,10 @@
         <translation>Reintentar</translation>
     </message>
     <message numerus="yes">
-        <source>The reference number has %n digits.</source>
+        <source>The reference number has %Ln digits.</source>
         <translation>
-            <numerusform>El número de referencia tiene %n dígito.</numerusform>
-            <numerusform>El número de referencia tiene %n dígitos.</numerusform>
+            <numerusform>El número de referencia tiene %Ln dígito.</numerusform>
+            <numerusform>El número de referencia tiene %Ln dígitos.</numerusform>
         </translation>
     </message>
     <message>

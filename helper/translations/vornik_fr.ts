@@ -92,10 +92,10 @@
         <translation>Réessayer</translation>
     </message>
     <message numerus="yes">
-        <source>The reference number has %n digits.</source>
+        <source>The reference number has %Ln digits.</source>
         <translation>
-            <numerusform>Le numéro de référence comporte %n chiffre.</numerusform>
-            <numerusform>Le numéro de référence comporte %n chiffres.</numerusform>
+            <numerusform>Le numéro de référence comporte %Ln chiffre.</numerusform>
+            <numerusform>Le numéro de référence comporte %Ln chiffres.</numerusform>
         </translation>
     </message>
     <message>

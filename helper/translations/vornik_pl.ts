@@ -92,11 +92,11 @@
         <translation>Spróbuj ponownie</translation>
     </message>
     <message numerus="yes">
-        <source>The reference number has %n digits.</source>
+        <source>The reference number has %Ln digits.</source>
         <translation>
-            <numerusform>Numer referencyjny ma %n cyfrę.</numerusform>
-            <numerusform>Numer referencyjny ma %n cyfry.</numerusform>
-            <numerusform>Numer referencyjny ma %n cyfr.</numerusform>
+            <numerusform>Numer referencyjny ma %Ln cyfrę.</numerusform>
+            <numerusform>Numer referencyjny ma %Ln cyfry.</numerusform>
+            <numerusform>Numer referencyjny ma %Ln cyfr.</numerusform>
         </translation>
     </message>
     <message>

@@ -92,10 +92,10 @@
         <translation>[Tŕý ågåîñ ẋ]</translation>
     </message>
     <message numerus="yes">
-        <source>The reference number has %n digits.</source>
+        <source>The reference number has %Ln digits.</source>
         <translation>
-            <numerusform>[Thé ŕéféŕéñçé ñümbéŕ hås %n dîgîts. ẋẋẋẋẋẋ ẋẋẋẋ]</numerusform>
-            <numerusform>[Thé ŕéféŕéñçé ñümbéŕ hås %n dîgîts. ẋẋẋẋẋẋ ẋẋẋẋ]</numerusform>
+            <numerusform>[Thé ŕéféŕéñçé ñümbéŕ hås %Ln dîgîts. ẋẋẋẋẋẋ ẋẋẋẋ]</numerusform>
+            <numerusform>[Thé ŕéféŕéñçé ñümbéŕ hås %Ln dîgîts. ẋẋẋẋẋẋ ẋẋẋẋ]</numerusform>
         </translation>
     </message>
     <message>

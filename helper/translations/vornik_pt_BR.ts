@@ -92,10 +92,10 @@
         <translation>Tentar novamente</translation>
     </message>
     <message numerus="yes">
-        <source>The reference number has %n digits.</source>
+        <source>The reference number has %Ln digits.</source>
         <translation>
-            <numerusform>O número de referência tem %n dígito.</numerusform>
-            <numerusform>O número de referência tem %n dígitos.</numerusform>
+            <numerusform>O número de referência tem %Ln dígito.</numerusform>
+            <numerusform>O número de referência tem %Ln dígitos.</numerusform>
         </translation>
     </message>
     <message>

@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "render-screens: no translation %s\n", argv[2]);
             return 2;
         }
+        // Numbers as the language's own system writes them.
+        QLocale::setDefault(QLocale(translation->language()));
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
 

@@ -174,6 +174,21 @@ TEST_F(ArabicTest, MirrorsTheWindowAndItsRows) {
     EXPECT_EQ(count("decline"), 0);
 }
 
+// A count is written in the locale's digits, and its plural form is the language's own.
+TEST_F(ArabicTest, WritesTheCountInTheLocalesDigits) {
+    ASSERT_NE(translation, nullptr);
+    const QLocale previous;
+    const QLocale egypt(QLocale::Arabic, QLocale::Egypt);
+    QLocale::setDefault(egypt);
+    toNeedCode();
+    controller->submitCode("12");
+    auto* error = find<QLabel>("error");
+    QLocale::setDefault(previous);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->text(), QStringLiteral("الرقم المرجعي يتكوّن من %1 أرقام.").arg(egypt.toString(6)));
+    EXPECT_FALSE(error->text().contains(QLatin1Char('6')));
+}
+
 // Where the character at `index` of a label's text is drawn, from the left, as the label lays
 // it out.
 qreal drawnAt(const QLabel& label, int index) {

@@ -29,9 +29,10 @@ std::string english(const Text& text) {
     std::string pattern = text.source;
     if (text.count) {
         const std::string number = std::to_string(*text.count);
-        for (std::size_t at = pattern.find("%n"); at != std::string::npos;
-             at = pattern.find("%n", at + number.size())) {
-            pattern.replace(at, 2, number);
+        constexpr std::string_view place = "%Ln";
+        for (std::size_t at = pattern.find(place); at != std::string::npos;
+             at = pattern.find(place, at + number.size())) {
+            pattern.replace(at, place.size(), number);
         }
     }
     return fill(pattern, text.args);

@@ -9,13 +9,14 @@
 // looks up its translation. The core has no Qt, so it cannot translate: it hands out the text's
 // identity (its English source) with the values that fill it, and the window translates.
 #define VORNIK_TEXT(source) source
-// The same for a text with %n, whose translation has a form per plural class of the count.
+// The same for a text with a count, whose translation has a form per plural class of it.
 #define VORNIK_TEXT_N(source) source
 
 namespace vornik {
 
 // A text as the person is to read it: the English source, which is also what identifies its
-// translation, with %1, %2, ... for `args` and %n for `count`.
+// translation, with %1, %2, ... for `args` and %Ln for `count`, which the window writes in the
+// locale's digits.
 struct Text {
     Text() = default;
     Text(std::string_view s) : source(s) {}

@@ -34,7 +34,7 @@ std::string_view thisComputer() {
 }
 
 Text needsSixDigits() {
-    return {VORNIK_TEXT_N("The reference number has %n digits."), {}, 6};
+    return {VORNIK_TEXT_N("The reference number has %Ln digits."), {}, 6};
 }
 
 Text reasonText(std::string_view reason, std::string_view tech) {
