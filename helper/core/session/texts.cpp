@@ -15,10 +15,8 @@ namespace {
 
 // A sentence that names the computer is written twice, once per name, so that a translation
 // can give the name the grammatical case its sentence needs.
-constexpr bool namesMac = std::string_view(VORNIK_THIS_COMPUTER) == "this Mac";
-
-constexpr std::string_view perComputer(std::string_view computer, std::string_view mac) {
-    return namesMac ? mac : computer;
+std::string_view perComputer(std::string_view computer, std::string_view mac) {
+    return thisComputer() == "this Mac" ? mac : computer;
 }
 
 Text named(std::string_view pattern, std::initializer_list<std::string_view> values) {
