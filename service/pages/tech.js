@@ -2,7 +2,8 @@
 
 (() => {
     const { type, reason } = vornikProtocol;
-    const techName = document.getElementById("techName");
+    const signedInAs = document.getElementById("signedInAs");
+    const signOutButton = document.getElementById("signOut");
     const visitList = document.getElementById("visits");
     const stateView = document.getElementById("state");
     const pad = document.getElementById("pad");
@@ -292,6 +293,8 @@
         }
         if (message === null || typeof message !== "object") return;
         if (message.type === type.visits) {
+            // Shown as text: the name is the account's, set by whoever keeps the accounts.
+            if (typeof message.techName === "string") signedInAs.textContent = message.techName;
             visits = readVisits(message.visits).sort((a, b) => (a.code < b.code ? -1 : 1));
             renderVisits();
         } else if (message.type === type.visitChanged) {
@@ -324,7 +327,14 @@
     visitList.addEventListener("click", (event) => {
         const button = event.target.closest("button[data-code]");
         if (button === null || button.disabled) return;
-        send({ type: type.request, code: button.dataset.code, techName: techName.value.trim() });
+        send({ type: type.request, code: button.dataset.code });
+    });
+    // The service ends the session and its console, and so any control it has.
+    signOutButton.addEventListener("click", () => {
+        releaseHeld();
+        fetch("/sign-out", { method: "POST", credentials: "same-origin" })
+            .catch(() => {})
+            .finally(() => location.assign("/sign-in"));
     });
     stopButton.addEventListener("click", () => {
         releaseHeld();

@@ -80,10 +80,10 @@ QJsonObject input(const QJsonObject& event) {
     return QJsonObject{{"type", protocol::type::input}, {"e", event}};
 }
 
-QJsonObject visitList(const std::vector<ListedVisit>& visits) {
+QJsonObject visitList(const std::vector<ListedVisit>& visits, const QString& techName) {
     QJsonArray list;
     for (const ListedVisit& visit : visits) list.append(listedObject(visit));
-    return QJsonObject{{"type", protocol::type::visits}, {"visits", list}};
+    return QJsonObject{{"type", protocol::type::visits}, {"visits", list}, {"techName", techName}};
 }
 
 QJsonObject visitChanged(const ListedVisit& visit) {

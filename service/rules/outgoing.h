@@ -41,7 +41,8 @@ struct ListedVisit {
     QString state;
 };
 // Every open visit, for a console that joins.
-QJsonObject visitList(const std::vector<ListedVisit>& visits);
+// With the name of the console's technician, which the console shows as signed in.
+QJsonObject visitList(const std::vector<ListedVisit>& visits, const QString& techName);
 // A visit opened or changed, and a visit gone: each change for the consoles already listing.
 QJsonObject visitChanged(const ListedVisit& visit);
 QJsonObject visitRemoved(const QString& code);

@@ -55,6 +55,8 @@ class Peer {
     // A helper's way to its visit: its greeting, and the wrong numbers it sent.
     bool greeted = false;
     int wrongCodes = 0;
+    // A console's technician, as the sign-in vouches for them.
+    QString techName;
 
   private:
     friend class VisitTable;

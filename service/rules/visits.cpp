@@ -17,9 +17,6 @@ constexpr std::uint32_t codeCount = 1000000;
 QString defaultCustomerName() {
     return QStringLiteral("Customer");
 }
-QString defaultTechName() {
-    return QStringLiteral("Technician");
-}
 
 void deliver(Outcome& out, std::optional<PeerId> to, QJsonObject message) {
     if (to) out.deliveries.push_back({*to, std::move(message)});
@@ -54,10 +51,11 @@ bool Visits::helperJoined(PeerId helper, const QString& source) {
     return true;
 }
 
-Outcome Visits::consoleJoined(PeerId console) {
+Outcome Visits::consoleJoined(PeerId console, const QString& techName) {
     table_.addConsole(console);
+    table_.peer(console)->techName = techName;
     Outcome out;
-    deliver(out, console, visitList());
+    deliver(out, console, visitList(techName));
     return out;
 }
 
@@ -268,16 +266,16 @@ void Visits::consoleMessage(Outcome& out, PeerId peer, const QJsonObject& messag
 }
 
 void Visits::request(Outcome& out, PeerId console, const QJsonObject& message) {
-    const QString& owned = table_.peer(console)->visit();
+    const Peer& asking = *table_.peer(console);
     const QJsonValue code = message.value(u"code");
-    const std::optional<QString> techName = readName(message.value(u"techName"));
-    if (!owned.isEmpty() || !code.isString() || !techName) return;
+    // A name the page sends is not the console's to choose.
+    if (!asking.visit().isEmpty() || !code.isString()) return;
     const QString number = code.toString();
     Visit* found = table_.find(number);
     if (found == nullptr || found->state != State::Helper) return;
     Visit& visit = *found;
     table_.join(console, number);
-    visit.techName = techName->isEmpty() ? defaultTechName() : *techName;
+    visit.techName = asking.techName;
     visit.state = State::Asking;
     touch(visit);
     deliver(out, visit.helper(), offer(visit.techName, visit.customerName, number));
@@ -393,11 +391,11 @@ void Visits::tellCustomer(Outcome& out, const Visit& visit) const {
             customerState(stateName(visit.state), named ? visit.techName : QString()));
 }
 
-QJsonObject Visits::visitList() const {
+QJsonObject Visits::visitList(const QString& techName) const {
     std::vector<ListedVisit> list;
     list.reserve(table_.visits().size());
     for (const auto& [code, visit] : table_.visits()) list.push_back(listed(code, visit));
-    return service::visitList(list);
+    return service::visitList(list, techName);
 }
 
 ListedVisit Visits::listed(const QString& code, const Visit& visit) {

@@ -60,7 +60,9 @@ class Visits {
     // False when too many helpers from the same source are connected; the helper is then
     // refused.
     bool helperJoined(PeerId helper, const QString& source);
-    Outcome consoleJoined(PeerId console);
+    // `techName`: the console's technician as their account names them, which every offer
+    // from it carries.
+    Outcome consoleJoined(PeerId console, const QString& techName);
     Outcome received(PeerId from, const QJsonObject& message);
     Outcome left(PeerId peer);
     // Ends the visits that saw no activity for the expiry time.
@@ -91,7 +93,7 @@ class Visits {
     QString freshCode() const;
     void tellCustomer(Outcome& out, const Visit& visit) const;
     // Consoles get the whole list when they join, then each change.
-    QJsonObject visitList() const;
+    QJsonObject visitList(const QString& techName) const;
     static ListedVisit listed(const QString& code, const Visit& visit);
     void publishChange(Outcome& out, const QString& code, const Visit& visit) const;
     void publish(Outcome& out, const QJsonObject& change) const;

@@ -12,6 +12,8 @@
 #include <QSslKey>
 #include <QSslSocket>
 
+#include "server/accounts.h"
+
 namespace vornik::service {
 
 namespace {
@@ -55,6 +57,17 @@ struct Options {
                        "it a secret is made at start and a link that signs in once is printed "
                        "here."),
         QStringLiteral("file")};
+    const QCommandLineOption accounts{
+        QStringLiteral("accounts"),
+        QStringLiteral("File of the technicians' accounts, kept with `vornik-service technician`; "
+                       "changes take effect at once. Without it a local account signs in once "
+                       "through a link printed here."),
+        QStringLiteral("file")};
+    const QCommandLineOption localTechnician{
+        QStringLiteral("local-technician"),
+        QStringLiteral("Name customers are shown for the local account of the printed link "
+                       "(default Technician)."),
+        QStringLiteral("name"), QStringLiteral("Technician")};
     const QCommandLineOption ice{
         QStringLiteral("ice-server"),
         QStringLiteral("STUN or TURN server for the screen picture's peer connection, such as "
@@ -196,6 +209,23 @@ Problem readTransport(const QCommandLineParser& parser, const Options& options,
     return std::nullopt;
 }
 
+Problem readTechnicians(const QCommandLineParser& parser, const Options& options,
+                        ServiceSettings& settings) {
+    if (parser.isSet(options.accounts)) {
+        const QString path = parser.value(options.accounts);
+        if (!loadAccounts(path)) {
+            return QStringLiteral("cannot read the accounts in --accounts %1").arg(path);
+        }
+        settings.accountsFile = path;
+    }
+    const std::optional<QString> name = readDisplayName(parser.value(options.localTechnician));
+    if (!name) {
+        return QStringLiteral("--local-technician wants a name of 1 to 64 visible characters");
+    }
+    settings.localTechnician = *name;
+    return std::nullopt;
+}
+
 Problem readSecret(const QString& path, ServiceSettings& settings) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -238,13 +268,82 @@ Problem readValues(const QCommandLineParser& parser, const Options& options,
         return problem;
     }
     if (Problem problem = readTransport(parser, options, settings)) return problem;
+    if (Problem problem = readTechnicians(parser, options, settings)) return problem;
     if (!parser.isSet(options.secret)) return std::nullopt;
     return readSecret(parser.value(options.secret), settings);
+}
+
+// `technician ACTION [LOGIN [NAME]] --accounts FILE`, `arguments` from ACTION on.
+CommandLine readTechnicianCommand(const QStringList& arguments) {
+    struct Usage {
+        const char* action;
+        TechnicianCommand::Action is;
+        qsizetype operands;
+        const char* shape;
+    };
+    static constexpr Usage usages[] = {
+        {"add", TechnicianCommand::Action::Add, 2, "add LOGIN NAME"},
+        {"remove", TechnicianCommand::Action::Remove, 1, "remove LOGIN"},
+        {"list", TechnicianCommand::Action::List, 0, "list"},
+        {"passwd", TechnicianCommand::Action::Passwd, 1, "passwd LOGIN"},
+    };
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Keeps the technicians' accounts: technician add LOGIN NAME | remove LOGIN | list | "
+        "passwd LOGIN. A password is asked without echo, or read as the first line of "
+        "standard input when that is no terminal."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption accounts{QStringLiteral("accounts"),
+                                      QStringLiteral("The accounts file to change."),
+                                      QStringLiteral("file")};
+    parser.addOption(accounts);
+    if (!parser.parse(QStringList{QStringLiteral("vornik-service technician")} + arguments)) {
+        return CommandLineRefused{parser.errorText(), 1};
+    }
+    if (parser.isSet(help)) return HelpRequested{parser.helpText()};
+    const QStringList operands = parser.positionalArguments();
+    const Usage* usage = nullptr;
+    for (const Usage& known : usages) {
+        if (!operands.isEmpty() && operands.front() == QLatin1String(known.action)) usage = &known;
+    }
+    if (usage == nullptr) {
+        return CommandLineRefused{QStringLiteral("technician wants add, remove, list or passwd")};
+    }
+    if (operands.size() != usage->operands + 1) {
+        return CommandLineRefused{QStringLiteral("technician %1 wants: technician %2")
+                                      .arg(operands.front(), QLatin1String(usage->shape))};
+    }
+    if (!parser.isSet(accounts)) {
+        return CommandLineRefused{QStringLiteral("technician wants --accounts FILE")};
+    }
+    TechnicianCommand command;
+    command.action = usage->is;
+    command.accountsFile = parser.value(accounts);
+    if (usage->operands >= 1) {
+        command.login = operands.at(1);
+        if (!isLogin(command.login)) {
+            return CommandLineRefused{QStringLiteral(
+                "a login is 1 to 32 of a-z, 0-9, '.', '_' and '-', not %1")
+                                          .arg(command.login)};
+        }
+    }
+    if (usage->operands == 2) {
+        const std::optional<QString> name = readDisplayName(operands.at(2));
+        if (!name) {
+            return CommandLineRefused{QStringLiteral(
+                "a display name is 1 to 64 visible characters")};
+        }
+        command.name = *name;
+    }
+    return command;
 }
 
 }  // namespace
 
 CommandLine readCommandLine(const QStringList& arguments) {
+    if (arguments.size() >= 2 && arguments.at(1) == u"technician") {
+        return readTechnicianCommand(arguments.mid(2));
+    }
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Local Vornik service: the customer page at /, the technician console at /tech and "
@@ -254,7 +353,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
     // In the order --help has always listed them.
     for (const QCommandLineOption* option :
          {&options.listen, &options.expire, &options.cert, &options.key, &options.clearText,
-          &options.secret, &options.ice, &options.freeFailures, &options.failureRate,
+          &options.secret, &options.accounts, &options.localTechnician, &options.ice, &options.freeFailures, &options.failureRate,
           &options.helpers}) {
         parser.addOption(*option);
     }

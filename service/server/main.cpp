@@ -9,6 +9,7 @@
 #include "server/command_line.h"
 #include "server/epoll_dispatcher.h"
 #include "server/service.h"
+#include "server/technician_command.h"
 
 namespace {
 
@@ -17,8 +18,10 @@ int serve(const vornik::service::ServiceSettings& settings,
           vornik::TerminationSignals& terminations, QCoreApplication& app) {
     // The service then shuts down like on any other exit.
     terminations.watch(&app, [] { QCoreApplication::quit(); });
+    const vornik::service::Technicians technicians{settings.techSecret, settings.accountsFile,
+                                                   settings.localTechnician};
     vornik::service::Service service{settings.expiry, settings.limits, settings.iceServers,
-                                     settings.techSecret};
+                                     technicians};
     const quint16 port = service.listen(settings.address, settings.port, settings.tls);
     if (port == 0) {
         std::fprintf(stderr, "vornik-service: cannot listen on %s\n", qPrintable(settings.listen));
@@ -59,6 +62,9 @@ int main(int argc, char** argv) {
     if (const auto* refused = std::get_if<vornik::service::CommandLineRefused>(&line)) {
         std::fprintf(stderr, "vornik-service: %s\n", qPrintable(refused->message));
         return refused->exitStatus;
+    }
+    if (const auto* command = std::get_if<vornik::service::TechnicianCommand>(&line)) {
+        return vornik::service::runTechnicianCommand(*command, stdin, stdout, stderr);
     }
     return serve(std::get<vornik::service::ServiceSettings>(line), terminations, app);
 }

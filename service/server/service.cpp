@@ -35,12 +35,18 @@ void append(Outcome& to, Outcome from) {
 }  // namespace
 
 Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
-                 QStringList iceServers, std::optional<QByteArray> techSecret)
+                 QStringList iceServers, const Technicians& technicians)
     : visits_(
           expiry, limits, [] { return std::chrono::steady_clock::now(); },
           [](std::uint32_t count) { return QRandomGenerator::system()->bounded(count); }),
       iceServers_(std::move(iceServers)),
-      signIn_(std::move(techSecret)) {
+      signIn_(technicians.secret, technicians.accountsFile.has_value(), technicians.localName) {
+    signIn_.onEnded([this](const std::vector<QByteArray>& sessions) { closeConsoles(sessions); });
+    if (technicians.accountsFile) {
+        accounts_ = std::make_unique<AccountsWatcher>(
+            *technicians.accountsFile,
+            [this](std::vector<Account> accounts) { signIn_.setAccounts(std::move(accounts)); });
+    }
     QObject::connect(&http_, &QAbstractHttpServer::newWebSocketConnection, &context_,
                      [this] { acceptSockets(); });
     sweep_.setInterval(
@@ -115,7 +121,7 @@ std::optional<Outcome> Service::join(SocketRole role, PeerId peer, QWebSocket* s
         case SocketRole::CustomerPage:
             return joinCustomerPage(peer, socket);
         case SocketRole::Console:
-            return joinConsole(peer);
+            return joinConsole(peer, socket);
     }
     return std::nullopt;
 }
@@ -138,8 +144,29 @@ std::optional<Outcome> Service::joinCustomerPage(PeerId peer, QWebSocket* socket
     return withIceServers(peer, std::move(*opened));
 }
 
-Outcome Service::joinConsole(PeerId peer) {
-    return withIceServers(peer, visits_.consoleJoined(peer));
+std::optional<Outcome> Service::joinConsole(PeerId peer, QWebSocket* socket) {
+    const std::optional<Technician> technician = signIn_.technician(
+        socket->request().rawHeader("Cookie"), std::chrono::steady_clock::now());
+    if (!technician) {
+        refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
+        return std::nullopt;
+    }
+    consoleSessions_[peer] = technician->session;
+    return withIceServers(peer, visits_.consoleJoined(peer, technician->name));
+}
+
+void Service::closeConsoles(const std::vector<QByteArray>& sessions) {
+    std::vector<PeerId> ending;
+    for (const auto& [console, session] : consoleSessions_) {
+        if (std::find(sessions.begin(), sessions.end(), session) != sessions.end()) {
+            ending.push_back(console);
+        }
+    }
+    for (const PeerId console : ending) {
+        Outcome out = visits_.left(console);
+        out.closes.push_back(console);
+        apply(out);
+    }
 }
 
 Outcome Service::withIceServers(PeerId peer, Outcome outcome) const {
@@ -155,6 +182,7 @@ void Service::dropped(QWebSocket* socket) {
     const PeerId peer = found->second;
     peers_.erase(found);
     sockets_.erase(peer);
+    consoleSessions_.erase(peer);
     apply(visits_.left(peer));
 }
 
@@ -172,6 +200,7 @@ void Service::apply(const Outcome& outcome) {
         QWebSocket* socket = found->second;
         sockets_.erase(found);
         peers_.erase(socket);
+        consoleSessions_.erase(peer);
         socket->close();
     }
     if (visits_.empty()) sweep_.stop();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include <QHostAddress>
@@ -14,20 +15,29 @@
 #include <QWebSocket>
 
 #include "rules/visits.h"
+#include "server/accounts_watcher.h"
 #include "server/routes.h"
 #include "server/sign_in.h"
 
 namespace vornik::service {
+
+// How technicians sign in: with the accounts of a file the service follows, and with a secret
+// for the local account; without either, a made secret signs the local account in once.
+struct Technicians {
+    std::optional<QByteArray> secret;
+    std::optional<QString> accountsFile;
+    QString localName = QStringLiteral("Technician");
+};
 
 // The service side of a support visit: serves the customer page and the technician console,
 // and joins each visit's customer page, helper and console over WebSockets on one port.
 class Service {
   public:
     // iceServers: STUN or TURN URLs handed to both pages for the screen picture's peer
-    // connection. techSecret: what technicians sign in with; without one, one is made that
-    // signs in once, through oneTimeSecret().
+    // connection. Without a secret or accounts, a secret is made that signs in once, through
+    // oneTimeSecret().
     Service(std::chrono::milliseconds expiry, const AttemptLimits& limits, QStringList iceServers,
-            std::optional<QByteArray> techSecret);
+            const Technicians& technicians);
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
 
@@ -46,7 +56,9 @@ class Service {
     std::optional<Outcome> join(SocketRole role, PeerId peer, QWebSocket* socket);
     std::optional<Outcome> joinHelper(PeerId peer, QWebSocket* socket);
     std::optional<Outcome> joinCustomerPage(PeerId peer, QWebSocket* socket);
-    Outcome joinConsole(PeerId peer);
+    std::optional<Outcome> joinConsole(PeerId peer, QWebSocket* socket);
+    // The consoles of sessions that ended close, as if their technicians had left.
+    void closeConsoles(const std::vector<QByteArray>& sessions);
     // The pages hear of the ICE servers before anything else.
     Outcome withIceServers(PeerId peer, Outcome outcome) const;
     void dropped(QWebSocket* socket);
@@ -55,6 +67,9 @@ class Service {
     Visits visits_;
     QStringList iceServers_;
     SignIn signIn_;
+    std::unique_ptr<AccountsWatcher> accounts_;
+    // Each console's sign-in session.
+    std::map<PeerId, QByteArray> consoleSessions_;
     QHttpServer http_;
     bool secure_ = false;
     PeerId lastPeer_ = 0;

@@ -38,6 +38,8 @@ class ServiceCommandLineTest : public ::testing::Test {
         ASSERT_TRUE(makeCertificates(directory_.path()));
         write("secret", "  twelve chars\n");
         write("short-secret", "eleven char\n");
+        write("technicians", "");
+        write("broken-technicians", "{\"technicians\": [{\"login\": \"Ann\"}]}");
     }
 
     QString inDirectory(QString text) const {
@@ -171,6 +173,29 @@ TEST_F(ServiceCommandLineTest, RefusesWhatItCannotRunWith) {
         {{"--tech-secret-file", "DIR/short-secret"},
          "the secret in --tech-secret-file needs at least 12 characters",
          2},
+        {{"--accounts", "DIR/missing"}, "cannot read the accounts in --accounts DIR/missing", 2},
+        {{"--accounts", "DIR/broken-technicians"},
+         "cannot read the accounts in --accounts DIR/broken-technicians",
+         2},
+        {{"--local-technician", " "},
+         "--local-technician wants a name of 1 to 64 visible characters",
+         2},
+        {{"technician"}, "technician wants add, remove, list or passwd", 2},
+        {{"technician", "rename", "ann"}, "technician wants add, remove, list or passwd", 2},
+        {{"technician", "add", "ann", "--accounts", "DIR/technicians"},
+         "technician add wants: technician add LOGIN NAME",
+         2},
+        {{"technician", "list", "ann", "--accounts", "DIR/technicians"},
+         "technician list wants: technician list",
+         2},
+        {{"technician", "remove", "ann"}, "technician wants --accounts FILE", 2},
+        {{"technician", "remove", "Ann", "--accounts", "DIR/technicians"},
+         "a login is 1 to 32 of a-z, 0-9, '.', '_' and '-', not Ann",
+         2},
+        {{"technician", "add", "ann", "\u202e", "--accounts", "DIR/technicians"},
+         "a display name is 1 to 64 visible characters",
+         2},
+        {{"technician", "list", "--bogus"}, "Unknown option 'bogus'.", 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.options.join(u' ').toStdString());
@@ -179,6 +204,53 @@ TEST_F(ServiceCommandLineTest, RefusesWhatItCannotRunWith) {
         ASSERT_NE(refused, nullptr);
         EXPECT_EQ(refused->message.toStdString(), inDirectory(row.message).toStdString());
         EXPECT_EQ(refused->exitStatus, row.exitStatus);
+    }
+}
+
+TEST_F(ServiceCommandLineTest, ReadsTheTechniciansAccountsAndTheLocalName) {
+    const struct {
+        QStringList options;
+        const char* accounts;
+        const char* localName;
+    } rows[] = {
+        {{}, "", "Technician"},
+        {{"--accounts", "DIR/technicians"}, "DIR/technicians", "Technician"},
+        {{"--local-technician", "  Dana Field "}, "", "Dana Field"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.options.join(u' ').toStdString());
+        const CommandLine line = read(row.options);
+        const auto* settings = std::get_if<ServiceSettings>(&line);
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->accountsFile.value_or(QString()), inDirectory(row.accounts));
+        EXPECT_EQ(settings->localTechnician, row.localName);
+    }
+}
+
+TEST_F(ServiceCommandLineTest, ReadsTheTechnicianSubcommand) {
+    using Action = TechnicianCommand::Action;
+    const struct {
+        QStringList arguments;
+        Action action;
+        const char* login;
+        const char* name;
+    } rows[] = {
+        {{"technician", "add", "ann", " Ann Weller ", "--accounts", "DIR/t"}, Action::Add, "ann",
+         "Ann Weller"},
+        {{"technician", "remove", "ann", "--accounts", "DIR/t"}, Action::Remove, "ann", ""},
+        {{"technician", "--accounts", "DIR/t", "list"}, Action::List, "", ""},
+        {{"technician", "passwd", "a.b_c-9", "--accounts", "DIR/t"}, Action::Passwd, "a.b_c-9",
+         ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(u' ').toStdString());
+        const CommandLine line = read(row.arguments);
+        const auto* command = std::get_if<TechnicianCommand>(&line);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->action, row.action);
+        EXPECT_EQ(command->accountsFile, inDirectory("DIR/t"));
+        EXPECT_EQ(command->login, row.login);
+        EXPECT_EQ(command->name, row.name);
     }
 }
 
@@ -193,6 +265,7 @@ TEST_F(ServiceCommandLineTest, GivesHelpBeforeLookingAtValues) {
         for (const char* option :
              {"--listen <host:port>", "--expire-seconds <seconds>", "--tls-cert <file>",
               "--tls-key <file>", "--clear-text-off-loopback", "--tech-secret-file <file>",
+              "--accounts <file>", "--local-technician <name>",
               "--ice-server <url>", "--free-failures <count>", "--failures-per-second <rate>",
               "--helpers-per-address <count>"}) {
             EXPECT_TRUE(help->text.contains(QLatin1String(option))) << option;

@@ -48,8 +48,11 @@ class ServiceProcess {
         const QString line = QString::fromUtf8(process_.readLine()).trimmed();
         const QString prefix = QStringLiteral("listening on ");
         if (line.startsWith(prefix)) base_ = QUrl(line.mid(prefix.size()));
-        // The one-time sign-in link follows unless a secret was given.
-        if (options.contains(QStringLiteral("--tech-secret-file"))) return;
+        // The one-time sign-in link follows unless a secret or accounts were given.
+        if (options.contains(QStringLiteral("--tech-secret-file")) ||
+            options.contains(QStringLiteral("--accounts"))) {
+            return;
+        }
         if (!QTest::qWaitFor([this] { return process_.canReadLine(); }, timeoutMs)) return;
         const QString link = QString::fromUtf8(process_.readLine()).trimmed();
         const QString linkPrefix = QStringLiteral("technician sign-in: ");

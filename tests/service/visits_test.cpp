@@ -43,7 +43,7 @@ struct Step {
     Event event;
     PeerId peer = 0;
     // The message sent; for Waits, the seconds waited; for a helper joining, its source when
-    // not the usual one.
+    // not the usual one; for a console joining, its technician's name.
     const char* message = "";
     std::vector<std::pair<PeerId, const char*>> expected = {};
     std::vector<PeerId> closes = {};
@@ -67,7 +67,8 @@ QString source(const char* given) {
 }
 
 // Steps shared by the scripts: a customer called Ann with her screen, a console watching, a
-// greeted helper attached by the number, a request by Tom, and control.
+// greeted helper attached by the number, a request from Tom's console, and control. The console
+// sends a name of its own, which no one is shown.
 std::vector<Step> opened() {
     return {
         {Event::CustomerJoins,
@@ -77,9 +78,9 @@ std::vector<Step> opened() {
           {customer, R"({"type":"state","state":"waiting"})"}}},
         {Event::ConsoleJoins,
          console,
-         "",
+         "Tom",
          {{console,
-           R"({"type":"visits","visits":[{"code":"000042","customer":"Customer","state":"waiting"}]})"}}},
+           R"({"type":"visits","visits":[{"code":"000042","customer":"Customer","state":"waiting"}],"techName":"Tom"})"}}},
         {Event::Sends, customer, R"({"type":"screen","width":1600,"height":1000})"},
         {Event::Sends,
          customer,
@@ -112,7 +113,7 @@ std::vector<Step> asking() {
     steps.push_back(
         {Event::Sends,
          console,
-         R"({"type":"request","code":"000042","techName":"Tom"})",
+         R"({"type":"request","code":"000042","techName":"Eve"})",
          {{helper, R"({"type":"offer","techName":"Tom","customer":"Ann","code":"000042"})"},
           {console, R"({"type":"session","code":"000042","state":"asking","customer":"Ann"})"},
           {customer, R"({"type":"state","state":"asking","techName":"Tom"})"},
@@ -344,7 +345,10 @@ std::vector<Script> scripts() {
           {Event::Leaves, 10},
           {Event::HelperJoins, 19}}},
         {"a console sees each visit open, change and go, and nothing more",
-         {{Event::ConsoleJoins, console, "", {{console, R"({"type":"visits","visits":[]})"}}},
+         {{Event::ConsoleJoins,
+           console,
+           "Tom",
+           {{console, R"({"type":"visits","visits":[],"techName":"Tom"})"}}},
           {Event::CustomerJoins,
            customer,
            "",
@@ -363,9 +367,9 @@ std::vector<Script> scripts() {
             "a second console cannot take a visit that is asked for", asking(),
             {{Event::ConsoleJoins,
               otherConsole,
-              "",
+              "Eve",
               {{otherConsole,
-                R"({"type":"visits","visits":[{"code":"000042","customer":"Ann","state":"asking"}]})"}}},
+                R"({"type":"visits","visits":[{"code":"000042","customer":"Ann","state":"asking"}],"techName":"Eve"})"}}},
              {Event::Sends, otherConsole, R"({"type":"request","code":"000042","techName":"Eve"})"},
              {Event::Sends, otherConsole, R"({"type":"stop"})"},
              {Event::Leaves, otherConsole}}),
@@ -374,7 +378,7 @@ std::vector<Script> scripts() {
             {{Event::Sends, customer, R"({"type":"signal","kind":"offer","sdp":"v=0\r\n"})"},
              {Event::Sends,
               console,
-              R"({"type":"request","code":"000042","techName":"Tom"})",
+              R"({"type":"request","code":"000042"})",
               {{helper, R"({"type":"offer","techName":"Tom","customer":"Ann","code":"000042"})"},
                {console, R"({"type":"session","code":"000042","state":"asking","customer":"Ann"})"},
                {customer, R"({"type":"state","state":"asking","techName":"Tom"})"},
@@ -407,7 +411,7 @@ std::vector<Script> scripts() {
             {{Event::Sends, customer, R"({"type":"sharing","on":true})"},
              {Event::Sends,
               console,
-              R"({"type":"request","code":"000042","techName":"Tom"})",
+              R"({"type":"request","code":"000042"})",
               {{helper, R"({"type":"offer","techName":"Tom","customer":"Ann","code":"000042"})"},
                {console, R"({"type":"session","code":"000042","state":"asking","customer":"Ann"})"},
                {console, R"({"type":"sharing","on":true})"},
@@ -496,7 +500,8 @@ TEST_P(VisitsTest, DeliversWhatEachEventAsks) {
                 break;
             }
             case Event::ConsoleJoins:
-                out = visits_.consoleJoined(step.peer);
+                // A console joins with its technician's name as the message.
+                out = visits_.consoleJoined(step.peer, QString::fromUtf8(step.message));
                 break;
             case Event::HelperJoins:
                 EXPECT_TRUE(visits_.helperJoined(step.peer, source(step.message)));

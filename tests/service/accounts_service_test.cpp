@@ -1,0 +1,215 @@
+// Technicians with accounts of their own, kept by the service binary's `technician` subcommand
+// and followed by a running service.
+#include <memory>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include "service_fixture.h"
+
+namespace vornik::service {
+namespace {
+
+constexpr const char* annPassword = "correct horse battery";
+
+int status(const QNetworkReply& reply) {
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+// `vornik-service technician ...` with `input` as its standard input; its exit status.
+int technician(const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QStringLiteral(VORNIK_SERVICE), QStringList{QStringLiteral("technician")} +
+                                                      arguments);
+    if (!process.waitForStarted(timeoutMs)) return -1;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) return -1;
+    return process.exitCode();
+}
+
+QString accountsWithAnn(const QTemporaryDir& directory) {
+    const QString path = directory.filePath("technicians");
+    EXPECT_EQ(technician({"add", "ann", "Ann Weller", "--accounts", path},
+                         QByteArray(annPassword) + "\n"),
+              0);
+    return path;
+}
+
+QByteArray form(const QString& login, const QString& password) {
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("login"), login);
+    query.addQueryItem(QStringLiteral("password"), password);
+    return query.toString(QUrl::FullyEncoded).toUtf8();
+}
+
+class AccountsServiceTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(service_.running()); }
+    void TearDown() override { EXPECT_TRUE(service_.stop()); }
+
+    std::unique_ptr<QNetworkReply> signIn(const QString& login, const QString& password) {
+        return service_.fetch(service_.http("/sign-in"), QSslConfiguration::defaultConfiguration(),
+                              {}, form(login, password));
+    }
+    QByteArray annCookie() {
+        const std::unique_ptr<QNetworkReply> reply = signIn("ann", annPassword);
+        EXPECT_EQ(status(*reply), 303);
+        return reply->rawHeader("Set-Cookie").split(';').front();
+    }
+
+    // A customer page, a console signed in as ann, and a greeted helper attached by the number.
+    struct Visit {
+        std::unique_ptr<Client> customer;
+        std::unique_ptr<Client> console;
+        std::unique_ptr<Client> helper;
+        QString code;
+    };
+    void attached(Visit& visit, const QByteArray& cookie) {
+        visit.customer = std::make_unique<Client>(service_.origin());
+        ASSERT_TRUE(visit.customer->open(service_.ws("/ws/customer")));
+        visit.code = visit.customer->next("visit").value(u"code").toString();
+        visit.customer->send({{"type", "screen"}, {"width", 1920}, {"height", 1080}});
+        visit.console = std::make_unique<Client>(service_.origin());
+        ASSERT_TRUE(visit.console->open(service_.ws("/ws/tech"), cookie));
+        EXPECT_EQ(visit.console->next("visits").value(u"techName"), "Ann Weller");
+        visit.helper = std::make_unique<Client>();
+        ASSERT_TRUE(visit.helper->open(service_.ws("/ws/helper")));
+        visit.helper->send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
+        EXPECT_EQ(visit.helper->next().value(u"type"), "need-code");
+        visit.helper->send({{"type", "code"}, {"code", visit.code}});
+        EXPECT_FALSE(visit.console
+                         ->next([&](const QJsonObject& m) {
+                             return m.value(u"type") == "visit-changed" &&
+                                    m.value(u"visit").toObject().value(u"state") == "helper";
+                         })
+                         .isEmpty());
+    }
+    void controlled(Visit& visit, const QByteArray& cookie) {
+        attached(visit, cookie);
+        visit.console->send({{"type", "request"}, {"code", visit.code}});
+        EXPECT_EQ(visit.helper->next("offer").value(u"techName"), "Ann Weller");
+        visit.helper->send({{"type", "bind"}});
+        EXPECT_EQ(visit.helper->next().value(u"type"), "bound");
+        EXPECT_EQ(visit.console->next([](const QJsonObject& m) {
+                                   return m.value(u"state") == "control";
+                               }).value(u"type"),
+                  "session");
+    }
+
+    QTemporaryDir directory_;
+    QString accounts_ = accountsWithAnn(directory_);
+    ServiceProcess service_{60, {"--accounts", accounts_}};
+};
+
+TEST_F(AccountsServiceTest, KeepsOnlyArgon2idStringsInTheAccountsFile) {
+    QFile file(accounts_);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("\"hash\": \"$argon2id$"));
+    EXPECT_FALSE(text.contains(annPassword));
+    EXPECT_FALSE(text.contains("horse"));
+}
+
+TEST_F(AccountsServiceTest, SignsInWithTheAddedPasswordAndSlowsWrongOnes) {
+    EXPECT_FALSE(annCookie().isEmpty());
+    // No one-time link when there are accounts, so the local account cannot sign in.
+    EXPECT_TRUE(service_.signInLink().isEmpty());
+    const struct {
+        const char* login;
+        const char* password;
+        int status;
+    } rows[] = {
+        {"ann", "correct horse", 403},
+        {"bob", annPassword, 403},
+        {"", annPassword, 403},
+        // After a few wrong ones from this address even the right password waits.
+        {"ann", annPassword, 429},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.login) + " " + row.password);
+        const std::unique_ptr<QNetworkReply> reply = signIn(row.login, row.password);
+        EXPECT_EQ(status(*reply), row.status);
+        EXPECT_FALSE(reply->hasRawHeader("Set-Cookie"));
+    }
+}
+
+TEST_F(AccountsServiceTest, OffersTheAccountsNameWhateverTheConsoleSends) {
+    Visit visit;
+    attached(visit, annCookie());
+    visit.console->send({{"type", "request"}, {"code", visit.code}, {"techName", "Eve"}});
+    EXPECT_EQ(visit.helper->next("offer").value(u"techName"), "Ann Weller");
+    EXPECT_EQ(visit.customer->next([](const QJsonObject& m) {
+                                 return m.value(u"state") == "asking";
+                             }).value(u"techName"),
+              "Ann Weller");
+}
+
+TEST_F(AccountsServiceTest, RemovingAnAccountClosesItsConsoleAndEndsItsControl) {
+    const QByteArray cookie = annCookie();
+    Visit visit;
+    controlled(visit, cookie);
+    ASSERT_EQ(technician({"remove", "ann", "--accounts", accounts_}), 0);
+    EXPECT_EQ(visit.helper->next("unbound").value(u"reason"), "tech-left");
+    EXPECT_TRUE(visit.helper->waitClosed());
+    EXPECT_TRUE(visit.console->waitClosed());
+    EXPECT_EQ(status(*service_.fetch(service_.http("/tech"),
+                                     QSslConfiguration::defaultConfiguration(), cookie)),
+              303);
+    EXPECT_EQ(status(*signIn("ann", annPassword)), 403);
+}
+
+TEST_F(AccountsServiceTest, AnAccountAddedWhileRunningSignsIn) {
+    ASSERT_EQ(technician({"add", "bob", "Bob Stone", "--accounts", accounts_},
+                         "battery staple horse\n"),
+              0);
+    // The service rereads the file when it changes; the sign-in then works without a restart.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return status(*signIn("bob", "battery staple horse")) == 303; }, timeoutMs));
+}
+
+TEST_F(AccountsServiceTest, SigningOutEndsTheSessionAndItsConsole) {
+    const QByteArray cookie = annCookie();
+    Visit visit;
+    controlled(visit, cookie);
+    const std::unique_ptr<QNetworkReply> out = service_.fetch(
+        service_.http("/sign-out"), QSslConfiguration::defaultConfiguration(), cookie, "");
+    EXPECT_EQ(status(*out), 303);
+    EXPECT_TRUE(out->rawHeader("Set-Cookie").contains("Max-Age=0"));
+    EXPECT_EQ(visit.helper->next("unbound").value(u"reason"), "tech-left");
+    EXPECT_TRUE(visit.console->waitClosed());
+    Client again(service_.origin());
+    again.open(service_.ws("/ws/tech"), cookie);
+    EXPECT_TRUE(again.waitClosed());
+}
+
+TEST(TechnicianCommandTest, RefusesWhatItCannotDo) {
+    QTemporaryDir directory;
+    const QString path = directory.filePath("technicians");
+    const struct {
+        QStringList arguments;
+        QByteArray input;
+        int status;
+    } rows[] = {
+        {{"remove", "ann", "--accounts", path}, {}, 2},  // no file yet
+        {{"add", "ann", "Ann Weller", "--accounts", path}, "short\n", 2},
+        {{"add", "ann", "Ann Weller", "--accounts", path}, "", 2},
+        {{"add", "ann", "Ann Weller", "--accounts", path}, "long enough\n", 0},
+        {{"add", "ann", "Ann Again", "--accounts", path}, "long enough\n", 2},
+        {{"passwd", "bob", "--accounts", path}, "long enough\n", 2},
+        {{"passwd", "ann", "--accounts", path}, "longer still\n", 0},
+        {{"remove", "ann", "--accounts", path}, {}, 0},
+        {{"remove", "ann", "--accounts", path}, {}, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(' ').toStdString());
+        EXPECT_EQ(technician(row.arguments, row.input), row.status);
+    }
+}
+
+}  // namespace
+}  // namespace vornik::service
