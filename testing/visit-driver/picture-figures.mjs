@@ -36,7 +36,7 @@ try {
     await visit.openCustomerPage("Sam Weller");
     await visit.showHelper();
     await visit.enterCode();
-    await visit.requestControl("Ann");
+    await visit.requestControl();
 
     // Both clocks are this machine's: the click's time on the customer page, the first
     // frame's on the console.

@@ -56,7 +56,7 @@ test("the console sees and controls the monitor the customer shares", async (t) 
         await visit.openCustomerPage("Sam Weller");
         await visit.showHelper();
         await visit.enterCode();
-        await visit.requestControl("Ann");
+        await visit.requestControl();
         await visit.console
             .locator("#sharing", { hasText: "Waiting for Sam Weller to share the screen" })
             .waitFor();
