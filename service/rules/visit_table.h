@@ -27,6 +27,9 @@ class Visit {
 
     QString customerName;
     QString techName;
+    QString techLogin;
+    // When control began, for its length.
+    std::chrono::steady_clock::time_point controlSince;
     ScreenSize screen;
     bool sharing = false;
     VisitState state = VisitState::Waiting;
@@ -57,6 +60,7 @@ class Peer {
     int wrongCodes = 0;
     // A console's technician, as the sign-in vouches for them.
     QString techName;
+    QString techLogin;
 
   private:
     friend class VisitTable;

@@ -40,6 +40,7 @@ std::optional<Outcome> Visits::customerJoined(PeerId customer) {
     visit.customerName = defaultCustomerName();
     touch(visit);
     deliver(out, customer, visitNumber(code));
+    record(out, audit::visitOpened, code, visit);
     tellCustomer(out, visit);
     publishChange(out, code, visit);
     return out;
@@ -51,9 +52,11 @@ bool Visits::helperJoined(PeerId helper, const QString& source) {
     return true;
 }
 
-Outcome Visits::consoleJoined(PeerId console, const QString& techName) {
+Outcome Visits::consoleJoined(PeerId console, const QString& techName,
+                              const QString& techLogin) {
     table_.addConsole(console);
     table_.peer(console)->techName = techName;
+    table_.peer(console)->techLogin = techLogin;
     Outcome out;
     deliver(out, console, visitList(techName));
     return out;
@@ -222,6 +225,7 @@ void Visits::helperCode(Outcome& out, PeerId peer, Peer& helper, const QJsonValu
         table_.join(peer, *code);
         visit->state = State::Helper;
         touch(*visit);
+        record(out, audit::helperAttached, *code, *visit);
         tellCustomer(out, *visit);
         publishChange(out, *code, *visit);
         return;
@@ -276,8 +280,10 @@ void Visits::request(Outcome& out, PeerId console, const QJsonObject& message) {
     Visit& visit = *found;
     table_.join(console, number);
     visit.techName = asking.techName;
+    visit.techLogin = asking.techLogin;
     visit.state = State::Asking;
     touch(visit);
+    record(out, audit::controlRequested, number, visit);
     deliver(out, visit.helper(), offer(visit.techName, visit.customerName, number));
     deliver(out, console, sessionAsking(number, visit.customerName));
     if (visit.sharing) deliver(out, console, sharing(true));
@@ -288,6 +294,9 @@ void Visits::request(Outcome& out, PeerId console, const QJsonObject& message) {
 void Visits::bind(Outcome& out, const QString& code, Visit& visit) {
     visit.state = State::Control;
     touch(visit);
+    visit.controlSince = clock_();
+    record(out, audit::allowed, code, visit);
+    record(out, audit::controlStarted, code, visit);
     deliver(out, visit.helper(), bound(visit.screen));
     deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen));
     tellCustomer(out, visit);
@@ -298,19 +307,31 @@ void Visits::end(Outcome& out, const QString& code, End why) {
     const std::optional<Visit> closed = table_.close(code);
     if (!closed) return;
     const Visit& visit = *closed;
+    const QString reason = pageReason(why);
+    if (why == End::Declined) record(out, audit::declined, code, visit);
+    if (visit.state == State::Control) {
+        const std::chrono::duration<double> length = clock_() - visit.controlSince;
+        record(out, audit::controlEnded, code, visit, reason, length.count());
+    }
+    record(out, audit::visitClosed, code, visit, reason);
     if (visit.helper()) {
-        if (const std::optional<QString> reason = helperReason(why)) {
-            deliver(out, visit.helper(), unbound(*reason));
+        if (const std::optional<QString> told = helperReason(why)) {
+            deliver(out, visit.helper(), unbound(*told));
         }
         out.closes.push_back(*visit.helper());
     }
-    const QString reason = pageReason(why);
     if (visit.customer()) {
         deliver(out, visit.customer(), customerEnded(reason));
         out.closes.push_back(*visit.customer());
     }
     if (visit.console()) deliver(out, visit.console(), sessionEnded(code, reason));
     publish(out, visitRemoved(code));
+}
+
+void Visits::record(Outcome& out, const char* event, const QString& code, const Visit& visit,
+                    const QString& reason, std::optional<double> seconds) {
+    out.records.push_back({QString::fromLatin1(event), code, visit.customerName, visit.techLogin,
+                           reason, seconds});
 }
 
 void Visits::touch(Visit& visit) const {

@@ -68,6 +68,12 @@ struct Options {
         QStringLiteral("Name customers are shown for the local account of the printed link "
                        "(default Technician)."),
         QStringLiteral("name"), QStringLiteral("Technician")};
+    const QCommandLineOption audit{
+        QStringLiteral("audit"),
+        QStringLiteral("Record each visit's steps: who asked for control, whether it was allowed, "
+                       "how and when it ended. Under systemd to the journal, elsewhere as JSON "
+                       "lines appended to this file. Off by default: the records name customers."),
+        QStringLiteral("file")};
     const QCommandLineOption ice{
         QStringLiteral("ice-server"),
         QStringLiteral("STUN or TURN server for the screen picture's peer connection, such as "
@@ -223,6 +229,7 @@ Problem readTechnicians(const QCommandLineParser& parser, const Options& options
         return QStringLiteral("--local-technician wants a name of 1 to 64 visible characters");
     }
     settings.localTechnician = *name;
+    if (parser.isSet(options.audit)) settings.auditFile = parser.value(options.audit);
     return std::nullopt;
 }
 
@@ -353,7 +360,8 @@ CommandLine readCommandLine(const QStringList& arguments) {
     // In the order --help has always listed them.
     for (const QCommandLineOption* option :
          {&options.listen, &options.expire, &options.cert, &options.key, &options.clearText,
-          &options.secret, &options.accounts, &options.localTechnician, &options.ice, &options.freeFailures, &options.failureRate,
+          &options.secret, &options.accounts, &options.localTechnician, &options.audit,
+          &options.ice, &options.freeFailures, &options.failureRate,
           &options.helpers}) {
         parser.addOption(*option);
     }

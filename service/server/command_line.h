@@ -29,6 +29,8 @@ struct ServiceSettings {
     // account of this name signs in once through the printed link.
     std::optional<QString> accountsFile;
     QString localTechnician;
+    // Where each visit's steps are recorded; nothing records them without it.
+    std::optional<QString> auditFile;
 };
 
 // The help text, for standard output; asking for it is no error.

@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <variant>
 
 #include <QCoreApplication>
 #include <QUrl>
 
 #include "adapters/qt/termination_signals.h"
+#include "server/audit_log.h"
 #include "server/command_line.h"
 #include "server/epoll_dispatcher.h"
 #include "server/service.h"
@@ -22,6 +24,16 @@ int serve(const vornik::service::ServiceSettings& settings,
                                                    settings.localTechnician};
     vornik::service::Service service{settings.expiry, settings.limits, settings.iceServers,
                                      technicians};
+    if (settings.auditFile) {
+        std::unique_ptr<vornik::service::AuditLog> audit =
+            vornik::service::openAuditLog(*settings.auditFile);
+        if (!audit) {
+            std::fprintf(stderr, "vornik-service: cannot append to --audit %s\n",
+                         qPrintable(*settings.auditFile));
+            return 2;
+        }
+        service.keepAudit(std::move(audit));
+    }
     const quint16 port = service.listen(settings.address, settings.port, settings.tls);
     if (port == 0) {
         std::fprintf(stderr, "vornik-service: cannot listen on %s\n", qPrintable(settings.listen));

@@ -30,6 +30,7 @@ void refuse(QWebSocket* socket, QWebSocketProtocol::CloseCode code) {
 void append(Outcome& to, Outcome from) {
     std::move(from.deliveries.begin(), from.deliveries.end(), std::back_inserter(to.deliveries));
     to.closes.insert(to.closes.end(), from.closes.begin(), from.closes.end());
+    std::move(from.records.begin(), from.records.end(), std::back_inserter(to.records));
 }
 
 }  // namespace
@@ -152,7 +153,8 @@ std::optional<Outcome> Service::joinConsole(PeerId peer, QWebSocket* socket) {
         return std::nullopt;
     }
     consoleSessions_[peer] = technician->session;
-    return withIceServers(peer, visits_.consoleJoined(peer, technician->name));
+    return withIceServers(peer,
+                          visits_.consoleJoined(peer, technician->name, technician->login));
 }
 
 void Service::closeConsoles(const std::vector<QByteArray>& sessions) {
@@ -187,6 +189,9 @@ void Service::dropped(QWebSocket* socket) {
 }
 
 void Service::apply(const Outcome& outcome) {
+    if (audit_) {
+        for (const AuditRecord& record : outcome.records) audit_->write(record);
+    }
     for (const Delivery& delivery : outcome.deliveries) {
         if (const auto to = sockets_.find(delivery.to); to != sockets_.end()) {
             to->second->sendTextMessage(

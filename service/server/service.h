@@ -16,6 +16,7 @@
 
 #include "rules/visits.h"
 #include "server/accounts_watcher.h"
+#include "server/audit_log.h"
 #include "server/routes.h"
 #include "server/sign_in.h"
 
@@ -48,6 +49,9 @@ class Service {
 
     const QByteArray& oneTimeSecret() const { return signIn_.oneTimeSecret(); }
 
+    // Each visit's steps go to `log` from now on.
+    void keepAudit(std::unique_ptr<AuditLog> log) { audit_ = std::move(log); }
+
   private:
     void acceptSockets();
     void accept(QWebSocket* socket);
@@ -70,6 +74,7 @@ class Service {
     std::unique_ptr<AccountsWatcher> accounts_;
     // Each console's sign-in session.
     std::map<PeerId, QByteArray> consoleSessions_;
+    std::unique_ptr<AuditLog> audit_;
     QHttpServer http_;
     bool secure_ = false;
     PeerId lastPeer_ = 0;

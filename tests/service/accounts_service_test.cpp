@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -48,6 +49,11 @@ QByteArray form(const QString& login, const QString& password) {
 
 class AccountsServiceTest : public ::testing::Test {
   protected:
+    AccountsServiceTest() = default;
+    // With the audit kept in the test's folder.
+    explicit AccountsServiceTest(const QString& auditName)
+        : service_{60, {"--accounts", accounts_, "--audit", directory_.filePath(auditName)}} {}
+
     void SetUp() override { ASSERT_TRUE(service_.running()); }
     void TearDown() override { EXPECT_TRUE(service_.stop()); }
 
@@ -104,6 +110,96 @@ class AccountsServiceTest : public ::testing::Test {
     QString accounts_ = accountsWithAnn(directory_);
     ServiceProcess service_{60, {"--accounts", accounts_}};
 };
+
+class AuditServiceTest : public AccountsServiceTest {
+  protected:
+    AuditServiceTest() : AccountsServiceTest(QStringLiteral("audit.jsonl")) {}
+
+    QString auditFile() const { return directory_.filePath("audit.jsonl"); }
+
+    // The events recorded so far, with their account and reason where they have one.
+    QStringList events() const {
+        QFile file(auditFile());
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        QStringList events;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.isEmpty()) continue;
+            const QJsonObject record = QJsonDocument::fromJson(line).object();
+            EXPECT_EQ(record.value(u"visit"), code_);
+            EXPECT_FALSE(record.value(u"time").toString().isEmpty());
+            QString event = record.value(u"event").toString();
+            for (const char* member : {"customer", "account", "reason"}) {
+                if (record.contains(QLatin1String(member))) {
+                    event += u' ' + record.value(QLatin1String(member)).toString();
+                }
+            }
+            if (record.contains(u"seconds")) {
+                EXPECT_GE(record.value(u"seconds").toDouble(-1), 0.0);
+                event += QStringLiteral(" (seconds)");
+            }
+            events.append(event);
+        }
+        return events;
+    }
+
+    QString code_;
+};
+
+TEST_F(AuditServiceTest, RecordsEachStepOfAVisitInOrder) {
+    const QByteArray cookie = annCookie();
+    Visit visit;
+    attached(visit, cookie);
+    code_ = visit.code;
+    visit.customer->send({{"type", "name"}, {"name", "Sam Weller"}});
+    visit.console->send({{"type", "request"}, {"code", visit.code}});
+    EXPECT_EQ(visit.helper->next("offer").value(u"customer"), "Sam Weller");
+    visit.helper->send({{"type", "bind"}});
+    EXPECT_EQ(visit.helper->next().value(u"type"), "bound");
+    visit.console->send({{"type", "input"}, {"e", QJsonObject{{"t", "key"}, {"code", "KeyA"},
+                                                           {"down", true}}}});
+    EXPECT_EQ(visit.helper->next("input").value(u"e").toObject().value(u"code"), "KeyA");
+    visit.console->send({{"type", "stop"}});
+    EXPECT_TRUE(visit.helper->waitClosed());
+    const QStringList expected{
+        "visit-opened Customer",
+        "helper-attached Customer",
+        "control-requested Sam Weller ann",
+        "allowed Sam Weller ann",
+        "control-started Sam Weller ann",
+        "control-ended Sam Weller ann tech-stopped (seconds)",
+        "visit-closed Sam Weller ann tech-stopped",
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return events().size() >= expected.size(); }, timeoutMs));
+    EXPECT_EQ(events(), expected);
+    // Input, passwords and cookies are never recorded.
+    QFile file(auditFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    for (const QByteArray& secret :
+         {QByteArray("KeyA"), QByteArray(annPassword), cookie.split('=').back()}) {
+        EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
+    }
+    EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+}
+
+TEST_F(AuditServiceTest, RecordsADeclineWithItsAccount) {
+    Visit visit;
+    attached(visit, annCookie());
+    code_ = visit.code;
+    visit.console->send({{"type", "request"}, {"code", visit.code}});
+    EXPECT_FALSE(visit.helper->next("offer").isEmpty());
+    visit.helper->send({{"type", "decline"}});
+    EXPECT_TRUE(visit.helper->waitClosed());
+    const QStringList expected{
+        "visit-opened Customer",
+        "helper-attached Customer",
+        "control-requested Customer ann",
+        "declined Customer ann",
+        "visit-closed Customer ann declined",
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return events().size() >= expected.size(); }, timeoutMs));
+    EXPECT_EQ(events(), expected);
+}
 
 TEST_F(AccountsServiceTest, KeepsOnlyArgon2idStringsInTheAccountsFile) {
     QFile file(accounts_);

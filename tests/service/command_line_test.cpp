@@ -265,7 +265,7 @@ TEST_F(ServiceCommandLineTest, GivesHelpBeforeLookingAtValues) {
         for (const char* option :
              {"--listen <host:port>", "--expire-seconds <seconds>", "--tls-cert <file>",
               "--tls-key <file>", "--clear-text-off-loopback", "--tech-secret-file <file>",
-              "--accounts <file>", "--local-technician <name>",
+              "--accounts <file>", "--local-technician <name>", "--audit <file>",
               "--ice-server <url>", "--free-failures <count>", "--failures-per-second <rate>",
               "--helpers-per-address <count>"}) {
             EXPECT_TRUE(help->text.contains(QLatin1String(option))) << option;
