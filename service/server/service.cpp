@@ -52,7 +52,11 @@ Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
                      [this] { acceptSockets(); });
     sweep_.setInterval(
         std::clamp(expiry / 4, std::chrono::milliseconds(50), std::chrono::milliseconds(1000)));
-    QObject::connect(&sweep_, &QTimer::timeout, &context_, [this] { apply(visits_.expire()); });
+    // A console can act only on a visit, so its session is checked while there are visits.
+    QObject::connect(&sweep_, &QTimer::timeout, &context_, [this] {
+        signIn_.expire(std::chrono::steady_clock::now());
+        apply(visits_.expire());
+    });
 }
 
 quint16 Service::listen(const QHostAddress& address, quint16 port,

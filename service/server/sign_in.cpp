@@ -131,6 +131,14 @@ void SignIn::signOut(const QByteArray& cookieHeader) {
     if (token && sessions_.contains(*token)) end({*token});
 }
 
+void SignIn::expire(TimePoint now) {
+    std::vector<QByteArray> over;
+    for (const auto& [token, session] : sessions_) {
+        if (session.end <= now) over.push_back(token);
+    }
+    end(std::move(over));
+}
+
 void SignIn::end(std::vector<QByteArray> sessions) {
     if (sessions.empty()) return;
     for (const QByteArray& session : sessions) sessions_.erase(session);

@@ -60,6 +60,8 @@ class SignIn {
     }
     // Ends the session the header carries, if any.
     void signOut(const QByteArray& cookieHeader);
+    // Ends the sessions whose twelve hours are over.
+    void expire(TimePoint now);
 
     static constexpr const char* cookieName = "vornik-session";
 
