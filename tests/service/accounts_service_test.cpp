@@ -2,6 +2,7 @@
 // and followed by a running service.
 #include <memory>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -281,6 +282,48 @@ TEST_F(AccountsServiceTest, SigningOutEndsTheSessionAndItsConsole) {
     Client again(service_.origin());
     again.open(service_.ws("/ws/tech"), cookie);
     EXPECT_TRUE(again.waitClosed());
+}
+
+// The service runs in a folder of its own while it lives, then the test's folder is as before.
+class InFolder {
+  public:
+    explicit InFolder(const QString& path) : before_(QDir::currentPath()) { QDir::setCurrent(path); }
+    ~InFolder() { QDir::setCurrent(before_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+  private:
+    QString before_;
+};
+
+class UnauditedServiceTest : public ::testing::Test {
+  protected:
+    QTemporaryDir folder_;
+    InFolder in_{folder_.path()};
+    ServiceProcess service_{60};
+};
+
+TEST_F(UnauditedServiceTest, WritesNothingWithoutTheOption) {
+    ASSERT_TRUE(service_.running());
+    Client customer(service_.origin());
+    ASSERT_TRUE(customer.open(service_.ws("/ws/customer")));
+    const QString code = customer.next("visit").value(u"code").toString();
+    Client console(service_.origin());
+    ASSERT_TRUE(console.open(service_.ws("/ws/tech"), service_.cookie()));
+    Client helper;
+    ASSERT_TRUE(helper.open(service_.ws("/ws/helper")));
+    helper.send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
+    EXPECT_EQ(helper.next().value(u"type"), "need-code");
+    helper.send({{"type", "code"}, {"code", code}});
+    EXPECT_EQ(customer.next("state").value(u"state"), "waiting");
+    EXPECT_EQ(customer.next("state").value(u"state"), "helper");
+    console.send({{"type", "request"}, {"code", code}});
+    EXPECT_EQ(helper.next("offer").value(u"techName"), "Technician");
+    helper.send({{"type", "decline"}});
+    EXPECT_TRUE(customer.waitClosed());
+    EXPECT_TRUE(service_.stop());
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 TEST(TechnicianCommandTest, RefusesWhatItCannotDo) {
