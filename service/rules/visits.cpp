@@ -52,8 +52,7 @@ bool Visits::helperJoined(PeerId helper, const QString& source) {
     return true;
 }
 
-Outcome Visits::consoleJoined(PeerId console, const QString& techName,
-                              const QString& techLogin) {
+Outcome Visits::consoleJoined(PeerId console, const QString& techName, const QString& techLogin) {
     table_.addConsole(console);
     table_.peer(console)->techName = techName;
     table_.peer(console)->techLogin = techLogin;
@@ -330,8 +329,8 @@ void Visits::end(Outcome& out, const QString& code, End why) {
 
 void Visits::record(Outcome& out, const char* event, const QString& code, const Visit& visit,
                     const QString& reason, std::optional<double> seconds) {
-    out.records.push_back({QString::fromLatin1(event), code, visit.customerName, visit.techLogin,
-                           reason, seconds});
+    out.records.push_back(
+        {QString::fromLatin1(event), code, visit.customerName, visit.techLogin, reason, seconds});
 }
 
 void Visits::touch(Visit& visit) const {

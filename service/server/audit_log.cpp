@@ -56,10 +56,13 @@ class JournalAuditLog : public AuditLog {
             "VORNIK_VISIT=" + record.visit.toStdString(),
             "VORNIK_CUSTOMER=" + record.customer.toStdString(),
         };
-        if (!record.account.isEmpty()) fields.push_back("VORNIK_ACCOUNT=" + record.account.toStdString());
-        if (!record.reason.isEmpty()) fields.push_back("VORNIK_REASON=" + record.reason.toStdString());
+        if (!record.account.isEmpty())
+            fields.push_back("VORNIK_ACCOUNT=" + record.account.toStdString());
+        if (!record.reason.isEmpty())
+            fields.push_back("VORNIK_REASON=" + record.reason.toStdString());
         if (record.seconds) {
-            fields.push_back("VORNIK_SECONDS=" + QString::number(*record.seconds, 'f', 3).toStdString());
+            fields.push_back("VORNIK_SECONDS=" +
+                             QString::number(*record.seconds, 'f', 3).toStdString());
         }
         std::vector<iovec> parts;
         parts.reserve(fields.size());

@@ -329,16 +329,16 @@ CommandLine readTechnicianCommand(const QStringList& arguments) {
     if (usage->operands >= 1) {
         command.login = operands.at(1);
         if (!isLogin(command.login)) {
-            return CommandLineRefused{QStringLiteral(
-                "a login is 1 to 32 of a-z, 0-9, '.', '_' and '-', not %1")
-                                          .arg(command.login)};
+            return CommandLineRefused{
+                QStringLiteral("a login is 1 to 32 of a-z, 0-9, '.', '_' and '-', not %1")
+                    .arg(command.login)};
         }
     }
     if (usage->operands == 2) {
         const std::optional<QString> name = readDisplayName(operands.at(2));
         if (!name) {
-            return CommandLineRefused{QStringLiteral(
-                "a display name is 1 to 64 visible characters")};
+            return CommandLineRefused{
+                QStringLiteral("a display name is 1 to 64 visible characters")};
         }
         command.name = *name;
     }
@@ -361,8 +361,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
     for (const QCommandLineOption* option :
          {&options.listen, &options.expire, &options.cert, &options.key, &options.clearText,
           &options.secret, &options.accounts, &options.localTechnician, &options.audit,
-          &options.ice, &options.freeFailures, &options.failureRate,
-          &options.helpers}) {
+          &options.ice, &options.freeFailures, &options.failureRate, &options.helpers}) {
         parser.addOption(*option);
     }
     if (!parser.parse(arguments)) return CommandLineRefused{parser.errorText(), 1};

@@ -16,10 +16,9 @@ bool sodiumReady() {
 QByteArray hashPassword(const QByteArray& password) {
     if (!sodiumReady()) return {};
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, password.constData(),
-                          static_cast<unsigned long long>(password.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    if (crypto_pwhash_str(
+            hash, password.constData(), static_cast<unsigned long long>(password.size()),
+            crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
         return {};
     }
     return QByteArray(hash);

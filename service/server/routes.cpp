@@ -73,33 +73,33 @@ struct Typed {
 // local account as a form with no login does.
 Typed typedSignIn(const QHttpServerRequest& request) {
     if (request.method() == QHttpServerRequest::Method::Get) {
-        return {{},
-                request.query()
-                    .queryItemValue(QStringLiteral("secret"), QUrl::FullyDecoded)
-                    .toUtf8()};
+        return {
+            {},
+            request.query().queryItemValue(QStringLiteral("secret"), QUrl::FullyDecoded).toUtf8()};
     }
     QByteArray body = request.body();
     // A form's spaces come as '+', a '+' itself as %2B.
     body.replace('+', ' ');
     const QUrlQuery form(QString::fromUtf8(body));
-    const QString login = form.queryItemValue(QStringLiteral("login"), QUrl::FullyDecoded).trimmed();
-    const QString password = form.queryItemValue(
-        form.hasQueryItem(QStringLiteral("password")) ? QStringLiteral("password")
-                                                      : QStringLiteral("secret"),
-        QUrl::FullyDecoded);
+    const QString login =
+        form.queryItemValue(QStringLiteral("login"), QUrl::FullyDecoded).trimmed();
+    const QString password = form.queryItemValue(form.hasQueryItem(QStringLiteral("password"))
+                                                     ? QStringLiteral("password")
+                                                     : QStringLiteral("secret"),
+                                                 QUrl::FullyDecoded);
     return {login, password.toUtf8()};
 }
 
 QHttpServerResponse signIn(SignIn& signIn, bool secure, const QHttpServerRequest& request) {
     const Typed typed = typedSignIn(request);
-    const SignIn::Attempt attempt = signIn.attempt(typed.login, typed.password,
-                                                   request.remoteAddress(),
-                                                   std::chrono::steady_clock::now());
+    const SignIn::Attempt attempt = signIn.attempt(
+        typed.login, typed.password, request.remoteAddress(), std::chrono::steady_clock::now());
     switch (attempt.result) {
         case SignIn::Result::Limited:
-            return text("Too many wrong passwords from this network. Wait a minute, then try "
-                        "again.",
-                        Status::TooManyRequests);
+            return text(
+                "Too many wrong passwords from this network. Wait a minute, then try "
+                "again.",
+                Status::TooManyRequests);
         case SignIn::Result::Wrong:
             return text("That login or password isn't right. Go back and try again.",
                         Status::Forbidden);

@@ -150,15 +150,14 @@ std::optional<Outcome> Service::joinCustomerPage(PeerId peer, QWebSocket* socket
 }
 
 std::optional<Outcome> Service::joinConsole(PeerId peer, QWebSocket* socket) {
-    const std::optional<Technician> technician = signIn_.technician(
-        socket->request().rawHeader("Cookie"), std::chrono::steady_clock::now());
+    const std::optional<Technician> technician =
+        signIn_.technician(socket->request().rawHeader("Cookie"), std::chrono::steady_clock::now());
     if (!technician) {
         refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
         return std::nullopt;
     }
     consoleSessions_[peer] = technician->session;
-    return withIceServers(peer,
-                          visits_.consoleJoined(peer, technician->name, technician->login));
+    return withIceServers(peer, visits_.consoleJoined(peer, technician->name, technician->login));
 }
 
 void Service::closeConsoles(const std::vector<QByteArray>& sessions) {

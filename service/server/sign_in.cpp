@@ -72,9 +72,8 @@ void SignIn::setAccounts(std::vector<Account> accounts) {
     std::vector<QByteArray> gone;
     for (const auto& [token, session] : sessions_) {
         const bool kept = session.login.isEmpty() ||
-                          std::any_of(accounts_.begin(), accounts_.end(), [&](const Account& a) {
-                              return a.login == session.login;
-                          });
+                          std::any_of(accounts_.begin(), accounts_.end(),
+                                      [&](const Account& a) { return a.login == session.login; });
         if (!kept) gone.push_back(token);
     }
     end(std::move(gone));
@@ -112,8 +111,7 @@ SignIn::Attempt SignIn::attempt(const QString& login, const QByteArray& password
     return {Result::SignedIn, session};
 }
 
-std::optional<Technician> SignIn::technician(const QByteArray& cookieHeader,
-                                             TimePoint now) const {
+std::optional<Technician> SignIn::technician(const QByteArray& cookieHeader, TimePoint now) const {
     const std::optional<QByteArray> token = sessionCookie(cookieHeader);
     if (!token) return std::nullopt;
     const auto found = sessions_.find(*token);

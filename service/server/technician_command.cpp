@@ -29,7 +29,8 @@ QByteArray newPasswordHash(std::FILE* in, std::FILE* err) {
         return {};
     }
     if (password->size() < minPasswordLength) {
-        refuse(err, QStringLiteral("a password needs at least %1 characters").arg(minPasswordLength));
+        refuse(err,
+               QStringLiteral("a password needs at least %1 characters").arg(minPasswordLength));
         return {};
     }
     QByteArray hash = hashPassword(*password);

@@ -24,8 +24,8 @@ int status(const QNetworkReply& reply) {
 int technician(const QStringList& arguments, const QByteArray& input = {}) {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(QStringLiteral(VORNIK_SERVICE), QStringList{QStringLiteral("technician")} +
-                                                      arguments);
+    process.start(QStringLiteral(VORNIK_SERVICE),
+                  QStringList{QStringLiteral("technician")} + arguments);
     if (!process.waitForStarted(timeoutMs)) return -1;
     process.write(input);
     process.closeWriteChannel();
@@ -101,10 +101,10 @@ class AccountsServiceTest : public ::testing::Test {
         EXPECT_EQ(visit.helper->next("offer").value(u"techName"), "Ann Weller");
         visit.helper->send({{"type", "bind"}});
         EXPECT_EQ(visit.helper->next().value(u"type"), "bound");
-        EXPECT_EQ(visit.console->next([](const QJsonObject& m) {
-                                   return m.value(u"state") == "control";
-                               }).value(u"type"),
-                  "session");
+        EXPECT_EQ(
+            visit.console->next([](const QJsonObject& m) { return m.value(u"state") == "control"; })
+                .value(u"type"),
+            "session");
     }
 
     QTemporaryDir directory_;
@@ -156,8 +156,8 @@ TEST_F(AuditServiceTest, RecordsEachStepOfAVisitInOrder) {
     EXPECT_EQ(visit.helper->next("offer").value(u"customer"), "Sam Weller");
     visit.helper->send({{"type", "bind"}});
     EXPECT_EQ(visit.helper->next().value(u"type"), "bound");
-    visit.console->send({{"type", "input"}, {"e", QJsonObject{{"t", "key"}, {"code", "KeyA"},
-                                                           {"down", true}}}});
+    visit.console->send(
+        {{"type", "input"}, {"e", QJsonObject{{"t", "key"}, {"code", "KeyA"}, {"down", true}}}});
     EXPECT_EQ(visit.helper->next("input").value(u"e").toObject().value(u"code"), "KeyA");
     visit.console->send({{"type", "stop"}});
     EXPECT_TRUE(visit.helper->waitClosed());
@@ -240,10 +240,10 @@ TEST_F(AccountsServiceTest, OffersTheAccountsNameWhateverTheConsoleSends) {
     attached(visit, annCookie());
     visit.console->send({{"type", "request"}, {"code", visit.code}, {"techName", "Eve"}});
     EXPECT_EQ(visit.helper->next("offer").value(u"techName"), "Ann Weller");
-    EXPECT_EQ(visit.customer->next([](const QJsonObject& m) {
-                                 return m.value(u"state") == "asking";
-                             }).value(u"techName"),
-              "Ann Weller");
+    EXPECT_EQ(
+        visit.customer->next([](const QJsonObject& m) { return m.value(u"state") == "asking"; })
+            .value(u"techName"),
+        "Ann Weller");
 }
 
 TEST_F(AccountsServiceTest, RemovingAnAccountClosesItsConsoleAndEndsItsControl) {
@@ -261,9 +261,9 @@ TEST_F(AccountsServiceTest, RemovingAnAccountClosesItsConsoleAndEndsItsControl) 
 }
 
 TEST_F(AccountsServiceTest, AnAccountAddedWhileRunningSignsIn) {
-    ASSERT_EQ(technician({"add", "bob", "Bob Stone", "--accounts", accounts_},
-                         "battery staple horse\n"),
-              0);
+    ASSERT_EQ(
+        technician({"add", "bob", "Bob Stone", "--accounts", accounts_}, "battery staple horse\n"),
+        0);
     // The service rereads the file when it changes; the sign-in then works without a restart.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return status(*signIn("bob", "battery staple horse")) == 303; }, timeoutMs));
@@ -287,7 +287,9 @@ TEST_F(AccountsServiceTest, SigningOutEndsTheSessionAndItsConsole) {
 // The service runs in a folder of its own while it lives, then the test's folder is as before.
 class InFolder {
   public:
-    explicit InFolder(const QString& path) : before_(QDir::currentPath()) { QDir::setCurrent(path); }
+    explicit InFolder(const QString& path) : before_(QDir::currentPath()) {
+        QDir::setCurrent(path);
+    }
     ~InFolder() { QDir::setCurrent(before_); }
     InFolder(const InFolder&) = delete;
     InFolder& operator=(const InFolder&) = delete;

@@ -235,12 +235,13 @@ TEST_F(ServiceCommandLineTest, ReadsTheTechnicianSubcommand) {
         const char* login;
         const char* name;
     } rows[] = {
-        {{"technician", "add", "ann", " Ann Weller ", "--accounts", "DIR/t"}, Action::Add, "ann",
+        {{"technician", "add", "ann", " Ann Weller ", "--accounts", "DIR/t"},
+         Action::Add,
+         "ann",
          "Ann Weller"},
         {{"technician", "remove", "ann", "--accounts", "DIR/t"}, Action::Remove, "ann", ""},
         {{"technician", "--accounts", "DIR/t", "list"}, Action::List, "", ""},
-        {{"technician", "passwd", "a.b_c-9", "--accounts", "DIR/t"}, Action::Passwd, "a.b_c-9",
-         ""},
+        {{"technician", "passwd", "a.b_c-9", "--accounts", "DIR/t"}, Action::Passwd, "a.b_c-9", ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.arguments.join(u' ').toStdString());

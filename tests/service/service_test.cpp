@@ -668,7 +668,10 @@ TEST_F(ServiceTest, ServesThePages) {
     };
     const Row rows[] = {
         {"/", 200, "text/html", {"code", "state", "name"}},
-        {"/tech", 200, "text/html", {"signedInAs", "signOut", "visits", "state", "pad", "pointer", "stop"}},
+        {"/tech",
+         200,
+         "text/html",
+         {"signedInAs", "signOut", "visits", "state", "pad", "pointer", "stop"}},
         {"/customer.js", 200, "text/javascript", {}},
         {"/tech.js", 200, "text/javascript", {}},
         {"/peer.js", 200, "text/javascript", {}},
