@@ -536,6 +536,39 @@ INSTANTIATE_TEST_SUITE_P(Scripts, VisitsTest, ::testing::ValuesIn(scripts()),
                              return name;
                          });
 
+// The audit records of one visit, step by step, with control lasting a known time.
+TEST(Visits, RecordsEachStepForTheAuditWithTheLengthOfControl) {
+    std::chrono::steady_clock::time_point now;
+    Visits visits(
+        expiry, AttemptLimits{}, [&] { return now; }, [](std::uint32_t) { return 42u; });
+    const auto records = [](const Outcome& out) {
+        std::vector<std::string> events;
+        for (const AuditRecord& r : out.records) {
+            EXPECT_EQ(r.visit, "000042");
+            events.push_back((r.event + u' ' + r.customer + u' ' + r.account + u' ' + r.reason)
+                                 .toStdString() +
+                             (r.seconds ? " " + std::to_string(*r.seconds) : ""));
+        }
+        return events;
+    };
+    using Events = std::vector<std::string>;
+    EXPECT_EQ(records(*visits.customerJoined(customer)), Events{"visit-opened Customer  "});
+    visits.received(customer, object(R"({"type":"name","name":"Ann"})"));
+    EXPECT_TRUE(visits.consoleJoined(console, "Tom", "tom").records.empty());
+    ASSERT_TRUE(visits.helperJoined(helper, source("")));
+    visits.received(helper, object(R"({"type":"hello","platform":"linux","version":"0.1.0"})"));
+    EXPECT_EQ(records(visits.received(helper, object(R"({"type":"code","code":"000042"})"))),
+              Events{"helper-attached Ann  "});
+    EXPECT_EQ(records(visits.received(console, object(R"({"type":"request","code":"000042"})"))),
+              Events{"control-requested Ann tom "});
+    EXPECT_EQ(records(visits.received(helper, object(R"({"type":"bind"})"))),
+              (Events{"allowed Ann tom ", "control-started Ann tom "}));
+    now += std::chrono::seconds(90);
+    EXPECT_EQ(records(visits.received(console, object(R"({"type":"stop"})"))),
+              (Events{"control-ended Ann tom tech-stopped 90.000000",
+                      "visit-closed Ann tom tech-stopped"}));
+}
+
 TEST(Visits, GivesEachOpenVisitItsOwnNumber) {
     std::deque<std::uint32_t> numbers{42, 42, 42, 999999};
     Visits visits(
