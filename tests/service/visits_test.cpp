@@ -545,9 +545,9 @@ TEST(Visits, RecordsEachStepForTheAuditWithTheLengthOfControl) {
         std::vector<std::string> events;
         for (const AuditRecord& r : out.records) {
             EXPECT_EQ(r.visit, "000042");
-            events.push_back((r.event + u' ' + r.customer + u' ' + r.account + u' ' + r.reason)
-                                 .toStdString() +
-                             (r.seconds ? " " + std::to_string(*r.seconds) : ""));
+            events.push_back(
+                (r.event + u' ' + r.customer + u' ' + r.account + u' ' + r.reason).toStdString() +
+                (r.seconds ? " " + std::to_string(*r.seconds) : ""));
         }
         return events;
     };
