@@ -46,6 +46,12 @@ Controller::Controller(Token, ControllerServices services, ControllerSettings se
       pointerReporter_(
           services.scheduler, services.pointer, [this] { return injector_.bounds(); },
           [this](const PointerReport& r) { send(pointerMessage(r.x, r.y, r.visible)); }),
+      heartbeat_(
+          services.scheduler,
+          [this] {
+              if (connection_) connection_->ping();
+          },
+          [this] { connectionSilent(); }),
       settings_(std::move(settings)) {}
 
 void Controller::observePhase(std::function<void(const Phase&)> observer) {
@@ -84,6 +90,7 @@ void Controller::close() {
     permissionPoll_.stop();
     pointerReporter_.stop();
     stopping_.reset();
+    heartbeat_.stop();
     if (connection_) {
         connection_->cancel(normalClosure);
         connection_.reset();
@@ -114,9 +121,12 @@ void Controller::answered(const std::weak_ptr<Connection>& from, Answer answer) 
             connectionFailed();
             return;
         case Answer::Kind::Text:
+            heartbeat_.heard();
             handle(answer.data);
             break;
         case Answer::Kind::Binary:
+        case Answer::Kind::Pong:
+            heartbeat_.heard();
             break;
     }
     // Asked again even when handling closed the connection: its error answer is then dropped.
@@ -124,6 +134,7 @@ void Controller::answered(const std::weak_ptr<Connection>& from, Answer answer) 
 }
 
 void Controller::connectionFailed() {
+    heartbeat_.stop();
     connection_.reset();
     if (std::holds_alternative<phase::Active>(phase_)) {
         setPhase(phase::Ended{std::string(text::connectionLost)});
@@ -131,6 +142,13 @@ void Controller::connectionFailed() {
                !std::holds_alternative<phase::Ended>(phase_)) {
         setPhase(phase::Failed{std::string(text::cantReach)});
     }
+}
+
+// Silence past the limit is a failure like a drop; the dead connection is let go so that
+// nothing waits on it.
+void Controller::connectionSilent() {
+    if (connection_) connection_->cancel(normalClosure);
+    connectionFailed();
 }
 
 void Controller::handle(std::string_view text) {

@@ -16,6 +16,7 @@
 #include "ports/pointer_location.h"
 #include "ports/scheduler.h"
 #include "ports/window_levels.h"
+#include "core/session/heartbeat.h"
 #include "core/session/messages.h"
 #include "core/session/permission_poll.h"
 #include "core/session/phase.h"
@@ -76,6 +77,7 @@ class Controller : public std::enable_shared_from_this<Controller> {
     bool isConnected() const { return connection_ != nullptr; }
     bool isPollingPermission() const { return permissionPoll_.running(); }
     bool isReportingPointer() const { return pointerReporter_.running(); }
+    bool isKeepingHeartbeat() const { return heartbeat_.running(); }
     Injector& injector() { return injector_; }
 
   private:
@@ -85,6 +87,7 @@ class Controller : public std::enable_shared_from_this<Controller> {
     void receive(const std::shared_ptr<Connection>& connection);
     void answered(const std::weak_ptr<Connection>& from, Answer answer);
     void connectionFailed();
+    void connectionSilent();
     void handle(std::string_view text);
     void handleMessage(message::Offer offer);
     void handleMessage(message::NeedCode);
@@ -110,6 +113,7 @@ class Controller : public std::enable_shared_from_this<Controller> {
     std::string techName_;
     PermissionPoll permissionPoll_;
     PointerReporter pointerReporter_;
+    Heartbeat heartbeat_;
     ControllerSettings settings_;
     std::vector<std::function<void(const Phase&)>> observers_;
 };
