@@ -219,7 +219,7 @@
                 "At " + now() + " another Vornik Helper tried to use this number and was refused.";
         }
     });
-    socket.addEventListener("close", () => {
+    function connectionLost() {
         shareButton.disabled = true;
         stopButton.disabled = true;
         stopSharing();
@@ -227,7 +227,9 @@
             stateView.textContent =
                 "The connection to Vornik was lost. Reload this page to start a new visit.";
         }
-    });
+    }
+    socket.addEventListener("close", connectionLost);
+    vornikHeartbeat.keep(socket, connectionLost);
     nameField.addEventListener("input", sendName);
     window.addEventListener("resize", sendScreen);
     // A reload is told apart from leaving, which the service learns from the lost socket.

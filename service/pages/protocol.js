@@ -32,6 +32,7 @@ const vornikProtocol = (() => {
         visitChanged: "visit-changed",
         visitRemoved: "visit-removed",
         session: "session",
+        heartbeat: "heartbeat",
     });
     const reason = Object.freeze({
         techStopped: "tech-stopped",
@@ -63,9 +64,17 @@ const vornikProtocol = (() => {
             type.signal,
             type.stop,
             type.reloading,
+            type.heartbeat,
         ),
-        toCustomer: list(type.ice, type.visit, type.state, type.signal, type.helperRefused),
-        fromConsole: list(type.request, type.input, type.signal, type.stop),
+        toCustomer: list(
+            type.ice,
+            type.visit,
+            type.state,
+            type.signal,
+            type.helperRefused,
+            type.heartbeat,
+        ),
+        fromConsole: list(type.request, type.input, type.signal, type.stop, type.heartbeat),
         toConsole: list(
             type.ice,
             type.visits,
@@ -75,6 +84,7 @@ const vornikProtocol = (() => {
             type.sharing,
             type.signal,
             type.pointer,
+            type.heartbeat,
         ),
         // The codes the pages are told in an ended "state" or "session", and the helper in
         // "unbound".

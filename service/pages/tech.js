@@ -310,7 +310,7 @@
             signals = signals.then(() => applySignal(message)).catch(() => {});
         }
     });
-    socket.addEventListener("close", () => {
+    function connectionLost() {
         bound = false;
         session = null;
         pad.hidden = true;
@@ -319,7 +319,9 @@
         showSharing("");
         stateView.textContent = "The connection to Vornik was lost. Reload this page.";
         visitList.replaceChildren();
-    });
+    }
+    socket.addEventListener("close", connectionLost);
+    vornikHeartbeat.keep(socket, connectionLost);
 
     visitList.addEventListener("click", (event) => {
         const button = event.target.closest("button[data-code]");

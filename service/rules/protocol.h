@@ -35,6 +35,7 @@ inline constexpr char visits[] = "visits";
 inline constexpr char visitChanged[] = "visit-changed";
 inline constexpr char visitRemoved[] = "visit-removed";
 inline constexpr char session[] = "session";
+inline constexpr char heartbeat[] = "heartbeat";
 
 }  // namespace type
 
@@ -43,14 +44,16 @@ inline constexpr const char* fromHelper[]{type::hello,   type::code, type::bind,
                                           type::decline, type::stop, type::pointer};
 inline constexpr const char* toHelper[]{type::needCode, type::error, type::offer,
                                         type::bound,    type::input, type::unbound};
-inline constexpr const char* fromCustomer[]{type::screen, type::name, type::sharing,
-                                            type::signal, type::stop, type::reloading};
-inline constexpr const char* toCustomer[]{type::ice, type::visit, type::state, type::signal,
-                                          type::helperRefused};
-inline constexpr const char* fromConsole[]{type::request, type::input, type::signal, type::stop};
+inline constexpr const char* fromCustomer[]{type::screen, type::name,      type::sharing,
+                                            type::signal, type::stop,      type::reloading,
+                                            type::heartbeat};
+inline constexpr const char* toCustomer[]{type::ice,    type::visit,         type::state,
+                                          type::signal, type::helperRefused, type::heartbeat};
+inline constexpr const char* fromConsole[]{type::request, type::input, type::signal, type::stop,
+                                           type::heartbeat};
 inline constexpr const char* toConsole[]{type::ice,          type::visits,  type::visitChanged,
                                          type::visitRemoved, type::session, type::sharing,
-                                         type::signal,       type::pointer};
+                                         type::signal,       type::pointer, type::heartbeat};
 
 namespace reason {
 

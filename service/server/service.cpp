@@ -10,6 +10,7 @@
 
 #include "rules/incoming.h"
 #include "rules/outgoing.h"
+#include "rules/protocol.h"
 #include "server/attempt_source.h"
 #include "server/listener.h"
 #include "server/routes.h"
@@ -27,6 +28,13 @@ void refuse(QWebSocket* socket, QWebSocketProtocol::CloseCode code) {
         socket, [socket, code] { socket->close(code); }, Qt::QueuedConnection);
 }
 
+const QString heartbeatText = QStringLiteral(R"({"type":"heartbeat"})");
+
+bool isHeartbeat(const QJsonObject& message) {
+    return message.value(QStringLiteral("type")).toString() ==
+           QLatin1String(protocol::type::heartbeat);
+}
+
 void append(Outcome& to, Outcome from) {
     std::move(from.deliveries.begin(), from.deliveries.end(), std::back_inserter(to.deliveries));
     to.closes.insert(to.closes.end(), from.closes.begin(), from.closes.end());
@@ -40,7 +48,8 @@ Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
           expiry, limits, [] { return std::chrono::steady_clock::now(); },
           [](std::uint32_t count) { return QRandomGenerator::system()->bounded(count); }),
       iceServers_(std::move(iceServers)),
-      signIn_(std::move(techSecret)) {
+      signIn_(std::move(techSecret)),
+      heartbeat_([this](QWebSocket* socket) { silent(socket); }) {
     QObject::connect(&http_, &QAbstractHttpServer::newWebSocketConnection, &context_,
                      [this] { acceptSockets(); });
     sweep_.setInterval(
@@ -84,10 +93,17 @@ void Service::accept(QWebSocket* socket) {
     if (!joined) return;
     peers_[socket] = peer;
     sockets_[peer] = socket;
+    heartbeat_.watch(socket);
     QObject::connect(socket, &QWebSocket::textMessageReceived, &context_,
-                     [this, peer](const QString& text) {
+                     [this, peer, socket](const QString& text) {
                          const std::optional<QJsonObject> message = readMessage(text);
-                         if (message) apply(visits_.received(peer, *message));
+                         if (!message) return;
+                         // A page's sign of life is answered at once; the visit never sees it.
+                         if (isHeartbeat(*message)) {
+                             socket->sendTextMessage(heartbeatText);
+                         } else {
+                             apply(visits_.received(peer, *message));
+                         }
                      });
     apply(*joined);
 }
@@ -156,6 +172,13 @@ void Service::dropped(QWebSocket* socket) {
     peers_.erase(found);
     sockets_.erase(peer);
     apply(visits_.left(peer));
+}
+
+void Service::silent(QWebSocket* socket) {
+    dropped(socket);
+    // Nothing more can be said on a dead link; its disconnect then finds nothing to drop.
+    socket->abort();
+    socket->deleteLater();
 }
 
 void Service::apply(const Outcome& outcome) {

@@ -14,6 +14,7 @@
 #include <QWebSocket>
 
 #include "rules/visits.h"
+#include "server/heartbeat.h"
 #include "server/routes.h"
 #include "server/sign_in.h"
 
@@ -50,6 +51,8 @@ class Service {
     // The pages hear of the ICE servers before anything else.
     Outcome withIceServers(PeerId peer, Outcome outcome) const;
     void dropped(QWebSocket* socket);
+    // A peer whose network went quiet leaves as one whose connection dropped.
+    void silent(QWebSocket* socket);
     void apply(const Outcome& outcome);
 
     Visits visits_;
@@ -61,6 +64,7 @@ class Service {
     std::map<QWebSocket*, PeerId> peers_;
     std::map<PeerId, QWebSocket*> sockets_;
     QTimer sweep_;
+    Heartbeat heartbeat_;
     // Parent and signal context of every socket; declared last so that it goes first and
     // no socket signal reaches the maps while they are destroyed.
     QObject context_;

@@ -672,6 +672,7 @@ TEST_F(ServiceTest, ServesThePages) {
         {"/customer.js", 200, "text/javascript", {}},
         {"/tech.js", 200, "text/javascript", {}},
         {"/peer.js", 200, "text/javascript", {}},
+        {"/heartbeat.js", 200, "text/javascript", {}},
         {"/protocol.js", 200, "text/javascript", {}},
         {"/sign-in", 200, "text/html", {"secret"}},
         {"/style.css", 200, "text/css", {}},

@@ -4,8 +4,7 @@
 
 namespace vornik {
 
-Heartbeat::Heartbeat(Scheduler& scheduler, std::function<void()> ping,
-                     std::function<void()> silent)
+Heartbeat::Heartbeat(Scheduler& scheduler, std::function<void()> ping, std::function<void()> silent)
     : scheduler_(scheduler), ping_(std::move(ping)), silent_(std::move(silent)) {}
 
 void Heartbeat::heard() {

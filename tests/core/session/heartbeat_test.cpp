@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "core/session/texts.h"
 #include "fakes/controller_fixture.h"
 #include "fakes/held_tracking_sink.h"
-#include "core/session/texts.h"
 
 namespace vornik {
 namespace {
