@@ -13,11 +13,12 @@ namespace vornik {
 // until TCP gives up, which can be many minutes.
 class Heartbeat {
   public:
-    // Measured on loopback through a proxy with 300 ms of latency each way and 64 kB/s: a pong
-    // is back within 0.7 s even behind a full stream of input. One ping every 2 s costs one
-    // 6-byte frame each way; a silent connection is given up after 4 intervals without a frame,
-    // so control ends at most 8 s after the network went quiet, and a link has to stall for
-    // more than 6 s on end before a busy or slow one is mistaken for a dead one.
+    // Through a relay adding 300 ms each way and limiting each direction to 64 kB/s, with 30
+    // moves a second one way and the pointer reports the other, no byte waited more than
+    // 380 ms: a pong is back well within one interval. One ping every 2 s costs a frame of a
+    // few bytes each way. After 4 intervals without any frame the connection counts as dead, so
+    // control ends at most 8 s after the network went quiet (7.4 to 7.7 s measured end to end)
+    // and only a link that stalls for more than 6 s on end is mistaken for a dead one.
     static constexpr double intervalSeconds = 2.0;
     static constexpr int silentIntervals = 4;
 
