@@ -25,12 +25,12 @@ class Heartbeat {
     Heartbeat(const Heartbeat&) = delete;
     Heartbeat& operator=(const Heartbeat&) = delete;
 
-    // Watches the socket until it disconnects or goes silent.
+    // Watches the socket until it disconnects or goes silent. Any frame from its peer counts,
+    // a pong or a message, the pages' heartbeat among them.
     void watch(QWebSocket* socket);
-    // Any frame from the peer; the pages' heartbeat message among them.
-    void heard(QWebSocket* socket);
 
   private:
+    void heard(QWebSocket* socket);
     void tick();
 
     std::function<void(QWebSocket*)> silent_;
