@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "helper_on_xvfb.h"
-#include "service_fixture.h"
+#include "support/service_fixture.h"
 #include "support/held_on_server.h"
 #include "support/tcp_relay.h"
 #include "support/timeouts.h"

@@ -5,7 +5,7 @@
 #include <QElapsedTimer>
 #include <QUrl>
 
-#include "service_fixture.h"
+#include "support/service_fixture.h"
 #include "support/tcp_relay.h"
 
 namespace vornik::service {

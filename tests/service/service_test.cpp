@@ -16,7 +16,7 @@
 
 #include "support/socket_options.h"
 #include "support/bound_client.h"
-#include "service_fixture.h"
+#include "support/service_fixture.h"
 
 namespace vornik::service {
 namespace {
