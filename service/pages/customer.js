@@ -72,15 +72,43 @@
         signals = Promise.resolve();
     }
 
+    // AV1 first, with its screen-content tools: in software on a 1920×1080 monitor it gave
+    // the most frames a second, the shortest way from a change to the console and the lowest
+    // bitrate of the codecs Chromium offers (VP9, H.264 and VP8 came after it, in that order of
+    // delay). VP9 and then VP8 for a browser that has no AV1.
+    const codecOrder = ["video/AV1", "video/VP9", "video/VP8"];
+
+    function preferCodecs(transceiver) {
+        const codecs = RTCRtpSender.getCapabilities?.("video")?.codecs;
+        if (codecs === undefined || typeof transceiver.setCodecPreferences !== "function") return;
+        const rank = (codec) => {
+            const at = codecOrder.indexOf(codec.mimeType);
+            return at === -1 ? codecOrder.length : at;
+        };
+        transceiver.setCodecPreferences([...codecs].sort((a, b) => rank(a) - rank(b)));
+    }
+
+    // A screen of text stays legible only at its own size: the encoder drops frames first.
+    async function keepResolution(sender) {
+        const parameters = sender.getParameters();
+        parameters.degradationPreference = "maintain-resolution";
+        await sender.setParameters(parameters).catch(() => {});
+    }
+
     async function offer() {
         if (shared === null || !technicianPresent || peer !== null) return;
         const connection = new RTCPeerConnection({ iceServers });
         peer = connection;
-        connection.addTrack(shared.track, shared.stream);
+        const transceiver = connection.addTransceiver(shared.track, {
+            direction: "sendonly",
+            streams: [shared.stream],
+        });
+        preferCodecs(transceiver);
         vornikPeer.sendCandidates(connection, () => peer === connection, send);
         const description = await connection.createOffer();
         await connection.setLocalDescription(description);
         if (peer === connection) send({ type: type.signal, kind: "offer", sdp: description.sdp });
+        await keepResolution(transceiver.sender);
     }
 
     function applySignal(message) {
@@ -110,8 +138,16 @@
     async function share() {
         let stream;
         try {
+            // Unscaled: the browser's default scales a monitor down to 1280×720 or less, which
+            // blurs text and gives the helper a size that no monitor has.
             stream = await navigator.mediaDevices.getDisplayMedia({
-                video: { frameRate: 30, cursor: "always" },
+                video: {
+                    frameRate: 60,
+                    cursor: "always",
+                    resizeMode: "none",
+                    width: { max: 7680 },
+                    height: { max: 4320 },
+                },
                 audio: false,
             });
         } catch {
@@ -122,6 +158,7 @@
             stream.getTracks().forEach((t) => t.stop());
             return;
         }
+        track.contentHint = "text";
         const previous = shared;
         if (previous !== null) {
             previous.track.removeEventListener("ended", stopSharing);
@@ -141,6 +178,7 @@
         const sender = peer?.getSenders()[0];
         if (sender !== undefined) {
             await sender.replaceTrack(track);
+            await keepResolution(sender);
         } else {
             await offer();
         }
