@@ -11,6 +11,7 @@ const vornikProtocol = (() => {
         decline: "decline",
         stop: "stop",
         pointer: "pointer",
+        display: "display",
         needCode: "need-code",
         error: "error",
         offer: "offer",
@@ -55,7 +56,15 @@ const vornikProtocol = (() => {
         type,
         reason,
         // What each side sends the service, and what the service sends it.
-        fromHelper: list(type.hello, type.code, type.bind, type.decline, type.stop, type.pointer),
+        fromHelper: list(
+            type.hello,
+            type.code,
+            type.bind,
+            type.decline,
+            type.stop,
+            type.pointer,
+            type.display,
+        ),
         toHelper: list(type.needCode, type.error, type.offer, type.bound, type.input, type.unbound),
         fromCustomer: list(
             type.screen,
@@ -73,6 +82,7 @@ const vornikProtocol = (() => {
             type.signal,
             type.helperRefused,
             type.heartbeat,
+            type.display,
         ),
         fromConsole: list(type.request, type.input, type.signal, type.stop, type.heartbeat),
         toConsole: list(
@@ -85,6 +95,7 @@ const vornikProtocol = (() => {
             type.signal,
             type.pointer,
             type.heartbeat,
+            type.display,
         ),
         // The codes the pages are told in an ended "state" or "session", and the helper in
         // "unbound".

@@ -161,7 +161,7 @@ void Visits::customerMessage(Outcome& out, const QString& code, const QJsonObjec
 }
 
 void Visits::customerScreen(Outcome& out, const QString& code, Visit& visit, ScreenSize size) {
-    const bool changed = size.width != visit.screen.width || size.height != visit.screen.height;
+    const bool changed = size != visit.screen;
     visit.screen = size;
     // The helper binds to the display of the technician's picture: a new size binds again.
     if (!changed || visit.state != State::Control) return;
@@ -210,6 +210,13 @@ void Visits::helperMessage(Outcome& out, PeerId peer, Peer& helper, const QJsonO
         if (!report) return;
         touch(visit);
         deliver(out, visit.console(), pointer(*report));
+    } else if (type == protocol::type::display && visit.state == State::Control) {
+        const std::optional<DisplayReport> report = readDisplayReport(message);
+        if (!report) return;
+        touch(visit);
+        // The customer page looks for the helper's markers in its picture while it finds.
+        deliver(out, visit.console(), display(*report));
+        deliver(out, visit.customer(), display(*report));
     }
 }
 

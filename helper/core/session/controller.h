@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "core/input/injector.h"
 #include "ports/clock.h"
 #include "ports/connection.h"
+#include "ports/display_markers.h"
 #include "ports/displays.h"
 #include "ports/event_sink.h"
 #include "ports/input_permission.h"
@@ -33,6 +35,7 @@ struct ControllerServices {
     InputPermission& permission;
     PointerLocation& pointer;
     Displays& displays;
+    DisplayMarkers& markers;
     EventSink& sink;
     Clock& clock;
 };
@@ -96,6 +99,7 @@ class Controller : public std::enable_shared_from_this<Controller> {
     void handleMessage(message::Input input);
     void handleMessage(message::Unbound unbound);
     void showInputBlock();
+    void displayNotFound();
 
     // Control ends here, whatever ended it: nothing stays held, nothing is reported, no
     // window floats.
@@ -114,6 +118,9 @@ class Controller : public std::enable_shared_from_this<Controller> {
     PermissionPoll permissionPoll_;
     PointerReporter pointerReporter_;
     Heartbeat heartbeat_;
+    // Counts the "bound" messages, so that a search for the shared display ends with the
+    // binding it belongs to.
+    std::uint64_t binding_ = 0;
     ControllerSettings settings_;
     std::vector<std::function<void(const Phase&)>> observers_;
 };
