@@ -41,12 +41,14 @@
         if (socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(message));
     }
 
-    // The size the helper binds to: the shared picture's while there is one, else the screen's.
+    // The size the helper binds to: the shared picture's while there is one, else the screen's;
+    // with the helper's marker seen in the picture, when its size did not tell which display.
     function sendScreen() {
         if (shared !== null) {
             const { width, height } = shared.track.getSettings();
             if (Number.isInteger(width) && Number.isInteger(height)) {
-                send({ type: type.screen, width, height });
+                const marker = shared.marker === null ? {} : { marker: shared.marker };
+                send({ type: type.screen, width, height, ...marker });
             }
             return;
         }
@@ -56,6 +58,62 @@
             width: Math.round(screen.width * ratio),
             height: Math.round(screen.height * ratio),
         });
+    }
+
+    // The helper's marker as it draws it, centred on each display it may be: three blocks, each
+    // a sixteenth of the display wide and a ninth high, magenta, then the colours of the
+    // display's number modulo 4 and divided by 4.
+    const markerKey = [255, 0, 255];
+    const markerColours = [
+        [255, 0, 0],
+        [0, 255, 0],
+        [0, 0, 255],
+        [255, 255, 0],
+    ];
+    // The picture is compressed: colours come close, not exact.
+    const markerTolerance = 64;
+    const markerSearchMs = 5000;
+
+    function markerNumber(view) {
+        if (view.videoWidth === 0) return null;
+        const canvas = document.createElement("canvas");
+        canvas.width = 160;
+        canvas.height = 90;
+        const context = canvas.getContext("2d", { willReadFrequently: true });
+        context.drawImage(view, 0, 0, canvas.width, canvas.height);
+        const block = (i) => {
+            const x = Math.floor(canvas.width * (0.5 + (i - 1) / 16));
+            return Array.from(context.getImageData(x, canvas.height / 2, 1, 1).data.slice(0, 3));
+        };
+        const near = (a, b) => a.every((value, c) => Math.abs(value - b[c]) <= markerTolerance);
+        const digit = (colour) => markerColours.findIndex((known) => near(colour, known));
+        if (!near(block(0), markerKey)) return null;
+        const low = digit(block(1));
+        const high = digit(block(2));
+        return low === -1 || high === -1 ? null : low + 4 * high;
+    }
+
+    // Looks for a marker in the frames of the current share until one shows or the helper
+    // stops looking.
+    function findMarker() {
+        const share = shared;
+        if (share === null || share.searching) return;
+        share.searching = true;
+        const until = Date.now() + markerSearchMs;
+        const look = () => {
+            if (shared !== share) return;
+            const number = markerNumber(share.view);
+            if (number !== null) {
+                share.searching = false;
+                share.marker = number;
+                sendScreen();
+            } else if (Date.now() < until) {
+                setTimeout(look, 100);
+            } else {
+                share.searching = false;
+            }
+        };
+        look();
     }
 
     function sendName() {
@@ -171,7 +229,7 @@
         view.srcObject = stream;
         view.addEventListener("resize", sendScreen);
         view.play().catch(() => {});
-        shared = { stream, track, view };
+        shared = { stream, track, view, marker: null, searching: false };
         track.addEventListener("ended", stopSharing);
         sendScreen();
         send({ type: type.sharing, on: true });
@@ -252,6 +310,8 @@
             showState(message);
         } else if (message.type === type.signal) {
             signals = signals.then(() => applySignal(message)).catch(() => {});
+        } else if (message.type === type.display && message.state === "finding") {
+            findMarker();
         } else if (message.type === type.helperRefused) {
             refusedView.textContent =
                 "At " + now() + " another Vornik Helper tried to use this number and was refused.";
