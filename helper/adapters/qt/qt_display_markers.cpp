@@ -1,4 +1,4 @@
-#include "qt_display_markers.h"
+#include "adapters/qt/qt_display_markers.h"
 
 #include <cmath>
 
