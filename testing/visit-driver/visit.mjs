@@ -17,6 +17,7 @@ import { startXvfb } from "./xvfb.mjs";
 
 export { describeExit } from "./processes.mjs";
 export { EventWindow } from "./x-display.mjs";
+export { setMonitors } from "./xvfb.mjs";
 
 // The pages' names of the protocol's messages, which the helper's and the service's match.
 const protocol = createRequire(import.meta.url)("../../service/pages/protocol.js");

@@ -1,7 +1,8 @@
 // The customer shares one monitor of several: the console plays that monitor's picture at its
 // own size and with its colours, the helper controls that monitor and the console says which,
 // a click on the picture lands on the spot of it that was clicked, the X pointer shows as the
-// dot where it is, and "Stop" on the customer page ends control with nothing left held.
+// dot where it is, and "Stop" on the customer page ends control with nothing left held. When
+// the customer shares another monitor, control follows it.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
@@ -231,3 +232,59 @@ for (const row of arrangements) {
         }
     });
 }
+
+// Chromium picks its source by name, so the other monitor is shared by listing it where the
+// first share's was.
+test("control follows a new share of the other of two identical monitors", async (t) => {
+    const { EventWindow, Visit, setMonitors, waitFor } = await importDriver();
+    const row = arrangements.find((r) => r.what === "the second of two identical monitors");
+    const [first, second] = row.monitors;
+    const visit = await startVisit(Visit, { screen: row.screen, monitors: row.monitors, captureSource: "Screen 2" });
+    t.after(() => visit.close());
+    try {
+        const targets = new Map();
+        for (const monitor of row.monitors) {
+            const area = onMonitor(monitor, targetSpot);
+            targets.set(monitor, await EventWindow.open(visit.processes, visit.display, area));
+        }
+        await visit.openCustomerPage("Sam Weller", { width: first.width, height: first.height });
+        await visit.showHelper();
+        await visit.enterCode();
+        await visit.requestControl("Ann");
+
+        const shown = () => visit.link.fromHelper.filter((m) => m?.type === "display" && m.state === "shown");
+        const clickOn = async (monitor) => {
+            const target = targets.get(monitor);
+            await visit.display.focus(target.id);
+            const clicked = middle(target.area);
+            await visit.padMove(onPicture(monitor, clicked));
+            await visit.padClick("left");
+            const press = await target.waitForEvent("a click", (e) => e.type === "ButtonPress");
+            assert.ok(
+                near(press.root, clicked),
+                `the click landed at ${JSON.stringify(press.root)}, not ${JSON.stringify(clicked)}`,
+            );
+        };
+
+        await visit.share();
+        await visit.waitForPicture();
+        await visit.allow();
+        await waitFor("the helper to control the shared monitor", () => shown().length === 1);
+        await clickOn(second);
+
+        await setMonitors(visit.display.env, [
+            { ...first, x: second.x },
+            { ...second, x: first.x, primary: false },
+        ]);
+        await visit.share();
+        await waitFor("the helper to control the newly shared monitor", () => shown().length === 2);
+        await clickOn(first);
+
+        await visit.customerStop();
+        const held = await heldOnServer(visit.display.name);
+        assert.equal(held.code, 0, `the X server still holds input:\n${held.output}`);
+    } catch (error) {
+        error.message += `\n${visit.report()}`;
+        throw error;
+    }
+});
