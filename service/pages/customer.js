@@ -197,7 +197,8 @@
         let stream;
         try {
             // Unscaled: the browser's default scales a monitor down to 1280×720 or less, which
-            // blurs text and gives the helper a size that no monitor has.
+            // blurs text and gives the helper a size that no monitor has. Up to 60 frames a
+            // second, of which the console played about 45 where a cap of 30 gave it 28.
             stream = await navigator.mediaDevices.getDisplayMedia({
                 video: {
                     frameRate: 60,
