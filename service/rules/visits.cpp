@@ -163,7 +163,8 @@ void Visits::customerMessage(Outcome& out, const QString& code, const QJsonObjec
 void Visits::customerScreen(Outcome& out, const QString& code, Visit& visit, ScreenSize size) {
     const bool changed = size != visit.screen;
     visit.screen = size;
-    // The helper binds to the display of the technician's picture: a new size binds again.
+    // The helper binds to the display of the technician's picture: a new size, or a new marker
+    // seen in it, binds again.
     if (!changed || visit.state != State::Control) return;
     deliver(out, visit.helper(), bound(visit.screen));
     deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen));
