@@ -45,8 +45,10 @@
     // with the helper's marker seen in the picture, when its size did not tell which display.
     function sendScreen() {
         if (shared !== null) {
-            const { width, height } = shared.track.getSettings();
-            if (Number.isInteger(width) && Number.isInteger(height)) {
+            // The frames' own size: until the first frame, the track's settings may name the
+            // bounds the page asked for instead.
+            const { videoWidth: width, videoHeight: height } = shared.view;
+            if (width > 0 && height > 0) {
                 const marker = shared.marker === null ? {} : { marker: shared.marker };
                 send({ type: type.screen, width, height, ...marker });
             }
