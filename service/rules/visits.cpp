@@ -181,6 +181,12 @@ void Visits::customerSharing(Outcome& out, const QString& code, Visit& visit, bo
     if (was != on && (visit.state == State::Asking || visit.state == State::Control)) {
         deliver(out, visit.console(), sharing(on));
     }
+    // Control granted before the screen was shared was bound to the page's screen, which may
+    // be of the same size as the picture and still another display: the helper chooses again.
+    if (!was && on && visit.state == State::Control) {
+        deliver(out, visit.helper(), bound(visit.screen));
+        deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen));
+    }
 }
 
 void Visits::helperMessage(Outcome& out, PeerId peer, Peer& helper, const QJsonObject& message) {

@@ -44,6 +44,19 @@ const arrangements = [
         byMarker: true,
     },
     {
+        // the same, control allowed before the screen is shared: the page's screen, which is
+        // of the monitors' size, told nothing
+        what: "the second of two identical monitors, shared once control is allowed",
+        screen: { width: 3840, height: 1080 },
+        monitors: [
+            { name: "first", x: 0, y: 0, width: 1920, height: 1080, primary: true },
+            { name: "second", x: 1920, y: 0, width: 1920, height: 1080 },
+        ],
+        shared: 1,
+        byMarker: true,
+        allowBeforeSharing: true,
+    },
+    {
         // primary 1920x1080 at (0,0) | 1080x1920 turned at (1920,0) | 1280x800 at (3000,0),
         // the turned one shared
         what: "a turned monitor among three",
@@ -145,6 +158,7 @@ for (const row of arrangements) {
                 .locator("#sharing", { hasText: "Waiting for Sam Weller to share the screen" })
                 .waitFor();
 
+            const boundFirst = row.allowBeforeSharing ? await visit.allow() : null;
             await visit.share();
             const size = row.scaledTo ?? { width: monitor.width, height: monitor.height };
             const picture = await waitFor(`the picture at ${size.width}×${size.height}`, async () => {
@@ -167,7 +181,7 @@ for (const row of arrangements) {
 
             // The shared picture's size, not the page's screen, is what the helper binds to;
             // when that size does not tell, the marker the page saw does.
-            const bound = await visit.allow();
+            const bound = boundFirst ?? (await visit.allow());
             assert.deepEqual(bound.screen, size);
             const controlled = await visit.link.waitFromHelper(
                 "the controlled display",
