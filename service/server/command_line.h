@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "rules/attempt_limiter.h"
+#include "server/connection_limits.h"
 
 namespace vornik::service {
 
@@ -22,6 +23,7 @@ struct ServiceSettings {
     std::chrono::seconds expiry{0};
     QStringList iceServers;
     AttemptLimits limits;
+    ConnectionLimits connections;
     std::optional<QSslConfiguration> tls;
     std::optional<QByteArray> techSecret;
 };

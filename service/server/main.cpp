@@ -8,6 +8,7 @@
 #include "adapters/qt/termination_signals.h"
 #include "server/command_line.h"
 #include "server/epoll_dispatcher.h"
+#include "server/file_limit.h"
 #include "server/service.h"
 
 namespace {
@@ -17,8 +18,14 @@ int serve(const vornik::service::ServiceSettings& settings,
           vornik::TerminationSignals& terminations, QCoreApplication& app) {
     // The service then shuts down like on any other exit.
     terminations.watch(&app, [] { QCoreApplication::quit(); });
-    vornik::service::Service service{settings.expiry, settings.limits, settings.iceServers,
-                                     settings.techSecret};
+    vornik::service::ConnectionLimits connections = settings.connections;
+    connections.total = vornik::service::connectionsWithinFileLimit(connections.total);
+    if (connections.total < settings.connections.total) {
+        std::fprintf(stderr, "vornik-service: at most %d connections fit the open-file limit\n",
+                     connections.total);
+    }
+    vornik::service::Service service{settings.expiry, settings.limits, connections,
+                                     settings.iceServers, settings.techSecret};
     const quint16 port = service.listen(settings.address, settings.port, settings.tls);
     if (port == 0) {
         std::fprintf(stderr, "vornik-service: cannot listen on %s\n", qPrintable(settings.listen));

@@ -13,6 +13,7 @@
 #include "rules/protocol.h"
 #include "server/attempt_source.h"
 #include "server/listener.h"
+#include "server/role_limits.h"
 #include "server/routes.h"
 
 namespace vornik::service {
@@ -43,8 +44,11 @@ void append(Outcome& to, Outcome from) {
 }  // namespace
 
 Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
-                 QStringList iceServers, std::optional<QByteArray> techSecret)
-    : visits_(
+                 const ConnectionLimits& connectionLimits, QStringList iceServers,
+                 std::optional<QByteArray> techSecret)
+    : connectionLimits_(connectionLimits),
+      gate_(connectionLimits),
+      visits_(
           expiry, limits, [] { return std::chrono::steady_clock::now(); },
           [](std::uint32_t count) { return QRandomGenerator::system()->bounded(count); }),
       iceServers_(std::move(iceServers)),
@@ -61,7 +65,7 @@ quint16 Service::listen(const QHostAddress& address, quint16 port,
                         const std::optional<QSslConfiguration>& tls) {
     secure_ = tls.has_value();
     addRoutes(http_, signIn_, secure_);
-    return listenWithoutDelay(http_, address, port, tls);
+    return listenWithoutDelay(http_, gate_, address, port, tls);
 }
 
 void Service::acceptSockets() {
@@ -88,6 +92,7 @@ void Service::accept(QWebSocket* socket) {
         refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
         return;
     }
+    holdToRoleLimits(*socket, roleLimits(*role));
     const PeerId peer = ++lastPeer_;
     const std::optional<Outcome> joined = join(*role, peer, socket);
     if (!joined) return;
@@ -122,6 +127,18 @@ bool Service::admitted(SocketRole role, const QWebSocket& socket) const {
                                     std::chrono::steady_clock::now());
     }
     return false;
+}
+
+const RoleLimits& Service::roleLimits(SocketRole role) const {
+    switch (role) {
+        case SocketRole::Helper:
+            return connectionLimits_.helper;
+        case SocketRole::CustomerPage:
+            return connectionLimits_.customerPage;
+        case SocketRole::Console:
+            break;
+    }
+    return connectionLimits_.console;
 }
 
 std::optional<Outcome> Service::join(SocketRole role, PeerId peer, QWebSocket* socket) {

@@ -14,6 +14,8 @@
 #include <QWebSocket>
 
 #include "rules/visits.h"
+#include "server/connection_gate.h"
+#include "server/connection_limits.h"
 #include "server/heartbeat.h"
 #include "server/routes.h"
 #include "server/sign_in.h"
@@ -27,7 +29,8 @@ class Service {
     // iceServers: STUN or TURN URLs handed to both pages for the screen picture's peer
     // connection. techSecret: what technicians sign in with; without one, one is made that
     // signs in once, through oneTimeSecret().
-    Service(std::chrono::milliseconds expiry, const AttemptLimits& limits, QStringList iceServers,
+    Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
+            const ConnectionLimits& connectionLimits, QStringList iceServers,
             std::optional<QByteArray> techSecret);
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
@@ -43,6 +46,7 @@ class Service {
     void acceptSockets();
     void accept(QWebSocket* socket);
     bool admitted(SocketRole role, const QWebSocket& socket) const;
+    const RoleLimits& roleLimits(SocketRole role) const;
     // What a peer joining is sent first; nothing when its socket is refused.
     std::optional<Outcome> join(SocketRole role, PeerId peer, QWebSocket* socket);
     std::optional<Outcome> joinHelper(PeerId peer, QWebSocket* socket);
@@ -55,6 +59,9 @@ class Service {
     void silent(QWebSocket* socket);
     void apply(const Outcome& outcome);
 
+    ConnectionLimits connectionLimits_;
+    // Before the HTTP server, which holds the sockets that give their places back to it.
+    ConnectionGate gate_;
     Visits visits_;
     QStringList iceServers_;
     SignIn signIn_;

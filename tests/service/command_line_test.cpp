@@ -182,6 +182,91 @@ TEST_F(ServiceCommandLineTest, RefusesWhatItCannotRunWith) {
     }
 }
 
+// The limits on connections, one line: request s, head, body, per address, total, then the
+// first-message seconds and frames per second of the helper, customer page and console.
+QString connectionSummary(const ConnectionLimits& limits) {
+    return QStringLiteral("%1 s %2/%3 B, %4/%5 conn, first %6/%7/%8 s, frames %9/%10/%11")
+        .arg(limits.request.count())
+        .arg(limits.headBytes)
+        .arg(limits.bodyBytes)
+        .arg(limits.perAddress)
+        .arg(limits.total)
+        .arg(limits.helper.firstMessage.count())
+        .arg(limits.customerPage.firstMessage.count())
+        .arg(limits.console.firstMessage.count())
+        .arg(limits.helper.framesPerSecond)
+        .arg(limits.customerPage.framesPerSecond)
+        .arg(limits.console.framesPerSecond);
+}
+
+TEST_F(ServiceCommandLineTest, ReadsEachConnectionLimitAndItsDefault) {
+    const struct {
+        QStringList options;
+        const char* limits;
+    } rows[] = {
+        {{}, "10 s 32768/16384 B, 64/10000 conn, first 10/0/0 s, frames 100/100/1000"},
+        {{"--request-seconds", "1", "--max-header-bytes", "1024", "--max-body-bytes", "0",
+          "--connections-per-address", "1", "--max-connections", "1"},
+         "1 s 1024/0 B, 1/1 conn, first 10/0/0 s, frames 100/100/1000"},
+        {{"--request-seconds", "3600", "--max-header-bytes", "1048576", "--max-body-bytes",
+          "16777216", "--connections-per-address", "1000000", "--max-connections", "1000000"},
+         "3600 s 1048576/16777216 B, 1000000/1000000 conn, first 10/0/0 s, frames 100/100/1000"},
+        {{"--helper-first-message-seconds", "0", "--customer-first-message-seconds", "5",
+          "--console-first-message-seconds", "3600"},
+         "10 s 32768/16384 B, 64/10000 conn, first 0/5/3600 s, frames 100/100/1000"},
+        {{"--helper-frames-per-second", "1", "--customer-frames-per-second", "2",
+          "--console-frames-per-second", "1000000"},
+         "10 s 32768/16384 B, 64/10000 conn, first 10/0/0 s, frames 1/2/1000000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.options.join(u' ').toStdString());
+        const CommandLine line = read(row.options);
+        const auto* settings = std::get_if<ServiceSettings>(&line);
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(connectionSummary(settings->connections).toStdString(), row.limits);
+    }
+}
+
+TEST_F(ServiceCommandLineTest, RefusesConnectionLimitsOutOfRange) {
+    const struct {
+        const char* option;
+        const char* value;
+        const char* message;
+    } rows[] = {
+        {"--request-seconds", "0", "--request-seconds wants a whole number from 1 to 3600"},
+        {"--request-seconds", "3601", "--request-seconds wants a whole number from 1 to 3600"},
+        {"--max-header-bytes", "1023",
+         "--max-header-bytes wants a whole number from 1024 to 1048576"},
+        {"--max-body-bytes", "-1", "--max-body-bytes wants a whole number from 0 to 16777216"},
+        {"--max-body-bytes", "16777217",
+         "--max-body-bytes wants a whole number from 0 to 16777216"},
+        {"--connections-per-address", "0",
+         "--connections-per-address wants a whole number from 1 to 1000000"},
+        {"--max-connections", "x", "--max-connections wants a whole number from 1 to 1000000"},
+        {"--helper-first-message-seconds", "-1",
+         "--helper-first-message-seconds wants a whole number from 0 to 3600"},
+        {"--customer-first-message-seconds", "3601",
+         "--customer-first-message-seconds wants a whole number from 0 to 3600"},
+        {"--console-first-message-seconds", "1.5",
+         "--console-first-message-seconds wants a whole number from 0 to 3600"},
+        {"--helper-frames-per-second", "0",
+         "--helper-frames-per-second wants a whole number from 1 to 1000000"},
+        {"--customer-frames-per-second", "1000001",
+         "--customer-frames-per-second wants a whole number from 1 to 1000000"},
+        {"--console-frames-per-second", "0",
+         "--console-frames-per-second wants a whole number from 1 to 1000000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.option);
+        const CommandLine line =
+            read({QString::fromLatin1(row.option), QString::fromLatin1(row.value)});
+        const auto* refused = std::get_if<CommandLineRefused>(&line);
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(refused->message.toStdString(), row.message);
+        EXPECT_EQ(refused->exitStatus, 2);
+    }
+}
+
 TEST_F(ServiceCommandLineTest, GivesHelpBeforeLookingAtValues) {
     for (const QStringList& options :
          {QStringList{"--help"}, QStringList{"-h"}, QStringList{"--help-all"},
@@ -190,11 +275,27 @@ TEST_F(ServiceCommandLineTest, GivesHelpBeforeLookingAtValues) {
         const CommandLine line = read(options);
         const auto* help = std::get_if<HelpRequested>(&line);
         ASSERT_NE(help, nullptr);
-        for (const char* option :
-             {"--listen <host:port>", "--expire-seconds <seconds>", "--tls-cert <file>",
-              "--tls-key <file>", "--clear-text-off-loopback", "--tech-secret-file <file>",
-              "--ice-server <url>", "--free-failures <count>", "--failures-per-second <rate>",
-              "--helpers-per-address <count>"}) {
+        for (const char* option : {"--listen <host:port>",
+                                   "--expire-seconds <seconds>",
+                                   "--tls-cert <file>",
+                                   "--tls-key <file>",
+                                   "--clear-text-off-loopback",
+                                   "--tech-secret-file <file>",
+                                   "--ice-server <url>",
+                                   "--free-failures <count>",
+                                   "--failures-per-second <rate>",
+                                   "--helpers-per-address <count>",
+                                   "--request-seconds <seconds>",
+                                   "--max-header-bytes <bytes>",
+                                   "--max-body-bytes <bytes>",
+                                   "--connections-per-address <count>",
+                                   "--max-connections <count>",
+                                   "--helper-first-message-seconds <seconds>",
+                                   "--customer-first-message-seconds <seconds>",
+                                   "--console-first-message-seconds <seconds>",
+                                   "--helper-frames-per-second <count>",
+                                   "--customer-frames-per-second <count>",
+                                   "--console-frames-per-second <count>"}) {
             EXPECT_TRUE(help->text.contains(QLatin1String(option))) << option;
         }
     }
