@@ -27,7 +27,7 @@ std::optional<ConnectionPlace> ConnectionGate::admit(qintptr descriptor) {
 }
 
 void ConnectionGate::watch(QTcpSocket& socket, ConnectionPlace place) const {
-    auto guard = std::make_unique<RequestGuard>(socket, std::move(place), limits_);
+    auto guard = std::make_unique<RequestGuard>(socket, std::move(place), limits_, deadlines_);
     // The socket owns it from here, and destroys it with itself.
     guard->setParent(&socket);
     guard.release();

@@ -8,6 +8,7 @@
 
 #include "rules/connection_counter.h"
 #include "server/connection_limits.h"
+#include "server/deadline_queue.h"
 
 namespace vornik::service {
 
@@ -37,8 +38,9 @@ class ConnectionPlace {
 // reading along ahead of the HTTP server on each readyRead.
 class ConnectionGate {
   public:
-    explicit ConnectionGate(const ConnectionLimits& limits)
-        : limits_(limits), counter_(limits.perAddress, limits.total) {}
+    // `deadlines` must outlive the gate's sockets.
+    ConnectionGate(const ConnectionLimits& limits, DeadlineQueue& deadlines)
+        : limits_(limits), counter_(limits.perAddress, limits.total), deadlines_(deadlines) {}
     ConnectionGate(const ConnectionGate&) = delete;
     ConnectionGate& operator=(const ConnectionGate&) = delete;
 
@@ -53,6 +55,7 @@ class ConnectionGate {
   private:
     ConnectionLimits limits_;
     ConnectionCounter counter_;
+    DeadlineQueue& deadlines_;
 };
 
 }  // namespace vornik::service

@@ -16,16 +16,15 @@ qint64 readAhead(const ConnectionLimits& limits) {
 }  // namespace
 
 RequestGuard::RequestGuard(QTcpSocket& socket, ConnectionPlace place,
-                           const ConnectionLimits& limits)
+                           const ConnectionLimits& limits, DeadlineQueue& deadlines)
     : socket_(socket),
       place_(std::move(place)),
-      scanner_(RequestCaps{limits.headBytes, limits.bodyBytes}) {
+      scanner_(RequestCaps{limits.headBytes, limits.bodyBytes}),
+      deadlines_(deadlines),
+      limit_(limits.request) {
     socket_.setReadBufferSize(readAhead(limits));
-    deadline_.setSingleShot(true);
-    deadline_.setInterval(limits.request);
-    QObject::connect(&deadline_, &QTimer::timeout, this, [this] { expired(); });
     reading_ = QObject::connect(&socket_, &QTcpSocket::readyRead, this, [this] { read(); });
-    deadline_.start();
+    restartDeadline();
 }
 
 void RequestGuard::read() {
@@ -37,11 +36,11 @@ void RequestGuard::read() {
         case RequestScan::Waiting:
             return;
         case RequestScan::Completed:
-            deadline_.start();
+            restartDeadline();
             return;
         case RequestScan::Upgraded:
             // A WebSocket from here on, with limits of its own; its frames are no requests.
-            deadline_.stop();
+            deadline_.cancel();
             QObject::disconnect(reading_);
             socket_.setReadBufferSize(0);
             return;
@@ -69,7 +68,11 @@ void RequestGuard::refuse(QByteArrayView statusLine) {
             if (socket_.bytesToWrite() == 0) endWriting();
         });
     }
-    deadline_.start();
+    restartDeadline();
+}
+
+void RequestGuard::restartDeadline() {
+    deadline_ = deadlines_.schedule(limit_, [this] { expired(); });
 }
 
 void RequestGuard::discard() {

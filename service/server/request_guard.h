@@ -2,10 +2,9 @@
 
 #include <QObject>
 #include <QTcpSocket>
-#include <QTimer>
-
 #include "rules/request_scanner.h"
 #include "server/connection_gate.h"
+#include "server/deadline_queue.h"
 
 namespace vornik::service {
 
@@ -14,19 +13,23 @@ namespace vornik::service {
 // connection's place back when the socket goes.
 class RequestGuard final : public QObject {
   public:
-    RequestGuard(QTcpSocket& socket, ConnectionPlace place, const ConnectionLimits& limits);
+    RequestGuard(QTcpSocket& socket, ConnectionPlace place, const ConnectionLimits& limits,
+                 DeadlineQueue& deadlines);
 
   private:
     void read();
     void refuse(QByteArrayView statusLine);
     void discard();
     void endWriting();
+    void restartDeadline();
     void expired();
 
     QTcpSocket& socket_;
     ConnectionPlace place_;
     RequestScanner scanner_;
-    QTimer deadline_;
+    DeadlineQueue& deadlines_;
+    std::chrono::seconds limit_;
+    Deadline deadline_;
     QMetaObject::Connection reading_;
     bool refused_ = false;
 };

@@ -3,8 +3,6 @@
 #include <chrono>
 #include <memory>
 
-#include <QTimer>
-
 #include "rules/frame_budget.h"
 
 namespace vornik::service {
@@ -14,7 +12,7 @@ namespace {
 struct Watch {
     explicit Watch(double framesPerSecond) : budget(framesPerSecond) {}
     FrameBudget budget;
-    bool heard = false;
+    Deadline firstMessage;
     bool closing = false;
 };
 
@@ -27,10 +25,10 @@ void closeFromLoop(QWebSocket& socket) {
 
 }  // namespace
 
-void holdToRoleLimits(QWebSocket& socket, const RoleLimits& limits) {
+void holdToRoleLimits(QWebSocket& socket, const RoleLimits& limits, DeadlineQueue& deadlines) {
     auto watch = std::make_shared<Watch>(limits.framesPerSecond);
     const auto arrived = [&socket, watch] {
-        watch->heard = true;
+        watch->firstMessage.cancel();
         if (watch->closing || watch->budget.take(std::chrono::steady_clock::now())) return;
         watch->closing = true;
         QObject::disconnect(&socket, &QWebSocket::textMessageReceived, nullptr, nullptr);
@@ -40,11 +38,15 @@ void holdToRoleLimits(QWebSocket& socket, const RoleLimits& limits) {
     QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket, arrived);
     QObject::connect(&socket, &QWebSocket::binaryMessageReceived, &socket, arrived);
     if (limits.firstMessage.count() == 0) return;
-    QTimer::singleShot(limits.firstMessage, &socket, [&socket, watch] {
-        if (watch->heard || watch->closing) return;
-        watch->closing = true;
-        closeFromLoop(socket);
-    });
+    // Held by the socket's connections above, so that it goes with the socket; the call
+    // itself holds it weakly for that reason.
+    watch->firstMessage =
+        deadlines.schedule(limits.firstMessage, [&socket, weak = std::weak_ptr<Watch>(watch)] {
+            const std::shared_ptr<Watch> alive = weak.lock();
+            if (!alive || alive->closing) return;
+            alive->closing = true;
+            closeFromLoop(socket);
+        });
 }
 
 }  // namespace vornik::service

@@ -47,7 +47,7 @@ Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
                  const ConnectionLimits& connectionLimits, QStringList iceServers,
                  std::optional<QByteArray> techSecret)
     : connectionLimits_(connectionLimits),
-      gate_(connectionLimits),
+      gate_(connectionLimits, deadlines_),
       visits_(
           expiry, limits, [] { return std::chrono::steady_clock::now(); },
           [](std::uint32_t count) { return QRandomGenerator::system()->bounded(count); }),
@@ -92,7 +92,7 @@ void Service::accept(QWebSocket* socket) {
         refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
         return;
     }
-    holdToRoleLimits(*socket, roleLimits(*role));
+    holdToRoleLimits(*socket, roleLimits(*role), deadlines_);
     const PeerId peer = ++lastPeer_;
     const std::optional<Outcome> joined = join(*role, peer, socket);
     if (!joined) return;

@@ -60,7 +60,8 @@ class Service {
     void apply(const Outcome& outcome);
 
     ConnectionLimits connectionLimits_;
-    // Before the HTTP server, which holds the sockets that give their places back to it.
+    // Before the HTTP server, which holds the sockets that give their places back to these.
+    DeadlineQueue deadlines_;
     ConnectionGate gate_;
     Visits visits_;
     QStringList iceServers_;
