@@ -241,8 +241,12 @@ TEST_F(FloodTest, KeepsItsMemoryUnderParallelHugeHeads) {
                 after, clients);
     RecordProperty("peak_rss_kb_before", static_cast<int>(before));
     RecordProperty("peak_rss_kb_after", static_cast<int>(after));
+#if !defined(__SANITIZE_ADDRESS__)
     // Each connection buffers at most its read-ahead, about 112 kB with the default caps.
+    // AddressSanitizer keeps freed memory in quarantine, so there the peak follows all that
+    // passed through rather than what was kept.
     EXPECT_LT(after - before, 32 * 1024);
+#endif
 }
 
 TEST_F(FloodTest, ClosesIdleAndPartialRequestsByTheirDeadline) {
