@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -41,32 +42,37 @@ class LowDelayTcpServer final : public QTcpServer {
     ConnectionGate& gate_;
 };
 
-// QSslServer makes the socket itself and announces it as its handshake starts, which is where
-// the gate takes it: the handshake counts against the request deadline.
+// As QSslServer's own, with the gate before the handshake, so that the handshake counts
+// against the request deadline: QSslServer makes its socket out of reach, and announces it only
+// once the client sends its first bytes, which a client holding the connection never does.
+// Still a QSslServer, so that the HTTP server knows its connections for TLS ones.
 class LowDelaySslServer final : public QSslServer {
   public:
-    explicit LowDelaySslServer(ConnectionGate& gate) : gate_(gate) {
-        QObject::connect(this, &QSslServer::startedEncryptionHandshake, this,
-                         [this](QSslSocket* socket) {
-                             if (admitted_) gate_.watch(*socket, std::move(*admitted_));
-                             admitted_.reset();
-                         });
-    }
+    explicit LowDelaySslServer(ConnectionGate& gate) : gate_(gate) {}
 
   protected:
     void incomingConnection(qintptr descriptor) override {
         std::optional<ConnectionPlace> place = gate_.admit(descriptor);
         if (!place) return;
-        admitted_.emplace(std::move(*place));
         sendWithoutDelay(descriptor);
-        QSslServer::incomingConnection(descriptor);
-        // Given back here when the socket could not be made.
-        admitted_.reset();
+        auto owned = std::make_unique<QSslSocket>(this);
+        owned->setSslConfiguration(sslConfiguration());
+        if (!owned->setSocketDescriptor(descriptor)) return;
+        QSslSocket* socket = owned.release();
+        gate_.watch(*socket, std::move(*place));
+        // Until the handshake ends the socket is this server's to delete; then the HTTP
+        // server's.
+        QObject::connect(socket, &QSslSocket::disconnected, this,
+                         [socket] { socket->deleteLater(); });
+        QObject::connect(socket, &QSslSocket::encrypted, this, [this, socket] {
+            socket->disconnect(this);
+            addPendingConnection(socket);
+        });
+        socket->startServerEncryption();
     }
 
   private:
     ConnectionGate& gate_;
-    std::optional<ConnectionPlace> admitted_;
 };
 
 std::unique_ptr<QTcpServer> makeServer(ConnectionGate& gate,

@@ -17,8 +17,10 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "service_fixture.h"
+#include "test_certificates.h"
 #include "support/bound_client.h"
 
 namespace vornik::service {
@@ -292,6 +294,24 @@ TEST_F(FloodTest, HoldsOneAddressToItsCapOverEveryKindOfSocket) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return statusFrom("127.0.0.2", port(), pageRequest) == "HTTP/1.1 200 OK"; },
         timeoutMs));
+}
+
+// Connections that never begin their TLS handshake hold a place, and lose it by the deadline.
+TEST_F(FloodTest, CountsAndEndsTlsHandshakesThatNeverBegin) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid() && makeCertificates(directory.path()));
+    start({"--tls-cert", directory.filePath("server.pem"), "--tls-key",
+           directory.filePath("server.key"), "--connections-per-address", "2",
+           "--request-seconds", "1"});
+    Connections silent;
+    for (int i = 0; i < 2; ++i) {
+        silent.push_back(std::make_unique<RawConnection>("127.0.0.2", port()));
+        ASSERT_TRUE(silent.back()->connected());
+    }
+    RawConnection third("127.0.0.2", port());
+    ASSERT_TRUE(third.connected());
+    EXPECT_EQ(third.readToEnd(), QByteArray());
+    EXPECT_EQ(endedWithin(silent, silent.size(), timeoutMs), silent.size());
 }
 
 // As a systemd service's default soft limit has it, without LimitNOFILE in its unit.
