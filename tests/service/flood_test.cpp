@@ -19,9 +19,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "server/file_limit.h"
 #include "service_fixture.h"
-#include "test_certificates.h"
 #include "support/bound_client.h"
+#include "test_certificates.h"
 
 namespace vornik::service {
 namespace {
@@ -301,8 +302,8 @@ TEST_F(FloodTest, CountsAndEndsTlsHandshakesThatNeverBegin) {
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid() && makeCertificates(directory.path()));
     start({"--tls-cert", directory.filePath("server.pem"), "--tls-key",
-           directory.filePath("server.key"), "--connections-per-address", "2",
-           "--request-seconds", "1"});
+           directory.filePath("server.key"), "--connections-per-address", "2", "--request-seconds",
+           "1"});
     Connections silent;
     for (int i = 0; i < 2; ++i) {
         silent.push_back(std::make_unique<RawConnection>("127.0.0.2", port()));
@@ -338,6 +339,28 @@ TEST_F(FloodTest, ServesOtherCustomersWhileOneAddressTriesToTakeEveryFile) {
     EXPECT_EQ(customer.next().value(u"type"), "ice");
     EXPECT_EQ(customer.next().value(u"type"), "visit");
     EXPECT_EQ(statusFrom("127.0.0.3", port(), pageRequest), "HTTP/1.1 200 OK");
+}
+
+// A service whose connections take its last file can accept nothing more, so every later
+// connection, from any address, hangs unanswered; the cap keeps it below its file limit, and
+// what is over the cap is closed at once.
+TEST_F(FloodTest, KeepsItsConnectionsBelowItsFileLimitAndKeepsAccepting) {
+    constexpr int flood = 1100;
+    constexpr int held = 1024 - filesBesideConnections;
+    if (!openFilesAtLeast(flood + 256)) {
+        GTEST_SKIP() << "the test's hard limit of open files is below " << flood + 256;
+    }
+    start({"--connections-per-address", "100000"}, atMost1024OpenFiles);
+    Connections connections;
+    for (int i = 0; i < flood; ++i) {
+        connections.push_back(std::make_unique<RawConnection>("127.0.0.2", port()));
+        ASSERT_TRUE(connections.back()->connected()) << i;
+    }
+    EXPECT_EQ(endedWithin(connections, flood - held, timeoutMs), std::size_t{flood - held});
+    connections.clear();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return statusFrom("127.0.0.3", port(), pageRequest) == "HTTP/1.1 200 OK"; },
+        timeoutMs));
 }
 
 TEST_F(FloodTest, ClosesAHelperThatSaysNothingOrTooMuch) {
