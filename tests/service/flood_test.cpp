@@ -326,7 +326,8 @@ TEST_F(FloodTest, ServesOtherCustomersWhileOneAddressTriesToTakeEveryFile) {
     if (!openFilesAtLeast(flood + 256)) {
         GTEST_SKIP() << "the test's hard limit of open files is below " << flood + 256;
     }
-    start({}, atMost1024OpenFiles);
+    // The deadline would close the held ones too, however long the flood takes to open.
+    start({"--request-seconds", "3600"}, atMost1024OpenFiles);
     Connections connections;
     for (int i = 0; i < flood; ++i) {
         connections.push_back(std::make_unique<RawConnection>("127.0.0.2", port()));
@@ -350,7 +351,8 @@ TEST_F(FloodTest, KeepsItsConnectionsBelowItsFileLimitAndKeepsAccepting) {
     if (!openFilesAtLeast(flood + 256)) {
         GTEST_SKIP() << "the test's hard limit of open files is below " << flood + 256;
     }
-    start({"--connections-per-address", "100000"}, atMost1024OpenFiles);
+    start({"--connections-per-address", "100000", "--request-seconds", "3600"},
+          atMost1024OpenFiles);
     Connections connections;
     for (int i = 0; i < flood; ++i) {
         connections.push_back(std::make_unique<RawConnection>("127.0.0.2", port()));
