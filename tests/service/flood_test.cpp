@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 
 #include "server/file_limit.h"
-#include "service_fixture.h"
+#include "support/service_fixture.h"
 #include "support/bound_client.h"
 #include "test_certificates.h"
 
