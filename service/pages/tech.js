@@ -10,6 +10,7 @@
     const userPointer = document.getElementById("pointer");
     const picture = document.getElementById("picture");
     const sharingView = document.getElementById("sharing");
+    const displayView = document.getElementById("display");
     const stopButton = document.getElementById("stop");
 
     const visitStates = {
@@ -161,6 +162,27 @@
         };
     }
 
+    // Which of the customer's displays the input goes to, as Vornik Helper tells.
+    function showDisplay(message) {
+        const side = (value) => (Number.isInteger(value) && value > 0 ? value : null);
+        const width = side(message?.width);
+        const height = side(message?.height);
+        const texts = {
+            shown:
+                width !== null && height !== null
+                    ? "Controlling display " + width + "\u00d7" + height + "."
+                    : "",
+            finding: "Finding which display " + customerName + " shares\u2026",
+            unknown:
+                "Vornik Helper can't tell which display " +
+                customerName +
+                " shares, so your input goes nowhere.",
+        };
+        const text = message === null ? "" : texts[message.state] || "";
+        displayView.textContent = text;
+        displayView.hidden = text === "";
+    }
+
     function showSharing(text) {
         sharingView.textContent = text;
         sharingView.hidden = text === "";
@@ -240,6 +262,7 @@
                 pad.hidden = true;
                 userPointer.hidden = true;
                 stopButton.disabled = true;
+                showDisplay(null);
                 closePeer();
                 showSharing(
                     message.reason === reason.customerStoppedSharing
@@ -305,6 +328,8 @@
             showSession(message);
         } else if (message.type === type.pointer && bound) {
             showPointer(message);
+        } else if (message.type === type.display && bound) {
+            showDisplay(message);
         } else if (message.type === type.ice) {
             iceServers = vornikPeer.iceServers(message.urls);
         } else if (message.type === type.sharing && typeof message.on === "boolean") {
@@ -313,16 +338,19 @@
             signals = signals.then(() => applySignal(message)).catch(() => {});
         }
     });
-    socket.addEventListener("close", () => {
+    function connectionLost() {
         bound = false;
         session = null;
         pad.hidden = true;
         stopButton.disabled = true;
         closePeer();
         showSharing("");
+        showDisplay(null);
         stateView.textContent = "The connection to Vornik was lost. Reload this page.";
         visitList.replaceChildren();
-    });
+    }
+    socket.addEventListener("close", connectionLost);
+    vornikHeartbeat.keep(socket, connectionLost);
 
     visitList.addEventListener("click", (event) => {
         const button = event.target.closest("button[data-code]");

@@ -9,7 +9,9 @@ namespace vornik::service {
 namespace {
 
 QJsonObject screenObject(ScreenSize screen) {
-    return QJsonObject{{"width", screen.width}, {"height", screen.height}};
+    QJsonObject object{{"width", screen.width}, {"height", screen.height}};
+    if (screen.marker) object.insert(u"marker", *screen.marker);
+    return object;
 }
 
 QJsonObject listedObject(const ListedVisit& visit) {
@@ -66,6 +68,13 @@ QJsonObject offer(const QString& techName, const QString& customerName, const QS
                        {"techName", techName},
                        {"customer", customerName},
                        {"code", code}};
+}
+
+QJsonObject display(const DisplayReport& report) {
+    return QJsonObject{{"type", protocol::type::display},
+                       {"state", report.state},
+                       {"width", report.width},
+                       {"height", report.height}};
 }
 
 QJsonObject bound(ScreenSize screen) {

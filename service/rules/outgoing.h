@@ -31,6 +31,8 @@ QJsonObject codeRefused(bool retry);
 QJsonObject codeAttemptsLimited();
 QJsonObject offer(const QString& techName, const QString& customerName, const QString& code);
 QJsonObject bound(ScreenSize screen);
+// To the console and the customer page: which display the helper controls.
+QJsonObject display(const DisplayReport& report);
 QJsonObject unbound(const QString& reason);
 QJsonObject input(const QJsonObject& event);
 

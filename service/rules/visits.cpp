@@ -161,9 +161,10 @@ void Visits::customerMessage(Outcome& out, const QString& code, const QJsonObjec
 }
 
 void Visits::customerScreen(Outcome& out, const QString& code, Visit& visit, ScreenSize size) {
-    const bool changed = size.width != visit.screen.width || size.height != visit.screen.height;
+    const bool changed = size != visit.screen;
     visit.screen = size;
-    // The helper binds to the display of the technician's picture: a new size binds again.
+    // The helper binds to the display of the technician's picture: a new size, or a new marker
+    // seen in it, binds again.
     if (!changed || visit.state != State::Control) return;
     deliver(out, visit.helper(), bound(visit.screen));
     deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen));
@@ -179,6 +180,12 @@ void Visits::customerSharing(Outcome& out, const QString& code, Visit& visit, bo
     }
     if (was != on && (visit.state == State::Asking || visit.state == State::Control)) {
         deliver(out, visit.console(), sharing(on));
+    }
+    // Control granted before the screen was shared was bound to the page's screen, which may
+    // be of the same size as the picture and still another display: the helper chooses again.
+    if (!was && on && visit.state == State::Control) {
+        deliver(out, visit.helper(), bound(visit.screen));
+        deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen));
     }
 }
 
@@ -210,6 +217,13 @@ void Visits::helperMessage(Outcome& out, PeerId peer, Peer& helper, const QJsonO
         if (!report) return;
         touch(visit);
         deliver(out, visit.console(), pointer(*report));
+    } else if (type == protocol::type::display && visit.state == State::Control) {
+        const std::optional<DisplayReport> report = readDisplayReport(message);
+        if (!report) return;
+        touch(visit);
+        // The customer page looks for the helper's markers in its picture while it finds.
+        deliver(out, visit.console(), display(*report));
+        deliver(out, visit.customer(), display(*report));
     }
 }
 

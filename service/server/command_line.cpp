@@ -26,6 +26,80 @@ constexpr int minSecretLength = 12;
 // What will not do, in the words the service says it; nothing when all is well.
 using Problem = std::optional<QString>;
 
+// A whole-number limit of connections: its option, range and where it goes.
+struct ConnectionOption {
+    const char* name;
+    const char* help;  // %1 stands for the default
+    const char* valueName;
+    int least;
+    int most;
+    int (*get)(const ConnectionLimits&);
+    void (*set)(ConnectionLimits&, int);
+};
+
+int seconds(std::chrono::seconds value) {
+    return static_cast<int>(value.count());
+}
+
+// In the order --help lists them.
+constexpr ConnectionOption connectionOptions[] = {
+    {"request-seconds",
+     "Seconds a connection has to send a whole request, head and body, from its opening or "
+     "the end of its previous request; then it is closed (default %1).",
+     "seconds", 1, 3600, [](const ConnectionLimits& l) { return seconds(l.request); },
+     [](ConnectionLimits& l, int v) { l.request = std::chrono::seconds(v); }},
+    {"max-header-bytes",
+     "Bytes of a request's head; a longer one is answered 431 and closed (default %1).", "bytes",
+     1024, 1 << 20, [](const ConnectionLimits& l) { return static_cast<int>(l.headBytes); },
+     [](ConnectionLimits& l, int v) { l.headBytes = v; }},
+    {"max-body-bytes",
+     "Bytes of a request's body; a longer one is answered 413 and closed (default %1).", "bytes", 0,
+     1 << 24, [](const ConnectionLimits& l) { return static_cast<int>(l.bodyBytes); },
+     [](ConnectionLimits& l, int v) { l.bodyBytes = v; }},
+    {"connections-per-address",
+     "Connections of every kind open at once from one address (an IPv6 address's /64); "
+     "further ones are closed as they come (default %1).",
+     "count", 1, maxCount, [](const ConnectionLimits& l) { return l.perAddress; },
+     [](ConnectionLimits& l, int v) { l.perAddress = v; }},
+    {"max-connections",
+     "Connections open at once over all addresses; kept below the open-file limit, which the "
+     "service raises to its hard limit at start (default %1).",
+     "count", 1, maxCount, [](const ConnectionLimits& l) { return l.total; },
+     [](ConnectionLimits& l, int v) { l.total = v; }},
+    {"helper-first-message-seconds",
+     "Seconds a helper's socket has to send its first message; 0 waits for ever (default %1).",
+     "seconds", 0, 3600, [](const ConnectionLimits& l) { return seconds(l.helper.firstMessage); },
+     [](ConnectionLimits& l, int v) { l.helper.firstMessage = std::chrono::seconds(v); }},
+    {"customer-first-message-seconds",
+     "Seconds a customer page's socket has to send its first message; 0 waits for ever "
+     "(default %1).",
+     "seconds", 0, 3600,
+     [](const ConnectionLimits& l) { return seconds(l.customerPage.firstMessage); },
+     [](ConnectionLimits& l, int v) { l.customerPage.firstMessage = std::chrono::seconds(v); }},
+    {"console-first-message-seconds",
+     "Seconds a console's socket has to send its first message; 0 waits for ever (default %1).",
+     "seconds", 0, 3600, [](const ConnectionLimits& l) { return seconds(l.console.firstMessage); },
+     [](ConnectionLimits& l, int v) { l.console.firstMessage = std::chrono::seconds(v); }},
+    {"helper-frames-per-second",
+     "WebSocket messages per second a helper may send, in bursts of up to two seconds' worth; "
+     "beyond it its socket is closed (default %1).",
+     "count", 1, maxCount, [](const ConnectionLimits& l) { return l.helper.framesPerSecond; },
+     [](ConnectionLimits& l, int v) { l.helper.framesPerSecond = v; }},
+    {"customer-frames-per-second", "The same for a customer page (default %1).", "count", 1,
+     maxCount, [](const ConnectionLimits& l) { return l.customerPage.framesPerSecond; },
+     [](ConnectionLimits& l, int v) { l.customerPage.framesPerSecond = v; }},
+    {"console-frames-per-second", "The same for a technician's console (default %1).", "count", 1,
+     maxCount, [](const ConnectionLimits& l) { return l.console.framesPerSecond; },
+     [](ConnectionLimits& l, int v) { l.console.framesPerSecond = v; }},
+};
+
+QCommandLineOption makeOption(const ConnectionOption& option) {
+    const QString value = QString::number(option.get(ConnectionLimits{}));
+    return QCommandLineOption(QString::fromLatin1(option.name),
+                              QString::fromLatin1(option.help).arg(value),
+                              QString::fromLatin1(option.valueName), value);
+}
+
 // Each option with its help text and default.
 struct Options {
     const AttemptLimits defaults;
@@ -97,6 +171,11 @@ struct Options {
         QStringLiteral("Helper connections open at once from one address (default %1).")
             .arg(defaults.helpersPerAddress),
         QStringLiteral("count"), QString::number(defaults.helpersPerAddress)};
+    const QList<QCommandLineOption> connections = [] {
+        QList<QCommandLineOption> made;
+        for (const ConnectionOption& option : connectionOptions) made.append(makeOption(option));
+        return made;
+    }();
 };
 
 Problem readEndpoint(const QString& text, ServiceSettings& settings) {
@@ -274,6 +353,16 @@ Problem readValues(const QCommandLineParser& parser, const Options& options,
                             maxCount, limits.helpersPerAddress)) {
         return problem;
     }
+    for (qsizetype i = 0; i < options.connections.size(); ++i) {
+        const ConnectionOption& option = connectionOptions[i];
+        int value = 0;
+        if (Problem problem = readWholeNumber(QString::fromLatin1(option.name),
+                                              parser.value(options.connections[i]), option.least,
+                                              option.most, value)) {
+            return problem;
+        }
+        option.set(settings.connections, value);
+    }
     if (Problem problem = readTransport(parser, options, settings)) return problem;
     if (Problem problem = readTechnicians(parser, options, settings)) return problem;
     if (!parser.isSet(options.secret)) return std::nullopt;
@@ -364,6 +453,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
           &options.ice, &options.freeFailures, &options.failureRate, &options.helpers}) {
         parser.addOption(*option);
     }
+    parser.addOptions(options.connections);
     if (!parser.parse(arguments)) return CommandLineRefused{parser.errorText(), 1};
     // The list with Qt's own options adds nothing this service reads.
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "rules/attempt_limiter.h"
+#include "server/connection_limits.h"
 #include "server/technician_command.h"
 
 namespace vornik::service {
@@ -23,6 +24,7 @@ struct ServiceSettings {
     std::chrono::seconds expiry{0};
     QStringList iceServers;
     AttemptLimits limits;
+    ConnectionLimits connections;
     std::optional<QSslConfiguration> tls;
     std::optional<QByteArray> techSecret;
     // The technicians' accounts file, followed while the service runs; without one, a local

@@ -10,6 +10,7 @@
 #include "server/audit_log.h"
 #include "server/command_line.h"
 #include "server/epoll_dispatcher.h"
+#include "server/file_limit.h"
 #include "server/service.h"
 #include "server/technician_command.h"
 
@@ -20,10 +21,16 @@ int serve(const vornik::service::ServiceSettings& settings,
           vornik::TerminationSignals& terminations, QCoreApplication& app) {
     // The service then shuts down like on any other exit.
     terminations.watch(&app, [] { QCoreApplication::quit(); });
+    vornik::service::ConnectionLimits connections = settings.connections;
+    connections.total = vornik::service::connectionsWithinFileLimit(connections.total);
+    if (connections.total < settings.connections.total) {
+        std::fprintf(stderr, "vornik-service: at most %d connections fit the open-file limit\n",
+                     connections.total);
+    }
     const vornik::service::Technicians technicians{settings.techSecret, settings.accountsFile,
                                                    settings.localTechnician};
-    vornik::service::Service service{settings.expiry, settings.limits, settings.iceServers,
-                                     technicians};
+    vornik::service::Service service{settings.expiry, settings.limits, connections,
+                                     settings.iceServers, technicians};
     if (settings.auditFile) {
         std::unique_ptr<vornik::service::AuditLog> audit =
             vornik::service::openAuditLog(*settings.auditFile);

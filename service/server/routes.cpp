@@ -157,6 +157,8 @@ void addRoutes(QHttpServer& http, SignIn& signIn, bool secure) {
                [] { return page("customer.js", "text/javascript; charset=utf-8"); });
     http.route("/tech.js", get, [] { return page("tech.js", "text/javascript; charset=utf-8"); });
     http.route("/peer.js", get, [] { return page("peer.js", "text/javascript; charset=utf-8"); });
+    http.route("/heartbeat.js", get,
+               [] { return page("heartbeat.js", "text/javascript; charset=utf-8"); });
     http.route("/protocol.js", get,
                [] { return page("protocol.js", "text/javascript; charset=utf-8"); });
     http.route("/style.css", get, [] { return page("style.css", "text/css; charset=utf-8"); });

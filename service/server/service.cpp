@@ -10,8 +10,10 @@
 
 #include "rules/incoming.h"
 #include "rules/outgoing.h"
+#include "rules/protocol.h"
 #include "server/attempt_source.h"
 #include "server/listener.h"
+#include "server/role_limits.h"
 #include "server/routes.h"
 
 namespace vornik::service {
@@ -27,6 +29,13 @@ void refuse(QWebSocket* socket, QWebSocketProtocol::CloseCode code) {
         socket, [socket, code] { socket->close(code); }, Qt::QueuedConnection);
 }
 
+const QString heartbeatText = QStringLiteral(R"({"type":"heartbeat"})");
+
+bool isHeartbeat(const QJsonObject& message) {
+    return message.value(QStringLiteral("type")).toString() ==
+           QLatin1String(protocol::type::heartbeat);
+}
+
 void append(Outcome& to, Outcome from) {
     std::move(from.deliveries.begin(), from.deliveries.end(), std::back_inserter(to.deliveries));
     to.closes.insert(to.closes.end(), from.closes.begin(), from.closes.end());
@@ -36,12 +45,16 @@ void append(Outcome& to, Outcome from) {
 }  // namespace
 
 Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
-                 QStringList iceServers, const Technicians& technicians)
-    : visits_(
+                 const ConnectionLimits& connectionLimits, QStringList iceServers,
+                 const Technicians& technicians)
+    : connectionLimits_(connectionLimits),
+      gate_(connectionLimits, deadlines_),
+      visits_(
           expiry, limits, [] { return std::chrono::steady_clock::now(); },
           [](std::uint32_t count) { return QRandomGenerator::system()->bounded(count); }),
       iceServers_(std::move(iceServers)),
-      signIn_(technicians.secret, technicians.accountsFile.has_value(), technicians.localName) {
+      signIn_(technicians.secret, technicians.accountsFile.has_value(), technicians.localName),
+      heartbeat_([this](QWebSocket* socket) { silent(socket); }) {
     signIn_.onEnded([this](const std::vector<QByteArray>& sessions) { closeConsoles(sessions); });
     if (technicians.accountsFile) {
         accounts_ = std::make_unique<AccountsWatcher>(
@@ -63,7 +76,7 @@ quint16 Service::listen(const QHostAddress& address, quint16 port,
                         const std::optional<QSslConfiguration>& tls) {
     secure_ = tls.has_value();
     addRoutes(http_, signIn_, secure_);
-    return listenWithoutDelay(http_, address, port, tls);
+    return listenWithoutDelay(http_, gate_, address, port, tls);
 }
 
 void Service::acceptSockets() {
@@ -90,15 +103,23 @@ void Service::accept(QWebSocket* socket) {
         refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
         return;
     }
+    holdToRoleLimits(*socket, roleLimits(*role), deadlines_);
     const PeerId peer = ++lastPeer_;
     const std::optional<Outcome> joined = join(*role, peer, socket);
     if (!joined) return;
     peers_[socket] = peer;
     sockets_[peer] = socket;
+    heartbeat_.watch(socket);
     QObject::connect(socket, &QWebSocket::textMessageReceived, &context_,
-                     [this, peer](const QString& text) {
+                     [this, peer, socket](const QString& text) {
                          const std::optional<QJsonObject> message = readMessage(text);
-                         if (message) apply(visits_.received(peer, *message));
+                         if (!message) return;
+                         // A page's sign of life is answered at once; the visit never sees it.
+                         if (isHeartbeat(*message)) {
+                             socket->sendTextMessage(heartbeatText);
+                         } else {
+                             apply(visits_.received(peer, *message));
+                         }
                      });
     apply(*joined);
 }
@@ -117,6 +138,18 @@ bool Service::admitted(SocketRole role, const QWebSocket& socket) const {
                                     std::chrono::steady_clock::now());
     }
     return false;
+}
+
+const RoleLimits& Service::roleLimits(SocketRole role) const {
+    switch (role) {
+        case SocketRole::Helper:
+            return connectionLimits_.helper;
+        case SocketRole::CustomerPage:
+            return connectionLimits_.customerPage;
+        case SocketRole::Console:
+            break;
+    }
+    return connectionLimits_.console;
 }
 
 std::optional<Outcome> Service::join(SocketRole role, PeerId peer, QWebSocket* socket) {
@@ -189,6 +222,13 @@ void Service::dropped(QWebSocket* socket) {
     sockets_.erase(peer);
     consoleSessions_.erase(peer);
     apply(visits_.left(peer));
+}
+
+void Service::silent(QWebSocket* socket) {
+    dropped(socket);
+    // Nothing more can be said on a dead link; its disconnect then finds nothing to drop.
+    socket->abort();
+    socket->deleteLater();
 }
 
 void Service::apply(const Outcome& outcome) {

@@ -17,6 +17,9 @@
 #include "rules/visits.h"
 #include "server/accounts_watcher.h"
 #include "server/audit_log.h"
+#include "server/connection_gate.h"
+#include "server/connection_limits.h"
+#include "server/heartbeat.h"
 #include "server/routes.h"
 #include "server/sign_in.h"
 
@@ -37,7 +40,8 @@ class Service {
     // iceServers: STUN or TURN URLs handed to both pages for the screen picture's peer
     // connection. Without a secret or accounts, a secret is made that signs in once, through
     // oneTimeSecret().
-    Service(std::chrono::milliseconds expiry, const AttemptLimits& limits, QStringList iceServers,
+    Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
+            const ConnectionLimits& connectionLimits, QStringList iceServers,
             const Technicians& technicians);
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
@@ -56,6 +60,7 @@ class Service {
     void acceptSockets();
     void accept(QWebSocket* socket);
     bool admitted(SocketRole role, const QWebSocket& socket) const;
+    const RoleLimits& roleLimits(SocketRole role) const;
     // What a peer joining is sent first; nothing when its socket is refused.
     std::optional<Outcome> join(SocketRole role, PeerId peer, QWebSocket* socket);
     std::optional<Outcome> joinHelper(PeerId peer, QWebSocket* socket);
@@ -66,8 +71,14 @@ class Service {
     // The pages hear of the ICE servers before anything else.
     Outcome withIceServers(PeerId peer, Outcome outcome) const;
     void dropped(QWebSocket* socket);
+    // A peer whose network went quiet leaves as one whose connection dropped.
+    void silent(QWebSocket* socket);
     void apply(const Outcome& outcome);
 
+    ConnectionLimits connectionLimits_;
+    // Before the HTTP server, which holds the sockets that give their places back to these.
+    DeadlineQueue deadlines_;
+    ConnectionGate gate_;
     Visits visits_;
     QStringList iceServers_;
     SignIn signIn_;
@@ -81,6 +92,7 @@ class Service {
     std::map<QWebSocket*, PeerId> peers_;
     std::map<PeerId, QWebSocket*> sockets_;
     QTimer sweep_;
+    Heartbeat heartbeat_;
     // Parent and signal context of every socket; declared last so that it goes first and
     // no socket signal reaches the maps while they are destroyed.
     QObject context_;

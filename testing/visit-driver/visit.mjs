@@ -18,6 +18,7 @@ import { startXvfb } from "./xvfb.mjs";
 
 export { describeExit } from "./processes.mjs";
 export { EventWindow } from "./x-display.mjs";
+export { setMonitors } from "./xvfb.mjs";
 
 // The pages' names of the protocol's messages, which the helper's and the service's match.
 const protocol = createRequire(import.meta.url)("../../service/pages/protocol.js");
@@ -155,11 +156,12 @@ export class Visit {
         return new URL("/tech", this.url).href;
     }
 
-    // The customer page, on a screen of the display's size so that the helper binds to it.
-    async openCustomerPage(name) {
+    // The customer page, on a screen of the display's size so that the helper binds to it
+    // before anything is shared, or on the screen given, such as the monitor its window is on.
+    async openCustomerPage(name, screen = this.screen) {
         const context = await this.#newContext(this.browser, {
             viewport: { width: 900, height: 560 },
-            screen: this.screen,
+            screen,
         });
         this.customer = await context.newPage();
         await this.customer.goto(this.customerUrl);

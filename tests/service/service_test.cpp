@@ -16,7 +16,7 @@
 
 #include "support/socket_options.h"
 #include "support/bound_client.h"
-#include "service_fixture.h"
+#include "support/service_fixture.h"
 
 namespace vornik::service {
 namespace {
@@ -675,6 +675,7 @@ TEST_F(ServiceTest, ServesThePages) {
         {"/customer.js", 200, "text/javascript", {}},
         {"/tech.js", 200, "text/javascript", {}},
         {"/peer.js", 200, "text/javascript", {}},
+        {"/heartbeat.js", 200, "text/javascript", {}},
         {"/protocol.js", 200, "text/javascript", {}},
         {"/sign-in", 200, "text/html", {"login", "password"}},
         {"/style.css", 200, "text/css", {}},

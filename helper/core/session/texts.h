@@ -23,6 +23,11 @@ inline constexpr std::string_view inputNotShared =
 inline constexpr std::string_view inputNotOffered =
     "This desktop doesn't allow remote control, so control can't start. Nothing was changed.";
 
+// Notes of the active screen while the shared display is not known, read after "Controlling the".
+inline constexpr std::string_view findingDisplay = "shared display, once it is found";
+inline constexpr std::string_view displayNotFound =
+    "shared display, which could not be found, so no input goes through";
+
 // The permission screen's steps where the desktop shows a dialog of its own.
 inline constexpr std::string_view desktopDialogSteps =
     "In the window that opened, switch on \u201cAllow remote interaction\u201d, then click "

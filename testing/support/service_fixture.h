@@ -37,8 +37,11 @@ namespace vornik::service {
 // The real service binary on a free loopback port.
 class ServiceProcess {
   public:
-    explicit ServiceProcess(int expirySeconds, const QStringList& options = {}) {
+    // `inChild` runs in the service's process before it starts, to set what it inherits.
+    explicit ServiceProcess(int expirySeconds, const QStringList& options = {},
+                            const std::function<void()>& inChild = {}) {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (inChild) process_.setChildProcessModifier(inChild);
         process_.start(
             QStringLiteral(VORNIK_SERVICE),
             QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
