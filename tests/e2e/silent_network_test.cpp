@@ -82,7 +82,7 @@ class SilentNetwork : public ::testing::Test, public HelperOnXvfb {
         ASSERT_NO_FATAL_FAILURE(typeAndSubmit(code.toStdString(), code.toStdString()));
         ASSERT_FALSE(customer_->next(inState("helper")).isEmpty()) << log();
 
-        console_->send({{"type", "request"}, {"code", code}, {"techName", "Tom"}});
+        console_->send({{"type", "request"}, {"code", code}});
         ASSERT_TRUE(waitForShown("Tom wants to control this computer")) << log();
         ASSERT_NO_FATAL_FAILURE(focusOn(*window_));
         tapKey(display(), XK_Return);
@@ -113,7 +113,8 @@ class SilentNetwork : public ::testing::Test, public HelperOnXvfb {
         return since.elapsed();
     }
 
-    ServiceProcess service_{60};
+    // The local account the one-time link signs in, whose name the offer carries.
+    ServiceProcess service_{60, {QStringLiteral("--local-technician"), QStringLiteral("Tom")}};
     std::optional<test::TcpRelay> relay_;
     std::unique_ptr<Client> customer_;
     std::unique_ptr<Client> console_;

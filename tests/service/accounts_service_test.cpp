@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
-#include "service_fixture.h"
+#include "support/service_fixture.h"
 
 namespace vornik::service {
 namespace {

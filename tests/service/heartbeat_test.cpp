@@ -32,7 +32,8 @@ class HeartbeatTest : public ::testing::Test {
         return client;
     }
 
-    ServiceProcess service_{60};
+    // The local account the one-time link signs in, whose name the offer carries.
+    ServiceProcess service_{60, {QStringLiteral("--local-technician"), QStringLiteral("Tom")}};
 };
 
 TEST_F(HeartbeatTest, APeerThatGoesSilentUnderControlEndsIt) {
@@ -63,7 +64,7 @@ TEST_F(HeartbeatTest, APeerThatGoesSilentUnderControlEndsIt) {
             return [state](const QJsonObject& m) { return m.value(u"state") == state; };
         };
         ASSERT_FALSE(customer->next(inState("helper")).isEmpty());
-        console->send({{"type", "request"}, {"code", code}, {"techName", "Tom"}});
+        console->send({{"type", "request"}, {"code", code}});
         ASSERT_EQ(helper.next("offer").value(u"techName"), "Tom");
         helper.send({{"type", "bind"}});
         ASSERT_EQ(helper.next("bound").value(u"type"), "bound");
