@@ -130,11 +130,25 @@ double percentile(std::vector<double> values, double p) {
     return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
+// Every helper, page and console comes from this one address, and the console sends input as
+// fast as it is answered, faster than a person: so the caps on one address and on a console's
+// frames are opened wide, where the service has them, and the rest run as they ship.
+QStringList wideOpen(const QString& servicePath) {
+    QStringList options{QStringLiteral("--helpers-per-address"), QStringLiteral("100000")};
+    QProcess help;
+    help.start(servicePath, {QStringLiteral("--help")});
+    help.waitForFinished();
+    if (help.readAllStandardOutput().contains("--connections-per-address")) {
+        options << QStringLiteral("--connections-per-address") << QStringLiteral("100000")
+                << QStringLiteral("--max-connections") << QStringLiteral("100000")
+                << QStringLiteral("--console-frames-per-second") << QStringLiteral("1000000");
+    }
+    return options;
+}
+
 void runConfiguration(const QString& servicePath, int visitCount, int consoleCount) {
     const auto deadline = Clock::now() + configurationLimit;
-    // Every helper comes from this one address.
-    const Service service(servicePath,
-                          {QStringLiteral("--helpers-per-address"), QStringLiteral("100000")});
+    const Service service(servicePath, wideOpen(servicePath));
     std::vector<std::unique_ptr<QWebSocket>> consoles;
     std::vector<QJsonObject> firstConsoleSession;
     long consoleMessages = 0;

@@ -38,7 +38,8 @@ int run(int argc, char** argv, Host& host, const std::string& version,
     QtClock clock;
     const std::shared_ptr<Controller> controller = Controller::create(
         {connector, scheduler, desktop->windowLevels(), desktop->inputPermission(),
-         desktop->pointer(), desktop->displays(), desktop->sink(), clock},
+         desktop->pointer(), desktop->displays(), desktop->displayMarkers(), desktop->sink(),
+         clock},
         settings);
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [weak = std::weak_ptr(controller)] {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "ports/display_markers.h"
 #include "ports/displays.h"
 #include "ports/event_sink.h"
 #include "ports/input_permission.h"
@@ -18,6 +19,7 @@ class Desktop {
     virtual ~Desktop() = default;
     virtual EventSink& sink() = 0;
     virtual Displays& displays() = 0;
+    virtual DisplayMarkers& displayMarkers() = 0;
     virtual PointerLocation& pointer() = 0;
     virtual InputPermission& inputPermission() = 0;
     virtual WindowLevels& windowLevels() = 0;

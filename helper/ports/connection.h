@@ -7,10 +7,10 @@
 
 namespace vornik {
 
-// One answer to a receive: the next message, or an error once the connection has failed,
-// was closed by the peer, or was cancelled.
+// One answer to a receive: the next message, the peer's answer to a ping, or an error once
+// the connection has failed, was closed by the peer, or was cancelled.
 struct Answer {
-    enum class Kind { Text, Binary, Error };
+    enum class Kind { Text, Binary, Pong, Error };
     Kind kind = Kind::Error;
     std::string data;  // the message; empty for an error
 };
@@ -22,6 +22,9 @@ class Connection {
     virtual ~Connection() = default;
     // Queues one text frame; failures are not reported.
     virtual void send(const std::string& text) = 0;
+    // Asks the peer for a pong, which comes back as an answer. Before the handshake completes
+    // and after the end it does nothing: only a connection that is up can be silent.
+    virtual void ping() = 0;
     // Asks for exactly one answer, delivered later as a main-thread job, in arrival order.
     // One receive may be outstanding at a time.
     virtual void receive(std::function<void(Answer)> onAnswer) = 0;

@@ -34,12 +34,16 @@
         if (socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(message));
     }
 
-    // The size the helper binds to: the shared picture's while there is one, else the screen's.
+    // The size the helper binds to: the shared picture's while there is one, else the screen's;
+    // with the helper's marker seen in the picture, when its size did not tell which display.
     function sendScreen() {
         if (shared !== null) {
-            const { width, height } = shared.track.getSettings();
-            if (Number.isInteger(width) && Number.isInteger(height)) {
-                send({ type: type.screen, width, height });
+            // The frames' own size: until the first frame, the track's settings may name the
+            // bounds the page asked for instead.
+            const { videoWidth: width, videoHeight: height } = shared.view;
+            if (width > 0 && height > 0) {
+                const marker = shared.marker === null ? {} : { marker: shared.marker };
+                send({ type: type.screen, width, height, ...marker });
             }
             return;
         }
@@ -49,6 +53,62 @@
             width: Math.round(screen.width * ratio),
             height: Math.round(screen.height * ratio),
         });
+    }
+
+    // The helper's marker as it draws it, centred on each display it may be: three blocks, each
+    // a sixteenth of the display wide and a ninth high, magenta, then the colours of the
+    // display's number modulo 4 and divided by 4.
+    const markerKey = [255, 0, 255];
+    const markerColours = [
+        [255, 0, 0],
+        [0, 255, 0],
+        [0, 0, 255],
+        [255, 255, 0],
+    ];
+    // The picture is compressed: colours come close, not exact.
+    const markerTolerance = 64;
+    const markerSearchMs = 5000;
+
+    function markerNumber(view) {
+        if (view.videoWidth === 0) return null;
+        const canvas = document.createElement("canvas");
+        canvas.width = 160;
+        canvas.height = 90;
+        const context = canvas.getContext("2d", { willReadFrequently: true });
+        context.drawImage(view, 0, 0, canvas.width, canvas.height);
+        const block = (i) => {
+            const x = Math.floor(canvas.width * (0.5 + (i - 1) / 16));
+            return Array.from(context.getImageData(x, canvas.height / 2, 1, 1).data.slice(0, 3));
+        };
+        const near = (a, b) => a.every((value, c) => Math.abs(value - b[c]) <= markerTolerance);
+        const digit = (colour) => markerColours.findIndex((known) => near(colour, known));
+        if (!near(block(0), markerKey)) return null;
+        const low = digit(block(1));
+        const high = digit(block(2));
+        return low === -1 || high === -1 ? null : low + 4 * high;
+    }
+
+    // Looks for a marker in the frames of the current share until one shows or the helper
+    // stops looking.
+    function findMarker() {
+        const share = shared;
+        if (share === null || share.searching) return;
+        share.searching = true;
+        const until = Date.now() + markerSearchMs;
+        const look = () => {
+            if (shared !== share) return;
+            const number = markerNumber(share.view);
+            if (number !== null) {
+                share.searching = false;
+                share.marker = number;
+                sendScreen();
+            } else if (Date.now() < until) {
+                setTimeout(look, 100);
+            } else {
+                share.searching = false;
+            }
+        };
+        look();
     }
 
     function sendName() {
@@ -65,15 +125,43 @@
         signals = Promise.resolve();
     }
 
+    // AV1 first, with its screen-content tools: in software on a 1920×1080 monitor it gave
+    // the most frames a second, the shortest way from a change to the console and the lowest
+    // bitrate of the codecs Chromium offers (VP9, H.264 and VP8 came after it, in that order of
+    // delay). VP9 and then VP8 for a browser that has no AV1.
+    const codecOrder = ["video/AV1", "video/VP9", "video/VP8"];
+
+    function preferCodecs(transceiver) {
+        const codecs = RTCRtpSender.getCapabilities?.("video")?.codecs;
+        if (codecs === undefined || typeof transceiver.setCodecPreferences !== "function") return;
+        const rank = (codec) => {
+            const at = codecOrder.indexOf(codec.mimeType);
+            return at === -1 ? codecOrder.length : at;
+        };
+        transceiver.setCodecPreferences([...codecs].sort((a, b) => rank(a) - rank(b)));
+    }
+
+    // A screen of text stays legible only at its own size: the encoder drops frames first.
+    async function keepResolution(sender) {
+        const parameters = sender.getParameters();
+        parameters.degradationPreference = "maintain-resolution";
+        await sender.setParameters(parameters).catch(() => {});
+    }
+
     async function offer() {
         if (shared === null || !technicianPresent || peer !== null) return;
         const connection = new RTCPeerConnection({ iceServers });
         peer = connection;
-        connection.addTrack(shared.track, shared.stream);
+        const transceiver = connection.addTransceiver(shared.track, {
+            direction: "sendonly",
+            streams: [shared.stream],
+        });
+        preferCodecs(transceiver);
         vornikPeer.sendCandidates(connection, () => peer === connection, send);
         const description = await connection.createOffer();
         await connection.setLocalDescription(description);
         if (peer === connection) send({ type: type.signal, kind: "offer", sdp: description.sdp });
+        await keepResolution(transceiver.sender);
     }
 
     function applySignal(message) {
@@ -103,8 +191,17 @@
     async function share() {
         let stream;
         try {
+            // Unscaled: the browser's default scales a monitor down to 1280×720 or less, which
+            // blurs text and gives the helper a size that no monitor has. Up to 60 frames a
+            // second, of which the console played about 45 where a cap of 30 gave it 28.
             stream = await navigator.mediaDevices.getDisplayMedia({
-                video: { frameRate: 30, cursor: "always" },
+                video: {
+                    frameRate: 60,
+                    cursor: "always",
+                    resizeMode: "none",
+                    width: { max: 7680 },
+                    height: { max: 4320 },
+                },
                 audio: false,
             });
         } catch {
@@ -115,6 +212,7 @@
             stream.getTracks().forEach((t) => t.stop());
             return;
         }
+        track.contentHint = "text";
         const previous = shared;
         if (previous !== null) {
             previous.track.removeEventListener("ended", stopSharing);
@@ -127,13 +225,14 @@
         view.srcObject = stream;
         view.addEventListener("resize", sendScreen);
         view.play().catch(() => {});
-        shared = { stream, track, view };
+        shared = { stream, track, view, marker: null, searching: false };
         track.addEventListener("ended", stopSharing);
         sendScreen();
         send({ type: type.sharing, on: true });
         const sender = peer?.getSenders()[0];
         if (sender !== undefined) {
             await sender.replaceTrack(track);
+            await keepResolution(sender);
         } else {
             await offer();
         }
@@ -204,18 +303,22 @@
             showState(message);
         } else if (message.type === type.signal) {
             signals = signals.then(() => applySignal(message)).catch(() => {});
+        } else if (message.type === type.display && message.state === "finding") {
+            findMarker();
         } else if (message.type === type.helperRefused) {
             refusedView.textContent = texts.refusedAt(now());
         }
     });
-    socket.addEventListener("close", () => {
+    function connectionLost() {
         shareButton.disabled = true;
         stopButton.disabled = true;
         stopSharing();
         if (!ended) {
             stateView.textContent = texts.lost;
         }
-    });
+    }
+    socket.addEventListener("close", connectionLost);
+    vornikHeartbeat.keep(socket, connectionLost);
     nameField.addEventListener("input", sendName);
     window.addEventListener("resize", sendScreen);
     // A reload is told apart from leaving, which the service learns from the lost socket.

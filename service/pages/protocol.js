@@ -11,6 +11,7 @@ const vornikProtocol = (() => {
         decline: "decline",
         stop: "stop",
         pointer: "pointer",
+        display: "display",
         needCode: "need-code",
         error: "error",
         offer: "offer",
@@ -33,6 +34,7 @@ const vornikProtocol = (() => {
         visitChanged: "visit-changed",
         visitRemoved: "visit-removed",
         session: "session",
+        heartbeat: "heartbeat",
     });
     const reason = Object.freeze({
         techStopped: "tech-stopped",
@@ -55,7 +57,15 @@ const vornikProtocol = (() => {
         type,
         reason,
         // What each side sends the service, and what the service sends it.
-        fromHelper: list(type.hello, type.code, type.bind, type.decline, type.stop, type.pointer),
+        fromHelper: list(
+            type.hello,
+            type.code,
+            type.bind,
+            type.decline,
+            type.stop,
+            type.pointer,
+            type.display,
+        ),
         toHelper: list(type.needCode, type.error, type.offer, type.bound, type.input, type.unbound),
         fromCustomer: list(
             type.screen,
@@ -65,9 +75,18 @@ const vornikProtocol = (() => {
             type.signal,
             type.stop,
             type.reloading,
+            type.heartbeat,
         ),
-        toCustomer: list(type.ice, type.visit, type.state, type.signal, type.helperRefused),
-        fromConsole: list(type.request, type.input, type.signal, type.stop),
+        toCustomer: list(
+            type.ice,
+            type.visit,
+            type.state,
+            type.signal,
+            type.helperRefused,
+            type.heartbeat,
+            type.display,
+        ),
+        fromConsole: list(type.request, type.input, type.signal, type.stop, type.heartbeat),
         toConsole: list(
             type.ice,
             type.visits,
@@ -77,6 +96,8 @@ const vornikProtocol = (() => {
             type.sharing,
             type.signal,
             type.pointer,
+            type.heartbeat,
+            type.display,
         ),
         // The codes the pages are told in an ended "state" or "session", and the helper in
         // "unbound".

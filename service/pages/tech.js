@@ -2,13 +2,15 @@
 
 (() => {
     const { type, reason } = vornikProtocol;
-    const techName = document.getElementById("techName");
+    const signedInAs = document.getElementById("signedInAs");
+    const signOutButton = document.getElementById("signOut");
     const visitList = document.getElementById("visits");
     const stateView = document.getElementById("state");
     const pad = document.getElementById("pad");
     const userPointer = document.getElementById("pointer");
     const picture = document.getElementById("picture");
     const sharingView = document.getElementById("sharing");
+    const displayView = document.getElementById("display");
     const stopButton = document.getElementById("stop");
 
     const visitStates = {
@@ -175,6 +177,27 @@
         };
     }
 
+    // Which of the customer's displays the input goes to, as Vornik Helper tells.
+    function showDisplay(message) {
+        const side = (value) => (Number.isInteger(value) && value > 0 ? value : null);
+        const width = side(message?.width);
+        const height = side(message?.height);
+        const texts = {
+            shown:
+                width !== null && height !== null
+                    ? "Controlling display " + width + "\u00d7" + height + "."
+                    : "",
+            finding: "Finding which display " + customerName + " shares\u2026",
+            unknown:
+                "Vornik Helper can't tell which display " +
+                customerName +
+                " shares, so your input goes nowhere.",
+        };
+        const text = message === null ? "" : texts[message.state] || "";
+        displayView.textContent = text;
+        displayView.hidden = text === "";
+    }
+
     function showSharing(text) {
         sharingView.textContent = text;
         sharingView.hidden = text === "";
@@ -254,6 +277,7 @@
                 pad.hidden = true;
                 userPointer.hidden = true;
                 stopButton.disabled = true;
+                showDisplay(null);
                 closePeer();
                 showSharing(
                     message.reason === reason.customerStoppedSharing
@@ -307,6 +331,8 @@
         }
         if (message === null || typeof message !== "object") return;
         if (message.type === type.visits) {
+            // Shown as text: the name is the account's, set by whoever keeps the accounts.
+            if (typeof message.techName === "string") signedInAs.textContent = message.techName;
             visits = readVisits(message.visits).sort((a, b) => (a.code < b.code ? -1 : 1));
             renderVisits();
         } else if (message.type === type.visitChanged) {
@@ -317,6 +343,8 @@
             showSession(message);
         } else if (message.type === type.pointer && bound) {
             showPointer(message);
+        } else if (message.type === type.display && bound) {
+            showDisplay(message);
         } else if (message.type === type.ice) {
             iceServers = vornikPeer.iceServers(message.urls);
         } else if (message.type === type.sharing && typeof message.on === "boolean") {
@@ -325,21 +353,31 @@
             signals = signals.then(() => applySignal(message)).catch(() => {});
         }
     });
-    socket.addEventListener("close", () => {
+    function connectionLost() {
         bound = false;
         session = null;
         pad.hidden = true;
         stopButton.disabled = true;
         closePeer();
         showSharing("");
+        showDisplay(null);
         stateView.textContent = "The connection to Vornik was lost. Reload this page.";
         visitList.replaceChildren();
-    });
+    }
+    socket.addEventListener("close", connectionLost);
+    vornikHeartbeat.keep(socket, connectionLost);
 
     visitList.addEventListener("click", (event) => {
         const button = event.target.closest("button[data-code]");
         if (button === null || button.disabled) return;
-        send({ type: type.request, code: button.dataset.code, techName: techName.value.trim() });
+        send({ type: type.request, code: button.dataset.code });
+    });
+    // The service ends the session and its console, and so any control it has.
+    signOutButton.addEventListener("click", () => {
+        releaseHeld();
+        fetch("/sign-out", { method: "POST", credentials: "same-origin" })
+            .catch(() => {})
+            .finally(() => location.assign("/sign-in"));
     });
     stopButton.addEventListener("click", () => {
         releaseHeld();

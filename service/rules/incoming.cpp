@@ -16,6 +16,8 @@ namespace {
 constexpr qsizetype maxCodeLength = 64;
 constexpr int maxLabelLength = 64;
 constexpr int maxScreenSide = 65535;
+// The helper tells at most sixteen displays apart.
+constexpr int maxMarker = 15;
 constexpr int maxButton = 4;
 constexpr qsizetype maxKeyCodeLength = 32;
 // Far beyond any real scroll, small enough for every receiver to handle.
@@ -223,7 +225,20 @@ std::optional<ScreenSize> readScreenSize(const QJsonObject& message) {
     const std::optional<int> width = readInteger(message.value(u"width"), 1, maxScreenSide);
     const std::optional<int> height = readInteger(message.value(u"height"), 1, maxScreenSide);
     if (!width || !height) return std::nullopt;
-    return ScreenSize{*width, *height};
+    const QJsonValue markerValue = message.value(u"marker");
+    if (markerValue.isUndefined()) return ScreenSize{*width, *height, std::nullopt};
+    const std::optional<int> marker = readInteger(markerValue, 0, maxMarker);
+    if (!marker) return std::nullopt;
+    return ScreenSize{*width, *height, marker};
+}
+
+std::optional<DisplayReport> readDisplayReport(const QJsonObject& message) {
+    const QString state = message.value(u"state").toString();
+    if (state != u"shown" && state != u"finding" && state != u"unknown") return std::nullopt;
+    const std::optional<int> width = readInteger(message.value(u"width"), 0, maxScreenSide);
+    const std::optional<int> height = readInteger(message.value(u"height"), 0, maxScreenSide);
+    if (!width || !height) return std::nullopt;
+    return DisplayReport{state, *width, *height};
 }
 
 std::optional<PointerReport> readPointerReport(const QJsonObject& message) {

@@ -14,6 +14,16 @@ namespace vornik::service {
 struct ScreenSize {
     int width = 0;
     int height = 0;
+    // The helper's number of the display whose marker the customer page saw in the picture.
+    std::optional<int> marker;
+    friend bool operator==(const ScreenSize&, const ScreenSize&) = default;
+};
+
+// Which display the helper controls: its size in points, or none while it is not known.
+struct DisplayReport {
+    QString state;  // "shown", "finding" or "unknown"
+    int width = 0;
+    int height = 0;
 };
 
 struct PointerReport {
@@ -44,6 +54,7 @@ std::optional<QString> readLabel(const QJsonValue& value);
 
 std::optional<ScreenSize> readScreenSize(const QJsonObject& message);
 std::optional<PointerReport> readPointerReport(const QJsonObject& message);
+std::optional<DisplayReport> readDisplayReport(const QJsonObject& message);
 
 // A console input event rebuilt from its known members only.
 std::optional<QJsonObject> readInputEvent(const QJsonValue& value);

@@ -9,7 +9,9 @@ namespace vornik::service {
 namespace {
 
 QJsonObject screenObject(ScreenSize screen) {
-    return QJsonObject{{"width", screen.width}, {"height", screen.height}};
+    QJsonObject object{{"width", screen.width}, {"height", screen.height}};
+    if (screen.marker) object.insert(u"marker", *screen.marker);
+    return object;
 }
 
 QJsonObject listedObject(const ListedVisit& visit) {
@@ -70,6 +72,13 @@ QJsonObject offer(const QString& techName, const QString& customerName, const QS
                        {"code", code}};
 }
 
+QJsonObject display(const DisplayReport& report) {
+    return QJsonObject{{"type", protocol::type::display},
+                       {"state", report.state},
+                       {"width", report.width},
+                       {"height", report.height}};
+}
+
 QJsonObject bound(ScreenSize screen) {
     return QJsonObject{{"type", protocol::type::bound}, {"screen", screenObject(screen)}};
 }
@@ -82,10 +91,10 @@ QJsonObject input(const QJsonObject& event) {
     return QJsonObject{{"type", protocol::type::input}, {"e", event}};
 }
 
-QJsonObject visitList(const std::vector<ListedVisit>& visits) {
+QJsonObject visitList(const std::vector<ListedVisit>& visits, const QString& techName) {
     QJsonArray list;
     for (const ListedVisit& visit : visits) list.append(listedObject(visit));
-    return QJsonObject{{"type", protocol::type::visits}, {"visits", list}};
+    return QJsonObject{{"type", protocol::type::visits}, {"visits", list}, {"techName", techName}};
 }
 
 QJsonObject visitChanged(const ListedVisit& visit) {

@@ -31,6 +31,8 @@ QJsonObject codeRefused(bool retry);
 QJsonObject codeAttemptsLimited();
 QJsonObject offer(const QString& techName, const QString& customerName, const QString& code);
 QJsonObject bound(ScreenSize screen);
+// To the console and the customer page: which display the helper controls.
+QJsonObject display(const DisplayReport& report);
 QJsonObject unbound(const QString& reason);
 QJsonObject input(const QJsonObject& event);
 
@@ -43,7 +45,8 @@ struct ListedVisit {
     QString customerLanguage;
 };
 // Every open visit, for a console that joins.
-QJsonObject visitList(const std::vector<ListedVisit>& visits);
+// With the name of the console's technician, which the console shows as signed in.
+QJsonObject visitList(const std::vector<ListedVisit>& visits, const QString& techName);
 // A visit opened or changed, and a visit gone: each change for the consoles already listing.
 QJsonObject visitChanged(const ListedVisit& visit);
 QJsonObject visitRemoved(const QString& code);

@@ -13,6 +13,7 @@ inline constexpr char bind[] = "bind";
 inline constexpr char decline[] = "decline";
 inline constexpr char stop[] = "stop";
 inline constexpr char pointer[] = "pointer";
+inline constexpr char display[] = "display";
 inline constexpr char needCode[] = "need-code";
 inline constexpr char error[] = "error";
 inline constexpr char offer[] = "offer";
@@ -36,23 +37,27 @@ inline constexpr char visits[] = "visits";
 inline constexpr char visitChanged[] = "visit-changed";
 inline constexpr char visitRemoved[] = "visit-removed";
 inline constexpr char session[] = "session";
+inline constexpr char heartbeat[] = "heartbeat";
 
 }  // namespace type
 
 // What each side sends the service, and what the service sends it.
-inline constexpr const char* fromHelper[]{type::hello,   type::code, type::bind,
-                                          type::decline, type::stop, type::pointer};
+inline constexpr const char* fromHelper[]{type::hello, type::code,    type::bind,   type::decline,
+                                          type::stop,  type::pointer, type::display};
 inline constexpr const char* toHelper[]{type::needCode, type::error, type::offer,
                                         type::bound,    type::input, type::unbound};
-inline constexpr const char* fromCustomer[]{type::screen, type::name,      type::language,
-                                            type::sharing, type::signal, type::stop,
-                                            type::reloading};
-inline constexpr const char* toCustomer[]{type::ice, type::visit, type::state, type::signal,
-                                          type::helperRefused};
-inline constexpr const char* fromConsole[]{type::request, type::input, type::signal, type::stop};
+inline constexpr const char* fromCustomer[]{type::screen,    type::name,   type::language,
+                                            type::sharing,   type::signal, type::stop,
+                                            type::reloading, type::heartbeat};
+inline constexpr const char* toCustomer[]{type::ice,           type::visit,     type::state,
+                                          type::signal,        type::helperRefused,
+                                          type::heartbeat,     type::display};
+inline constexpr const char* fromConsole[]{type::request, type::input, type::signal, type::stop,
+                                           type::heartbeat};
 inline constexpr const char* toConsole[]{type::ice,          type::visits,  type::visitChanged,
                                          type::visitRemoved, type::session, type::sharing,
-                                         type::signal,       type::pointer};
+                                         type::signal,       type::pointer, type::heartbeat,
+                                         type::display};
 
 namespace reason {
 

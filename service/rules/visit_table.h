@@ -29,6 +29,9 @@ class Visit {
     // The customer page's language, empty until it tells.
     QString customerLanguage;
     QString techName;
+    QString techLogin;
+    // When control began, for its length.
+    std::chrono::steady_clock::time_point controlSince;
     ScreenSize screen;
     bool sharing = false;
     VisitState state = VisitState::Waiting;
@@ -57,6 +60,9 @@ class Peer {
     // A helper's way to its visit: its greeting, and the wrong numbers it sent.
     bool greeted = false;
     int wrongCodes = 0;
+    // A console's technician, as the sign-in vouches for them.
+    QString techName;
+    QString techLogin;
 
   private:
     friend class VisitTable;

@@ -17,9 +17,6 @@ constexpr std::uint32_t codeCount = 1000000;
 QString defaultCustomerName() {
     return QStringLiteral("Customer");
 }
-QString defaultTechName() {
-    return QStringLiteral("Technician");
-}
 
 void deliver(Outcome& out, std::optional<PeerId> to, QJsonObject message) {
     if (to) out.deliveries.push_back({*to, std::move(message)});
@@ -43,6 +40,7 @@ std::optional<Outcome> Visits::customerJoined(PeerId customer) {
     visit.customerName = defaultCustomerName();
     touch(visit);
     deliver(out, customer, visitNumber(code));
+    record(out, audit::visitOpened, code, visit);
     tellCustomer(out, visit);
     publishChange(out, code, visit);
     return out;
@@ -54,10 +52,12 @@ bool Visits::helperJoined(PeerId helper, const QString& source) {
     return true;
 }
 
-Outcome Visits::consoleJoined(PeerId console) {
+Outcome Visits::consoleJoined(PeerId console, const QString& techName, const QString& techLogin) {
     table_.addConsole(console);
+    table_.peer(console)->techName = techName;
+    table_.peer(console)->techLogin = techLogin;
     Outcome out;
-    deliver(out, console, visitList());
+    deliver(out, console, visitList(techName));
     return out;
 }
 
@@ -167,9 +167,10 @@ void Visits::customerMessage(Outcome& out, const QString& code, const QJsonObjec
 }
 
 void Visits::customerScreen(Outcome& out, const QString& code, Visit& visit, ScreenSize size) {
-    const bool changed = size.width != visit.screen.width || size.height != visit.screen.height;
+    const bool changed = size != visit.screen;
     visit.screen = size;
-    // The helper binds to the display of the technician's picture: a new size binds again.
+    // The helper binds to the display of the technician's picture: a new size, or a new marker
+    // seen in it, binds again.
     if (!changed || visit.state != State::Control) return;
     deliver(out, visit.helper(), bound(visit.screen));
     deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen));
@@ -185,6 +186,12 @@ void Visits::customerSharing(Outcome& out, const QString& code, Visit& visit, bo
     }
     if (was != on && (visit.state == State::Asking || visit.state == State::Control)) {
         deliver(out, visit.console(), sharing(on));
+    }
+    // Control granted before the screen was shared was bound to the page's screen, which may
+    // be of the same size as the picture and still another display: the helper chooses again.
+    if (!was && on && visit.state == State::Control) {
+        deliver(out, visit.helper(), bound(visit.screen));
+        deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen));
     }
 }
 
@@ -216,6 +223,13 @@ void Visits::helperMessage(Outcome& out, PeerId peer, Peer& helper, const QJsonO
         if (!report) return;
         touch(visit);
         deliver(out, visit.console(), pointer(*report));
+    } else if (type == protocol::type::display && visit.state == State::Control) {
+        const std::optional<DisplayReport> report = readDisplayReport(message);
+        if (!report) return;
+        touch(visit);
+        // The customer page looks for the helper's markers in its picture while it finds.
+        deliver(out, visit.console(), display(*report));
+        deliver(out, visit.customer(), display(*report));
     }
 }
 
@@ -230,6 +244,7 @@ void Visits::helperCode(Outcome& out, PeerId peer, Peer& helper, const QJsonValu
         table_.join(peer, *code);
         visit->state = State::Helper;
         touch(*visit);
+        record(out, audit::helperAttached, *code, *visit);
         tellCustomer(out, *visit);
         publishChange(out, *code, *visit);
         return;
@@ -274,18 +289,20 @@ void Visits::consoleMessage(Outcome& out, PeerId peer, const QJsonObject& messag
 }
 
 void Visits::request(Outcome& out, PeerId console, const QJsonObject& message) {
-    const QString& owned = table_.peer(console)->visit();
+    const Peer& asking = *table_.peer(console);
     const QJsonValue code = message.value(u"code");
-    const std::optional<QString> techName = readName(message.value(u"techName"));
-    if (!owned.isEmpty() || !code.isString() || !techName) return;
+    // A name the page sends is not the console's to choose.
+    if (!asking.visit().isEmpty() || !code.isString()) return;
     const QString number = code.toString();
     Visit* found = table_.find(number);
     if (found == nullptr || found->state != State::Helper) return;
     Visit& visit = *found;
     table_.join(console, number);
-    visit.techName = techName->isEmpty() ? defaultTechName() : *techName;
+    visit.techName = asking.techName;
+    visit.techLogin = asking.techLogin;
     visit.state = State::Asking;
     touch(visit);
+    record(out, audit::controlRequested, number, visit);
     deliver(out, visit.helper(), offer(visit.techName, visit.customerName, number));
     deliver(out, console, sessionAsking(number, visit.customerName));
     if (visit.sharing) deliver(out, console, sharing(true));
@@ -296,6 +313,9 @@ void Visits::request(Outcome& out, PeerId console, const QJsonObject& message) {
 void Visits::bind(Outcome& out, const QString& code, Visit& visit) {
     visit.state = State::Control;
     touch(visit);
+    visit.controlSince = clock_();
+    record(out, audit::allowed, code, visit);
+    record(out, audit::controlStarted, code, visit);
     deliver(out, visit.helper(), bound(visit.screen));
     deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen));
     tellCustomer(out, visit);
@@ -306,19 +326,31 @@ void Visits::end(Outcome& out, const QString& code, End why) {
     const std::optional<Visit> closed = table_.close(code);
     if (!closed) return;
     const Visit& visit = *closed;
+    const QString reason = pageReason(why);
+    if (why == End::Declined) record(out, audit::declined, code, visit);
+    if (visit.state == State::Control) {
+        const std::chrono::duration<double> length = clock_() - visit.controlSince;
+        record(out, audit::controlEnded, code, visit, reason, length.count());
+    }
+    record(out, audit::visitClosed, code, visit, reason);
     if (visit.helper()) {
-        if (const std::optional<QString> reason = helperReason(why)) {
-            deliver(out, visit.helper(), unbound(*reason));
+        if (const std::optional<QString> told = helperReason(why)) {
+            deliver(out, visit.helper(), unbound(*told));
         }
         out.closes.push_back(*visit.helper());
     }
-    const QString reason = pageReason(why);
     if (visit.customer()) {
         deliver(out, visit.customer(), customerEnded(reason));
         out.closes.push_back(*visit.customer());
     }
     if (visit.console()) deliver(out, visit.console(), sessionEnded(code, reason));
     publish(out, visitRemoved(code));
+}
+
+void Visits::record(Outcome& out, const char* event, const QString& code, const Visit& visit,
+                    const QString& reason, std::optional<double> seconds) {
+    out.records.push_back(
+        {QString::fromLatin1(event), code, visit.customerName, visit.techLogin, reason, seconds});
 }
 
 void Visits::touch(Visit& visit) const {
@@ -399,11 +431,11 @@ void Visits::tellCustomer(Outcome& out, const Visit& visit) const {
             customerState(stateName(visit.state), named ? visit.techName : QString()));
 }
 
-QJsonObject Visits::visitList() const {
+QJsonObject Visits::visitList(const QString& techName) const {
     std::vector<ListedVisit> list;
     list.reserve(table_.visits().size());
     for (const auto& [code, visit] : table_.visits()) list.push_back(listed(code, visit));
-    return service::visitList(list);
+    return service::visitList(list, techName);
 }
 
 ListedVisit Visits::listed(const QString& code, const Visit& visit) {

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "rules/attempt_limiter.h"
+#include "rules/audit_record.h"
 #include "rules/incoming.h"
 #include "rules/outgoing.h"
 #include "rules/visit_table.h"
@@ -24,10 +25,12 @@ struct Delivery {
 };
 
 // What an event asks of the socket layer: these messages sent in this order, then these
-// peers closed. A closed peer is already forgotten here, so its leaving is no event.
+// peers closed, and these steps kept for the audit log if it is kept. A closed peer is already
+// forgotten here, so its leaving is no event.
 struct Outcome {
     std::vector<Delivery> deliveries;
     std::vector<PeerId> closes;
+    std::vector<AuditRecord> records;
 };
 
 // Every open visit, each joining a customer page, a helper and a console: reads what they send
@@ -60,7 +63,10 @@ class Visits {
     // False when too many helpers from the same source are connected; the helper is then
     // refused.
     bool helperJoined(PeerId helper, const QString& source);
-    Outcome consoleJoined(PeerId console);
+    // `techName`: the console's technician as their account names them, which every offer
+    // from it carries.
+    // `techLogin`: their account's login for the audit log, empty for the local account.
+    Outcome consoleJoined(PeerId console, const QString& techName, const QString& techLogin = {});
     Outcome received(PeerId from, const QJsonObject& message);
     Outcome left(PeerId peer);
     // Ends the visits that saw no activity for the expiry time.
@@ -88,10 +94,12 @@ class Visits {
     void end(Outcome& out, const QString& code, End why);
 
     void touch(Visit& visit) const;
+    static void record(Outcome& out, const char* event, const QString& code, const Visit& visit,
+                       const QString& reason = {}, std::optional<double> seconds = {});
     QString freshCode() const;
     void tellCustomer(Outcome& out, const Visit& visit) const;
     // Consoles get the whole list when they join, then each change.
-    QJsonObject visitList() const;
+    QJsonObject visitList(const QString& techName) const;
     static ListedVisit listed(const QString& code, const Visit& visit);
     void publishChange(Outcome& out, const QString& code, const Visit& visit) const;
     void publish(Outcome& out, const QJsonObject& change) const;

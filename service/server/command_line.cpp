@@ -12,6 +12,8 @@
 #include <QSslKey>
 #include <QSslSocket>
 
+#include "server/accounts.h"
+
 namespace vornik::service {
 
 namespace {
@@ -23,6 +25,80 @@ constexpr int minSecretLength = 12;
 
 // What will not do, in the words the service says it; nothing when all is well.
 using Problem = std::optional<QString>;
+
+// A whole-number limit of connections: its option, range and where it goes.
+struct ConnectionOption {
+    const char* name;
+    const char* help;  // %1 stands for the default
+    const char* valueName;
+    int least;
+    int most;
+    int (*get)(const ConnectionLimits&);
+    void (*set)(ConnectionLimits&, int);
+};
+
+int seconds(std::chrono::seconds value) {
+    return static_cast<int>(value.count());
+}
+
+// In the order --help lists them.
+constexpr ConnectionOption connectionOptions[] = {
+    {"request-seconds",
+     "Seconds a connection has to send a whole request, head and body, from its opening or "
+     "the end of its previous request; then it is closed (default %1).",
+     "seconds", 1, 3600, [](const ConnectionLimits& l) { return seconds(l.request); },
+     [](ConnectionLimits& l, int v) { l.request = std::chrono::seconds(v); }},
+    {"max-header-bytes",
+     "Bytes of a request's head; a longer one is answered 431 and closed (default %1).", "bytes",
+     1024, 1 << 20, [](const ConnectionLimits& l) { return static_cast<int>(l.headBytes); },
+     [](ConnectionLimits& l, int v) { l.headBytes = v; }},
+    {"max-body-bytes",
+     "Bytes of a request's body; a longer one is answered 413 and closed (default %1).", "bytes", 0,
+     1 << 24, [](const ConnectionLimits& l) { return static_cast<int>(l.bodyBytes); },
+     [](ConnectionLimits& l, int v) { l.bodyBytes = v; }},
+    {"connections-per-address",
+     "Connections of every kind open at once from one address (an IPv6 address's /64); "
+     "further ones are closed as they come (default %1).",
+     "count", 1, maxCount, [](const ConnectionLimits& l) { return l.perAddress; },
+     [](ConnectionLimits& l, int v) { l.perAddress = v; }},
+    {"max-connections",
+     "Connections open at once over all addresses; kept below the open-file limit, which the "
+     "service raises to its hard limit at start (default %1).",
+     "count", 1, maxCount, [](const ConnectionLimits& l) { return l.total; },
+     [](ConnectionLimits& l, int v) { l.total = v; }},
+    {"helper-first-message-seconds",
+     "Seconds a helper's socket has to send its first message; 0 waits for ever (default %1).",
+     "seconds", 0, 3600, [](const ConnectionLimits& l) { return seconds(l.helper.firstMessage); },
+     [](ConnectionLimits& l, int v) { l.helper.firstMessage = std::chrono::seconds(v); }},
+    {"customer-first-message-seconds",
+     "Seconds a customer page's socket has to send its first message; 0 waits for ever "
+     "(default %1).",
+     "seconds", 0, 3600,
+     [](const ConnectionLimits& l) { return seconds(l.customerPage.firstMessage); },
+     [](ConnectionLimits& l, int v) { l.customerPage.firstMessage = std::chrono::seconds(v); }},
+    {"console-first-message-seconds",
+     "Seconds a console's socket has to send its first message; 0 waits for ever (default %1).",
+     "seconds", 0, 3600, [](const ConnectionLimits& l) { return seconds(l.console.firstMessage); },
+     [](ConnectionLimits& l, int v) { l.console.firstMessage = std::chrono::seconds(v); }},
+    {"helper-frames-per-second",
+     "WebSocket messages per second a helper may send, in bursts of up to two seconds' worth; "
+     "beyond it its socket is closed (default %1).",
+     "count", 1, maxCount, [](const ConnectionLimits& l) { return l.helper.framesPerSecond; },
+     [](ConnectionLimits& l, int v) { l.helper.framesPerSecond = v; }},
+    {"customer-frames-per-second", "The same for a customer page (default %1).", "count", 1,
+     maxCount, [](const ConnectionLimits& l) { return l.customerPage.framesPerSecond; },
+     [](ConnectionLimits& l, int v) { l.customerPage.framesPerSecond = v; }},
+    {"console-frames-per-second", "The same for a technician's console (default %1).", "count", 1,
+     maxCount, [](const ConnectionLimits& l) { return l.console.framesPerSecond; },
+     [](ConnectionLimits& l, int v) { l.console.framesPerSecond = v; }},
+};
+
+QCommandLineOption makeOption(const ConnectionOption& option) {
+    const QString value = QString::number(option.get(ConnectionLimits{}));
+    return QCommandLineOption(QString::fromLatin1(option.name),
+                              QString::fromLatin1(option.help).arg(value),
+                              QString::fromLatin1(option.valueName), value);
+}
 
 // Each option with its help text and default.
 struct Options {
@@ -55,6 +131,23 @@ struct Options {
                        "it a secret is made at start and a link that signs in once is printed "
                        "here."),
         QStringLiteral("file")};
+    const QCommandLineOption accounts{
+        QStringLiteral("accounts"),
+        QStringLiteral("File of the technicians' accounts, kept with `vornik-service technician`; "
+                       "changes take effect at once. Without it a local account signs in once "
+                       "through a link printed here."),
+        QStringLiteral("file")};
+    const QCommandLineOption localTechnician{
+        QStringLiteral("local-technician"),
+        QStringLiteral("Name customers are shown for the local account of the printed link "
+                       "(default Technician)."),
+        QStringLiteral("name"), QStringLiteral("Technician")};
+    const QCommandLineOption audit{
+        QStringLiteral("audit"),
+        QStringLiteral("Record each visit's steps: who asked for control, whether it was allowed, "
+                       "how and when it ended. Under systemd to the journal, elsewhere as JSON "
+                       "lines appended to this file. Off by default: the records name customers."),
+        QStringLiteral("file")};
     const QCommandLineOption ice{
         QStringLiteral("ice-server"),
         QStringLiteral("STUN or TURN server for the screen picture's peer connection, such as "
@@ -78,6 +171,11 @@ struct Options {
         QStringLiteral("Helper connections open at once from one address (default %1).")
             .arg(defaults.helpersPerAddress),
         QStringLiteral("count"), QString::number(defaults.helpersPerAddress)};
+    const QList<QCommandLineOption> connections = [] {
+        QList<QCommandLineOption> made;
+        for (const ConnectionOption& option : connectionOptions) made.append(makeOption(option));
+        return made;
+    }();
 };
 
 Problem readEndpoint(const QString& text, ServiceSettings& settings) {
@@ -196,6 +294,24 @@ Problem readTransport(const QCommandLineParser& parser, const Options& options,
     return std::nullopt;
 }
 
+Problem readTechnicians(const QCommandLineParser& parser, const Options& options,
+                        ServiceSettings& settings) {
+    if (parser.isSet(options.accounts)) {
+        const QString path = parser.value(options.accounts);
+        if (!loadAccounts(path)) {
+            return QStringLiteral("cannot read the accounts in --accounts %1").arg(path);
+        }
+        settings.accountsFile = path;
+    }
+    const std::optional<QString> name = readDisplayName(parser.value(options.localTechnician));
+    if (!name) {
+        return QStringLiteral("--local-technician wants a name of 1 to 64 visible characters");
+    }
+    settings.localTechnician = *name;
+    if (parser.isSet(options.audit)) settings.auditFile = parser.value(options.audit);
+    return std::nullopt;
+}
+
 Problem readSecret(const QString& path, ServiceSettings& settings) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -237,14 +353,93 @@ Problem readValues(const QCommandLineParser& parser, const Options& options,
                             maxCount, limits.helpersPerAddress)) {
         return problem;
     }
+    for (qsizetype i = 0; i < options.connections.size(); ++i) {
+        const ConnectionOption& option = connectionOptions[i];
+        int value = 0;
+        if (Problem problem = readWholeNumber(QString::fromLatin1(option.name),
+                                              parser.value(options.connections[i]), option.least,
+                                              option.most, value)) {
+            return problem;
+        }
+        option.set(settings.connections, value);
+    }
     if (Problem problem = readTransport(parser, options, settings)) return problem;
+    if (Problem problem = readTechnicians(parser, options, settings)) return problem;
     if (!parser.isSet(options.secret)) return std::nullopt;
     return readSecret(parser.value(options.secret), settings);
+}
+
+// `technician ACTION [LOGIN [NAME]] --accounts FILE`, `arguments` from ACTION on.
+CommandLine readTechnicianCommand(const QStringList& arguments) {
+    struct Usage {
+        const char* action;
+        TechnicianCommand::Action is;
+        qsizetype operands;
+        const char* shape;
+    };
+    static constexpr Usage usages[] = {
+        {"add", TechnicianCommand::Action::Add, 2, "add LOGIN NAME"},
+        {"remove", TechnicianCommand::Action::Remove, 1, "remove LOGIN"},
+        {"list", TechnicianCommand::Action::List, 0, "list"},
+        {"passwd", TechnicianCommand::Action::Passwd, 1, "passwd LOGIN"},
+    };
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Keeps the technicians' accounts: technician add LOGIN NAME | remove LOGIN | list | "
+        "passwd LOGIN. A password is asked without echo, or read as the first line of "
+        "standard input when that is no terminal."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption accounts{QStringLiteral("accounts"),
+                                      QStringLiteral("The accounts file to change."),
+                                      QStringLiteral("file")};
+    parser.addOption(accounts);
+    if (!parser.parse(QStringList{QStringLiteral("vornik-service technician")} + arguments)) {
+        return CommandLineRefused{parser.errorText(), 1};
+    }
+    if (parser.isSet(help)) return HelpRequested{parser.helpText()};
+    const QStringList operands = parser.positionalArguments();
+    const Usage* usage = nullptr;
+    for (const Usage& known : usages) {
+        if (!operands.isEmpty() && operands.front() == QLatin1String(known.action)) usage = &known;
+    }
+    if (usage == nullptr) {
+        return CommandLineRefused{QStringLiteral("technician wants add, remove, list or passwd")};
+    }
+    if (operands.size() != usage->operands + 1) {
+        return CommandLineRefused{QStringLiteral("technician %1 wants: technician %2")
+                                      .arg(operands.front(), QLatin1String(usage->shape))};
+    }
+    if (!parser.isSet(accounts)) {
+        return CommandLineRefused{QStringLiteral("technician wants --accounts FILE")};
+    }
+    TechnicianCommand command;
+    command.action = usage->is;
+    command.accountsFile = parser.value(accounts);
+    if (usage->operands >= 1) {
+        command.login = operands.at(1);
+        if (!isLogin(command.login)) {
+            return CommandLineRefused{
+                QStringLiteral("a login is 1 to 32 of a-z, 0-9, '.', '_' and '-', not %1")
+                    .arg(command.login)};
+        }
+    }
+    if (usage->operands == 2) {
+        const std::optional<QString> name = readDisplayName(operands.at(2));
+        if (!name) {
+            return CommandLineRefused{
+                QStringLiteral("a display name is 1 to 64 visible characters")};
+        }
+        command.name = *name;
+    }
+    return command;
 }
 
 }  // namespace
 
 CommandLine readCommandLine(const QStringList& arguments) {
+    if (arguments.size() >= 2 && arguments.at(1) == u"technician") {
+        return readTechnicianCommand(arguments.mid(2));
+    }
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Local Vornik service: the customer page at /, the technician console at /tech and "
@@ -254,10 +449,11 @@ CommandLine readCommandLine(const QStringList& arguments) {
     // In the order --help has always listed them.
     for (const QCommandLineOption* option :
          {&options.listen, &options.expire, &options.cert, &options.key, &options.clearText,
-          &options.secret, &options.ice, &options.freeFailures, &options.failureRate,
-          &options.helpers}) {
+          &options.secret, &options.accounts, &options.localTechnician, &options.audit,
+          &options.ice, &options.freeFailures, &options.failureRate, &options.helpers}) {
         parser.addOption(*option);
     }
+    parser.addOptions(options.connections);
     if (!parser.parse(arguments)) return CommandLineRefused{parser.errorText(), 1};
     // The list with Qt's own options adds nothing this service reads.
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {

@@ -11,6 +11,8 @@
 #include <QStringList>
 
 #include "rules/attempt_limiter.h"
+#include "server/connection_limits.h"
+#include "server/technician_command.h"
 
 namespace vornik::service {
 
@@ -22,8 +24,15 @@ struct ServiceSettings {
     std::chrono::seconds expiry{0};
     QStringList iceServers;
     AttemptLimits limits;
+    ConnectionLimits connections;
     std::optional<QSslConfiguration> tls;
     std::optional<QByteArray> techSecret;
+    // The technicians' accounts file, followed while the service runs; without one, a local
+    // account of this name signs in once through the printed link.
+    std::optional<QString> accountsFile;
+    QString localTechnician;
+    // Where each visit's steps are recorded; nothing records them without it.
+    std::optional<QString> auditFile;
 };
 
 // The help text, for standard output; asking for it is no error.
@@ -39,10 +48,12 @@ struct CommandLineRefused {
     int exitStatus = 2;
 };
 
-using CommandLine = std::variant<ServiceSettings, HelpRequested, CommandLineRefused>;
+using CommandLine =
+    std::variant<ServiceSettings, HelpRequested, CommandLineRefused, TechnicianCommand>;
 
 // `arguments` as QCoreApplication::arguments() gives them, the program first. Reads the
-// certificate, key and secret files named; prints nothing and never exits.
+// certificate, key and secret files named; prints nothing and never exits. A first argument
+// `technician` asks for that subcommand instead.
 CommandLine readCommandLine(const QStringList& arguments);
 
 }  // namespace vornik::service

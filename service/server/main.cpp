@@ -1,14 +1,18 @@
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <variant>
 
 #include <QCoreApplication>
 #include <QUrl>
 
 #include "adapters/qt/termination_signals.h"
+#include "server/audit_log.h"
 #include "server/command_line.h"
 #include "server/epoll_dispatcher.h"
+#include "server/file_limit.h"
 #include "server/service.h"
+#include "server/technician_command.h"
 
 namespace {
 
@@ -17,8 +21,26 @@ int serve(const vornik::service::ServiceSettings& settings,
           vornik::TerminationSignals& terminations, QCoreApplication& app) {
     // The service then shuts down like on any other exit.
     terminations.watch(&app, [] { QCoreApplication::quit(); });
-    vornik::service::Service service{settings.expiry, settings.limits, settings.iceServers,
-                                     settings.techSecret};
+    vornik::service::ConnectionLimits connections = settings.connections;
+    connections.total = vornik::service::connectionsWithinFileLimit(connections.total);
+    if (connections.total < settings.connections.total) {
+        std::fprintf(stderr, "vornik-service: at most %d connections fit the open-file limit\n",
+                     connections.total);
+    }
+    const vornik::service::Technicians technicians{settings.techSecret, settings.accountsFile,
+                                                   settings.localTechnician};
+    vornik::service::Service service{settings.expiry, settings.limits, connections,
+                                     settings.iceServers, technicians};
+    if (settings.auditFile) {
+        std::unique_ptr<vornik::service::AuditLog> audit =
+            vornik::service::openAuditLog(*settings.auditFile);
+        if (!audit) {
+            std::fprintf(stderr, "vornik-service: cannot append to --audit %s\n",
+                         qPrintable(*settings.auditFile));
+            return 2;
+        }
+        service.keepAudit(std::move(audit));
+    }
     const quint16 port = service.listen(settings.address, settings.port, settings.tls);
     if (port == 0) {
         std::fprintf(stderr, "vornik-service: cannot listen on %s\n", qPrintable(settings.listen));
@@ -59,6 +81,9 @@ int main(int argc, char** argv) {
     if (const auto* refused = std::get_if<vornik::service::CommandLineRefused>(&line)) {
         std::fprintf(stderr, "vornik-service: %s\n", qPrintable(refused->message));
         return refused->exitStatus;
+    }
+    if (const auto* command = std::get_if<vornik::service::TechnicianCommand>(&line)) {
+        return vornik::service::runTechnicianCommand(*command, stdin, stdout, stderr);
     }
     return serve(std::get<vornik::service::ServiceSettings>(line), terminations, app);
 }

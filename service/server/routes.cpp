@@ -64,30 +64,45 @@ QHttpServerResponse redirect(const QByteArray& to) {
     return response;
 }
 
-// The typed secret of a sign-in form, or of the one-time link.
-QByteArray typedSecret(const QHttpServerRequest& request) {
+struct Typed {
+    QString login;
+    QByteArray password;
+};
+
+// A sign-in form's login and password, or the one-time link's secret, which signs in the
+// local account as a form with no login does.
+Typed typedSignIn(const QHttpServerRequest& request) {
     if (request.method() == QHttpServerRequest::Method::Get) {
-        return request.query()
-            .queryItemValue(QStringLiteral("secret"), QUrl::FullyDecoded)
-            .toUtf8();
+        return {
+            {},
+            request.query().queryItemValue(QStringLiteral("secret"), QUrl::FullyDecoded).toUtf8()};
     }
     QByteArray body = request.body();
     // A form's spaces come as '+', a '+' itself as %2B.
     body.replace('+', ' ');
-    return QUrlQuery(QString::fromUtf8(body))
-        .queryItemValue(QStringLiteral("secret"), QUrl::FullyDecoded)
-        .toUtf8();
+    const QUrlQuery form(QString::fromUtf8(body));
+    const QString login =
+        form.queryItemValue(QStringLiteral("login"), QUrl::FullyDecoded).trimmed();
+    const QString password = form.queryItemValue(form.hasQueryItem(QStringLiteral("password"))
+                                                     ? QStringLiteral("password")
+                                                     : QStringLiteral("secret"),
+                                                 QUrl::FullyDecoded);
+    return {login, password.toUtf8()};
 }
 
 QHttpServerResponse signIn(SignIn& signIn, bool secure, const QHttpServerRequest& request) {
-    const SignIn::Attempt attempt = signIn.attempt(typedSecret(request), request.remoteAddress(),
-                                                   std::chrono::steady_clock::now());
+    const Typed typed = typedSignIn(request);
+    const SignIn::Attempt attempt = signIn.attempt(
+        typed.login, typed.password, request.remoteAddress(), std::chrono::steady_clock::now());
     switch (attempt.result) {
         case SignIn::Result::Limited:
-            return text("Too many wrong secrets from this network. Wait a minute, then try again.",
-                        Status::TooManyRequests);
+            return text(
+                "Too many wrong passwords from this network. Wait a minute, then try "
+                "again.",
+                Status::TooManyRequests);
         case SignIn::Result::Wrong:
-            return text("That secret isn't right. Go back and try again.", Status::Forbidden);
+            return text("That login or password isn't right. Go back and try again.",
+                        Status::Forbidden);
         case SignIn::Result::SignedIn:
             break;
     }
@@ -127,12 +142,25 @@ void addRoutes(QHttpServer& http, SignIn& signIn, bool secure) {
                [&signIn, secure](const QHttpServerRequest& request) {
                    return service::signIn(signIn, secure, request);
                });
+    // The console's sign-out button; the session's consoles close with it.
+    http.route("/sign-out", QHttpServerRequest::Method::Post,
+               [&signIn, secure](const QHttpServerRequest& request) {
+                   signIn.signOut(request.value("cookie"));
+                   QHttpServerResponse response = redirect("/sign-in");
+                   response.setHeader("Set-Cookie", QByteArray(SignIn::cookieName) +
+                                                        "=; Path=/; Max-Age=0; HttpOnly; "
+                                                        "SameSite=Strict" +
+                                                        (secure ? "; Secure" : ""));
+                   return response;
+               });
     http.route("/customer.js", get,
                [] { return page("customer.js", "text/javascript; charset=utf-8"); });
     http.route("/customer-texts.js", get,
                [] { return page("customer-texts.js", "text/javascript; charset=utf-8"); });
     http.route("/tech.js", get, [] { return page("tech.js", "text/javascript; charset=utf-8"); });
     http.route("/peer.js", get, [] { return page("peer.js", "text/javascript; charset=utf-8"); });
+    http.route("/heartbeat.js", get,
+               [] { return page("heartbeat.js", "text/javascript; charset=utf-8"); });
     http.route("/protocol.js", get,
                [] { return page("protocol.js", "text/javascript; charset=utf-8"); });
     http.route("/style.css", get, [] { return page("style.css", "text/css; charset=utf-8"); });

@@ -10,8 +10,10 @@
 
 #include "rules/incoming.h"
 #include "rules/outgoing.h"
+#include "rules/protocol.h"
 #include "server/attempt_source.h"
 #include "server/listener.h"
+#include "server/role_limits.h"
 #include "server/routes.h"
 
 namespace vornik::service {
@@ -27,32 +29,54 @@ void refuse(QWebSocket* socket, QWebSocketProtocol::CloseCode code) {
         socket, [socket, code] { socket->close(code); }, Qt::QueuedConnection);
 }
 
+const QString heartbeatText = QStringLiteral(R"({"type":"heartbeat"})");
+
+bool isHeartbeat(const QJsonObject& message) {
+    return message.value(QStringLiteral("type")).toString() ==
+           QLatin1String(protocol::type::heartbeat);
+}
+
 void append(Outcome& to, Outcome from) {
     std::move(from.deliveries.begin(), from.deliveries.end(), std::back_inserter(to.deliveries));
     to.closes.insert(to.closes.end(), from.closes.begin(), from.closes.end());
+    std::move(from.records.begin(), from.records.end(), std::back_inserter(to.records));
 }
 
 }  // namespace
 
 Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
-                 QStringList iceServers, std::optional<QByteArray> techSecret)
-    : visits_(
+                 const ConnectionLimits& connectionLimits, QStringList iceServers,
+                 const Technicians& technicians)
+    : connectionLimits_(connectionLimits),
+      gate_(connectionLimits, deadlines_),
+      visits_(
           expiry, limits, [] { return std::chrono::steady_clock::now(); },
           [](std::uint32_t count) { return QRandomGenerator::system()->bounded(count); }),
       iceServers_(std::move(iceServers)),
-      signIn_(std::move(techSecret)) {
+      signIn_(technicians.secret, technicians.accountsFile.has_value(), technicians.localName),
+      heartbeat_([this](QWebSocket* socket) { silent(socket); }) {
+    signIn_.onEnded([this](const std::vector<QByteArray>& sessions) { closeConsoles(sessions); });
+    if (technicians.accountsFile) {
+        accounts_ = std::make_unique<AccountsWatcher>(
+            *technicians.accountsFile,
+            [this](std::vector<Account> accounts) { signIn_.setAccounts(std::move(accounts)); });
+    }
     QObject::connect(&http_, &QAbstractHttpServer::newWebSocketConnection, &context_,
                      [this] { acceptSockets(); });
     sweep_.setInterval(
         std::clamp(expiry / 4, std::chrono::milliseconds(50), std::chrono::milliseconds(1000)));
-    QObject::connect(&sweep_, &QTimer::timeout, &context_, [this] { apply(visits_.expire()); });
+    // A console can act only on a visit, so its session is checked while there are visits.
+    QObject::connect(&sweep_, &QTimer::timeout, &context_, [this] {
+        signIn_.expire(std::chrono::steady_clock::now());
+        apply(visits_.expire());
+    });
 }
 
 quint16 Service::listen(const QHostAddress& address, quint16 port,
                         const std::optional<QSslConfiguration>& tls) {
     secure_ = tls.has_value();
     addRoutes(http_, signIn_, secure_);
-    return listenWithoutDelay(http_, address, port, tls);
+    return listenWithoutDelay(http_, gate_, address, port, tls);
 }
 
 void Service::acceptSockets() {
@@ -79,15 +103,23 @@ void Service::accept(QWebSocket* socket) {
         refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
         return;
     }
+    holdToRoleLimits(*socket, roleLimits(*role), deadlines_);
     const PeerId peer = ++lastPeer_;
     const std::optional<Outcome> joined = join(*role, peer, socket);
     if (!joined) return;
     peers_[socket] = peer;
     sockets_[peer] = socket;
+    heartbeat_.watch(socket);
     QObject::connect(socket, &QWebSocket::textMessageReceived, &context_,
-                     [this, peer](const QString& text) {
+                     [this, peer, socket](const QString& text) {
                          const std::optional<QJsonObject> message = readMessage(text);
-                         if (message) apply(visits_.received(peer, *message));
+                         if (!message) return;
+                         // A page's sign of life is answered at once; the visit never sees it.
+                         if (isHeartbeat(*message)) {
+                             socket->sendTextMessage(heartbeatText);
+                         } else {
+                             apply(visits_.received(peer, *message));
+                         }
                      });
     apply(*joined);
 }
@@ -108,6 +140,18 @@ bool Service::admitted(SocketRole role, const QWebSocket& socket) const {
     return false;
 }
 
+const RoleLimits& Service::roleLimits(SocketRole role) const {
+    switch (role) {
+        case SocketRole::Helper:
+            return connectionLimits_.helper;
+        case SocketRole::CustomerPage:
+            return connectionLimits_.customerPage;
+        case SocketRole::Console:
+            break;
+    }
+    return connectionLimits_.console;
+}
+
 std::optional<Outcome> Service::join(SocketRole role, PeerId peer, QWebSocket* socket) {
     switch (role) {
         case SocketRole::Helper:
@@ -115,7 +159,7 @@ std::optional<Outcome> Service::join(SocketRole role, PeerId peer, QWebSocket* s
         case SocketRole::CustomerPage:
             return joinCustomerPage(peer, socket);
         case SocketRole::Console:
-            return joinConsole(peer);
+            return joinConsole(peer, socket);
     }
     return std::nullopt;
 }
@@ -138,8 +182,29 @@ std::optional<Outcome> Service::joinCustomerPage(PeerId peer, QWebSocket* socket
     return withIceServers(peer, std::move(*opened));
 }
 
-Outcome Service::joinConsole(PeerId peer) {
-    return withIceServers(peer, visits_.consoleJoined(peer));
+std::optional<Outcome> Service::joinConsole(PeerId peer, QWebSocket* socket) {
+    const std::optional<Technician> technician =
+        signIn_.technician(socket->request().rawHeader("Cookie"), std::chrono::steady_clock::now());
+    if (!technician) {
+        refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
+        return std::nullopt;
+    }
+    consoleSessions_[peer] = technician->session;
+    return withIceServers(peer, visits_.consoleJoined(peer, technician->name, technician->login));
+}
+
+void Service::closeConsoles(const std::vector<QByteArray>& sessions) {
+    std::vector<PeerId> ending;
+    for (const auto& [console, session] : consoleSessions_) {
+        if (std::find(sessions.begin(), sessions.end(), session) != sessions.end()) {
+            ending.push_back(console);
+        }
+    }
+    for (const PeerId console : ending) {
+        Outcome out = visits_.left(console);
+        out.closes.push_back(console);
+        apply(out);
+    }
 }
 
 Outcome Service::withIceServers(PeerId peer, Outcome outcome) const {
@@ -155,10 +220,21 @@ void Service::dropped(QWebSocket* socket) {
     const PeerId peer = found->second;
     peers_.erase(found);
     sockets_.erase(peer);
+    consoleSessions_.erase(peer);
     apply(visits_.left(peer));
 }
 
+void Service::silent(QWebSocket* socket) {
+    dropped(socket);
+    // Nothing more can be said on a dead link; its disconnect then finds nothing to drop.
+    socket->abort();
+    socket->deleteLater();
+}
+
 void Service::apply(const Outcome& outcome) {
+    if (audit_) {
+        for (const AuditRecord& record : outcome.records) audit_->write(record);
+    }
     for (const Delivery& delivery : outcome.deliveries) {
         if (const auto to = sockets_.find(delivery.to); to != sockets_.end()) {
             to->second->sendTextMessage(
@@ -172,6 +248,7 @@ void Service::apply(const Outcome& outcome) {
         QWebSocket* socket = found->second;
         sockets_.erase(found);
         peers_.erase(socket);
+        consoleSessions_.erase(peer);
         socket->close();
     }
     if (visits_.empty()) sweep_.stop();

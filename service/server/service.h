@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include <QHostAddress>
@@ -14,20 +15,34 @@
 #include <QWebSocket>
 
 #include "rules/visits.h"
+#include "server/accounts_watcher.h"
+#include "server/audit_log.h"
+#include "server/connection_gate.h"
+#include "server/connection_limits.h"
+#include "server/heartbeat.h"
 #include "server/routes.h"
 #include "server/sign_in.h"
 
 namespace vornik::service {
+
+// How technicians sign in: with the accounts of a file the service follows, and with a secret
+// for the local account; without either, a made secret signs the local account in once.
+struct Technicians {
+    std::optional<QByteArray> secret;
+    std::optional<QString> accountsFile;
+    QString localName = QStringLiteral("Technician");
+};
 
 // The service side of a support visit: serves the customer page and the technician console,
 // and joins each visit's customer page, helper and console over WebSockets on one port.
 class Service {
   public:
     // iceServers: STUN or TURN URLs handed to both pages for the screen picture's peer
-    // connection. techSecret: what technicians sign in with; without one, one is made that
-    // signs in once, through oneTimeSecret().
-    Service(std::chrono::milliseconds expiry, const AttemptLimits& limits, QStringList iceServers,
-            std::optional<QByteArray> techSecret);
+    // connection. Without a secret or accounts, a secret is made that signs in once, through
+    // oneTimeSecret().
+    Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
+            const ConnectionLimits& connectionLimits, QStringList iceServers,
+            const Technicians& technicians);
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
 
@@ -38,29 +53,46 @@ class Service {
 
     const QByteArray& oneTimeSecret() const { return signIn_.oneTimeSecret(); }
 
+    // Each visit's steps go to `log` from now on.
+    void keepAudit(std::unique_ptr<AuditLog> log) { audit_ = std::move(log); }
+
   private:
     void acceptSockets();
     void accept(QWebSocket* socket);
     bool admitted(SocketRole role, const QWebSocket& socket) const;
+    const RoleLimits& roleLimits(SocketRole role) const;
     // What a peer joining is sent first; nothing when its socket is refused.
     std::optional<Outcome> join(SocketRole role, PeerId peer, QWebSocket* socket);
     std::optional<Outcome> joinHelper(PeerId peer, QWebSocket* socket);
     std::optional<Outcome> joinCustomerPage(PeerId peer, QWebSocket* socket);
-    Outcome joinConsole(PeerId peer);
+    std::optional<Outcome> joinConsole(PeerId peer, QWebSocket* socket);
+    // The consoles of sessions that ended close, as if their technicians had left.
+    void closeConsoles(const std::vector<QByteArray>& sessions);
     // The pages hear of the ICE servers before anything else.
     Outcome withIceServers(PeerId peer, Outcome outcome) const;
     void dropped(QWebSocket* socket);
+    // A peer whose network went quiet leaves as one whose connection dropped.
+    void silent(QWebSocket* socket);
     void apply(const Outcome& outcome);
 
+    ConnectionLimits connectionLimits_;
+    // Before the HTTP server, which holds the sockets that give their places back to these.
+    DeadlineQueue deadlines_;
+    ConnectionGate gate_;
     Visits visits_;
     QStringList iceServers_;
     SignIn signIn_;
+    std::unique_ptr<AccountsWatcher> accounts_;
+    // Each console's sign-in session.
+    std::map<PeerId, QByteArray> consoleSessions_;
+    std::unique_ptr<AuditLog> audit_;
     QHttpServer http_;
     bool secure_ = false;
     PeerId lastPeer_ = 0;
     std::map<QWebSocket*, PeerId> peers_;
     std::map<PeerId, QWebSocket*> sockets_;
     QTimer sweep_;
+    Heartbeat heartbeat_;
     // Parent and signal context of every socket; declared last so that it goes first and
     // no socket signal reaches the maps while they are destroyed.
     QObject context_;

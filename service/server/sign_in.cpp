@@ -1,7 +1,9 @@
 #include "server/sign_in.h"
 
 #include "server/attempt_source.h"
+#include "server/password_hash.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QCryptographicHash>
@@ -41,45 +43,104 @@ AttemptLimits signInLimits() {
     return limits;
 }
 
+std::optional<QByteArray> sessionCookie(const QByteArray& cookieHeader) {
+    for (const QByteArray& part : cookieHeader.split(';')) {
+        const QByteArray cookie = part.trimmed();
+        const qsizetype equals = cookie.indexOf('=');
+        if (equals >= 0 && cookie.left(equals) == SignIn::cookieName) return cookie.mid(equals + 1);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-SignIn::SignIn(std::optional<QByteArray> secret) : attempts_(signInLimits()) {
+SignIn::SignIn(std::optional<QByteArray> secret, bool withAccounts, QString localName)
+    : localName_(std::move(localName)), attempts_(signInLimits()) {
     if (secret) {
         secret_ = std::move(*secret);
-    } else {
+    } else if (!withAccounts) {
         secret_ = randomToken();
         oneTime_ = secret_;
     }
 }
 
-SignIn::Attempt SignIn::attempt(const QByteArray& typed, const QHostAddress& from, TimePoint now) {
+void SignIn::setAccounts(std::vector<Account> accounts) {
+    accounts_ = std::move(accounts);
+    if (!accounts_.empty() && unknownLoginHash_.isEmpty()) {
+        unknownLoginHash_ = hashPassword(randomToken());
+    }
+    std::vector<QByteArray> gone;
+    for (const auto& [token, session] : sessions_) {
+        const bool kept = session.login.isEmpty() ||
+                          std::any_of(accounts_.begin(), accounts_.end(),
+                                      [&](const Account& a) { return a.login == session.login; });
+        if (!kept) gone.push_back(token);
+    }
+    end(std::move(gone));
+}
+
+bool SignIn::passwordRight(const QString& login, const QByteArray& password) {
+    if (login.isEmpty()) {
+        const bool right = sameSecret(password, secret_);
+        // A made secret is spent by its one use.
+        if (right && !oneTime_.isEmpty()) {
+            secret_.clear();
+            oneTime_.clear();
+        }
+        return right;
+    }
+    const auto found = std::find_if(accounts_.begin(), accounts_.end(),
+                                    [&](const Account& a) { return a.login == login; });
+    const bool matches =
+        passwordMatches(found != accounts_.end() ? found->hash : unknownLoginHash_, password);
+    return matches && found != accounts_.end();
+}
+
+SignIn::Attempt SignIn::attempt(const QString& login, const QByteArray& password,
+                                const QHostAddress& from, TimePoint now) {
     const QString source = attemptSource(from);
     if (!attempts_.mayTry(source, now)) return {Result::Limited, {}};
-    if (!sameSecret(typed, secret_)) {
+    if (!passwordRight(login, password)) {
         attempts_.failed(source, now);
         return {Result::Wrong, {}};
     }
-    // A made secret is spent by its one use.
-    if (!oneTime_.isEmpty()) {
-        secret_.clear();
-        oneTime_.clear();
-    }
-    std::erase_if(sessions_, [&](const auto& session) { return session.second <= now; });
-    if (sessions_.size() >= maxSessions) sessions_.erase(sessions_.begin());
+    std::erase_if(sessions_, [&](const auto& session) { return session.second.end <= now; });
+    if (sessions_.size() >= maxSessions) end({sessions_.begin()->first});
     QByteArray session = randomToken();
-    sessions_[session] = now + sessionLength;
+    sessions_[session] = {login, now + sessionLength};
     return {Result::SignedIn, session};
 }
 
-bool SignIn::signedIn(const QByteArray& cookieHeader, TimePoint now) const {
-    for (const QByteArray& part : cookieHeader.split(';')) {
-        const QByteArray cookie = part.trimmed();
-        const qsizetype equals = cookie.indexOf('=');
-        if (equals < 0 || cookie.left(equals) != cookieName) continue;
-        const auto found = sessions_.find(cookie.mid(equals + 1));
-        if (found != sessions_.end() && found->second > now) return true;
+std::optional<Technician> SignIn::technician(const QByteArray& cookieHeader, TimePoint now) const {
+    const std::optional<QByteArray> token = sessionCookie(cookieHeader);
+    if (!token) return std::nullopt;
+    const auto found = sessions_.find(*token);
+    if (found == sessions_.end() || found->second.end <= now) return std::nullopt;
+    const QString& login = found->second.login;
+    if (login.isEmpty()) return Technician{*token, login, localName_};
+    for (const Account& account : accounts_) {
+        if (account.login == login) return Technician{*token, login, account.name};
     }
-    return false;
+    return std::nullopt;
+}
+
+void SignIn::signOut(const QByteArray& cookieHeader) {
+    const std::optional<QByteArray> token = sessionCookie(cookieHeader);
+    if (token && sessions_.contains(*token)) end({*token});
+}
+
+void SignIn::expire(TimePoint now) {
+    std::vector<QByteArray> over;
+    for (const auto& [token, session] : sessions_) {
+        if (session.end <= now) over.push_back(token);
+    }
+    end(std::move(over));
+}
+
+void SignIn::end(std::vector<QByteArray> sessions) {
+    if (sessions.empty()) return;
+    for (const QByteArray& session : sessions) sessions_.erase(session);
+    if (ended_) ended_(sessions);
 }
 
 }  // namespace vornik::service

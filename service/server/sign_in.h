@@ -1,28 +1,47 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QString>
 
 #include "rules/attempt_limiter.h"
+#include "server/accounts.h"
 
 namespace vornik::service {
 
-// The technicians' sign-in: a secret, from a file or made at start, exchanged for a session
-// that a cookie carries. A secret made at start works once, through the link printed for it.
+// Who a session speaks for: the name customers are shown is the account's, never one a page
+// sent.
+struct Technician {
+    QByteArray session;
+    QString login;  // empty for the local account
+    QString name;
+};
+
+// The technicians' sign-in: a login and password checked against the accounts, or a secret
+// for the local account, exchanged for a session that a cookie carries and that ends after
+// twelve hours, at sign-out, or when its account goes. Without a secret or accounts of its own,
+// one secret is made that signs the local account in once, through the printed link.
 class SignIn {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;
+    // Told the sessions that just ended, so that their consoles close.
+    using Ended = std::function<void(const std::vector<QByteArray>& sessions)>;
 
-    // Without a secret of its own, one is made and `link` tells it.
-    explicit SignIn(std::optional<QByteArray> secret);
+    // `localName`: what customers are shown for the local account.
+    SignIn(std::optional<QByteArray> secret, bool withAccounts, QString localName);
 
-    // The made secret, for the one-time link; empty when the secret came from a file.
+    // The made secret, for the one-time link; empty when there is none.
     const QByteArray& oneTimeSecret() const { return oneTime_; }
+
+    void onEnded(Ended ended) { ended_ = std::move(ended); }
+    // The accounts as they are now; the sessions of accounts that went end.
+    void setAccounts(std::vector<Account> accounts);
 
     enum class Result { SignedIn, Wrong, Limited };
     struct Attempt {
@@ -30,19 +49,39 @@ class SignIn {
         // The new session's cookie value when signed in.
         QByteArray session;
     };
-    Attempt attempt(const QByteArray& typed, const QHostAddress& from, TimePoint now);
+    // An empty login signs in the local account with its secret.
+    Attempt attempt(const QString& login, const QByteArray& password, const QHostAddress& from,
+                    TimePoint now);
 
-    // Whether a Cookie header carries a session that is still valid.
-    bool signedIn(const QByteArray& cookieHeader, TimePoint now) const;
+    // The technician of a valid session that a Cookie header carries.
+    std::optional<Technician> technician(const QByteArray& cookieHeader, TimePoint now) const;
+    bool signedIn(const QByteArray& cookieHeader, TimePoint now) const {
+        return technician(cookieHeader, now).has_value();
+    }
+    // Ends the session the header carries, if any.
+    void signOut(const QByteArray& cookieHeader);
+    // Ends the sessions whose twelve hours are over.
+    void expire(TimePoint now);
 
     static constexpr const char* cookieName = "vornik-session";
 
   private:
+    struct Session {
+        QString login;
+        TimePoint end;
+    };
+    bool passwordRight(const QString& login, const QByteArray& password);
+    void end(std::vector<QByteArray> sessions);
+
     QByteArray secret_;
     QByteArray oneTime_;
+    QString localName_;
+    std::vector<Account> accounts_;
+    // Checked against when the login is unknown, so that the time taken does not tell.
+    QByteArray unknownLoginHash_;
     AttemptLimiter attempts_;
-    // Each session with the time it ends.
-    std::map<QByteArray, TimePoint> sessions_;
+    std::map<QByteArray, Session> sessions_;
+    Ended ended_;
 };
 
 }  // namespace vornik::service

@@ -20,6 +20,7 @@ class FakeConnection final : public Connection {
         : url(std::move(openedUrl)), maxMessageSize(maxSize), scheduler_(scheduler) {}
 
     void send(const std::string& text) override { sent.push_back(text); }
+    void ping() override { ++pings; }
 
     void receive(std::function<void(Answer)> onAnswer) override {
         ++receives;
@@ -35,6 +36,7 @@ class FakeConnection final : public Connection {
     // The service sends a frame; it reaches the controller when the scheduler runs.
     void deliver(Answer::Kind kind, std::string data) { answer({kind, std::move(data)}); }
     void deliverText(std::string text) { deliver(Answer::Kind::Text, std::move(text)); }
+    void deliverPong() { deliver(Answer::Kind::Pong, {}); }
     // The connection breaks on the service's side.
     void fail() {
         failed = true;
@@ -50,6 +52,7 @@ class FakeConnection final : public Connection {
     std::optional<int> cancelledWith;
     bool failed = false;
     int receives = 0;
+    int pings = 0;
 
   private:
     void answer(Answer a) {

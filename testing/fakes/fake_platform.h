@@ -4,6 +4,9 @@
 #include <optional>
 #include <utility>
 
+#include <vector>
+
+#include "ports/display_markers.h"
 #include "ports/input_permission.h"
 #include "ports/pointer_location.h"
 #include "ports/window_levels.h"
@@ -17,6 +20,14 @@ class FakeWindowLevels final : public WindowLevels {
 
     WindowLevel level = WindowLevel::Normal;
     int activations = 0;
+};
+
+class FakeDisplayMarkers final : public DisplayMarkers {
+  public:
+    void show(const std::vector<DisplayMarker>& markers) override { shown = markers; }
+    void hide() override { shown.clear(); }
+
+    std::vector<DisplayMarker> shown;
 };
 
 class FakeInputPermission final : public InputPermission {

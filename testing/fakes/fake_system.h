@@ -21,7 +21,8 @@ struct FakeSystem {
     }
 
     ControllerServices services(EventSink& sink) {
-        return {connector, scheduler, windowLevels, permission, pointer, displays, sink, clock};
+        return {connector, scheduler, windowLevels, permission, pointer,
+                displays,  markers,   sink,         clock};
     }
     static ControllerSettings settings() {
         return {"linux", "1.2.3", "wss://service.example/ws/helper"};
@@ -39,6 +40,7 @@ struct FakeSystem {
     FakeInputPermission permission;
     FakePointerLocation pointer;
     FakeDisplays displays;
+    FakeDisplayMarkers markers;
     FakeClock clock;
 };
 

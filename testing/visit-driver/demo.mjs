@@ -53,7 +53,7 @@ try {
         customerShot,
     ]);
 
-    await visit.requestControl("Ann");
+    await visit.requestControl();
     await done("Console: Ann requested control; the helper shows her request", [consoleShot, helperShot]);
 
     await visit.share();

@@ -1,7 +1,9 @@
 // Measures the screen picture in one visit: the time from "Share my screen" to the first
-// frame on the console, the frames per second the console plays of a 1600×1000 monitor that
-// changes all the time, and the time from a change on the customer's screen to its pixels on
-// the console. Usage: node picture-figures.mjs SERVICE HELPER
+// frame on the console, the frames per second and bitrate the console receives of a 1920×1080
+// monitor beside the primary one while it changes all the time, and the time from a change on
+// the customer's screen to its pixels on the console. Usage:
+// node picture-figures.mjs SERVICE HELPER [CODEC], where CODEC (such as VP8) is put first in
+// the customer page's codec preferences instead of its own choice.
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 
@@ -9,16 +11,16 @@ import { Visit } from "./visit.mjs";
 
 const run = promisify(execFile);
 
-const [servicePath, helperPath] = process.argv.slice(2);
+const [servicePath, helperPath, codec] = process.argv.slice(2);
 if (!servicePath || !helperPath) {
-    console.error("usage: node picture-figures.mjs SERVICE HELPER");
+    console.error("usage: node picture-figures.mjs SERVICE HELPER [CODEC]");
     process.exit(2);
 }
 
-const screen = { width: 2880, height: 1000 };
+const screen = { width: 3200, height: 1080 };
 const monitors = [
-    { name: "left", x: 0, y: 0, width: 1600, height: 1000, primary: true },
-    { name: "right", x: 1600, y: 0, width: 1280, height: 800 },
+    { name: "left", x: 0, y: 0, width: 1280, height: 800, primary: true },
+    { name: "right", x: 1280, y: 0, width: 1920, height: 1080 },
 ];
 const frameSeconds = 10;
 const changes = 30;
@@ -29,14 +31,24 @@ function percentile(values, p) {
     return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 }
 
-const visit = await Visit.start({ servicePath, helperPath, screen, monitors, captureSource: "Screen 1" });
+const visit = await Visit.start({ servicePath, helperPath, screen, monitors, captureSource: "Screen 2" });
 const paint = (colour) => run("xsetroot", ["-solid", colour], { env: visit.display.env });
 try {
     await paint(colours[3]);
-    await visit.openCustomerPage("Sam Weller");
+    // The page's window is on the primary monitor, whose size the browser takes as its screen's.
+    await visit.openCustomerPage("Sam Weller", { width: monitors[0].width, height: monitors[0].height });
     await visit.showHelper();
     await visit.enterCode();
-    await visit.requestControl("Ann");
+    await visit.requestControl();
+    if (codec !== undefined) {
+        await visit.customer.evaluate((wanted) => {
+            const prefer = RTCRtpTransceiver.prototype.setCodecPreferences;
+            RTCRtpTransceiver.prototype.setCodecPreferences = function (codecs) {
+                const first = (c) => (c.mimeType === `video/${wanted}` ? 0 : 1);
+                return prefer.call(this, [...codecs].sort((a, b) => first(a) - first(b)));
+            };
+        }, codec);
+    }
 
     // Both clocks are this machine's: the click's time on the customer page, the first
     // frame's on the console.
@@ -59,15 +71,27 @@ try {
     const size = await visit.waitForPicture();
     console.log(`Share to first frame on the console: ${shownAt - pressedAt} ms (picture ${size.width}×${size.height})`);
 
-    // Frames the console plays while the screen changes as fast as xsetroot can change it.
+    // Frames the console plays while the screen changes 60 times a second, or as often as
+    // xsetroot can when it is slower.
     let painting = true;
     let painted = 0;
     const paintingSince = Date.now();
     const painter = (async () => {
-        for (; painting; ++painted) await paint(colours[painted % 2]);
+        for (; painting; ++painted) {
+            const due = paintingSince + (painted * 1000) / 60;
+            await new Promise((resolve) => setTimeout(resolve, Math.max(0, due - Date.now())));
+            await paint(colours[painted % 2]);
+        }
     })();
     const played = await visit.console.evaluate(async (seconds) => {
         const video = document.getElementById("picture");
+        const received = async () => {
+            const stats = [...(await window.vornikPeerConnections.at(-1).getStats()).values()];
+            const inbound = stats.find((report) => report.type === "inbound-rtp" && report.kind === "video");
+            const codecName = stats.find((report) => report.id === inbound?.codecId)?.mimeType;
+            return { bytes: inbound?.bytesReceived ?? 0, codecName };
+        };
+        const before = await received();
         let frames = 0;
         let width = 0;
         let height = 0;
@@ -82,14 +106,17 @@ try {
             };
             video.requestVideoFrameCallback(count);
         });
-        return { fps: frames / ((performance.now() - start) / 1000), width, height };
+        const elapsed = (performance.now() - start) / 1000;
+        const after = await received();
+        const kbps = ((after.bytes - before.bytes) * 8) / elapsed / 1000;
+        return { fps: frames / elapsed, width, height, kbps, codecName: after.codecName };
     }, frameSeconds);
     painting = false;
     await painter;
     const changesPerSecond = painted / ((Date.now() - paintingSince) / 1000);
     console.log(
         `Frames per second on the console over ${frameSeconds} s of constant change: ${played.fps.toFixed(1)} ` +
-            `(frames of ${played.width}×${played.height}; ` +
+            `(frames of ${played.width}×${played.height}, ${played.codecName}, ${played.kbps.toFixed(0)} kbit/s; ` +
             `the screen changed ${changesPerSecond.toFixed(0)} times a second)`,
     );
 

@@ -2,6 +2,7 @@
 // its window with xdotool and read through the accessibility bus, and the customer page and
 // technician console in headless Chromium. The run command's demo and the browser end-to-end
 // test share these steps and this screen layout.
+import { execFileSync } from "node:child_process";
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import os from "node:os";
@@ -17,6 +18,7 @@ import { startXvfb } from "./xvfb.mjs";
 
 export { describeExit } from "./processes.mjs";
 export { EventWindow } from "./x-display.mjs";
+export { setMonitors } from "./xvfb.mjs";
 
 // The pages' names of the protocol's messages, which the helper's and the service's match.
 const protocol = createRequire(import.meta.url)("../../service/pages/protocol.js");
@@ -38,11 +40,22 @@ export function ofType(type) {
     return (message) => message !== null && typeof message === "object" && message.type === type;
 }
 
-async function startService(processes, servicePath, listen) {
+// A technician with a login has an account, added as an administrator would; one without
+// is the service's local account, signed in by its one-time link.
+async function startService(processes, servicePath, listen, technician, dir) {
     // Off loopback the service wants TLS unless told that the network is a private test one.
     const clearText = listen.startsWith("127.") ? [] : ["--clear-text-off-loopback"];
-    const service = processes.start("vornik-service", servicePath, ["--listen", listen, ...clearText]);
+    let signInOptions = ["--local-technician", technician.name];
+    if (technician.login) {
+        const accounts = path.join(dir, "technicians");
+        execFileSync(servicePath, ["technician", "add", technician.login, technician.name, "--accounts", accounts], {
+            input: `${technician.password}\n`,
+        });
+        signInOptions = ["--accounts", accounts];
+    }
+    const service = processes.start("vornik-service", servicePath, ["--listen", listen, ...clearText, ...signInOptions]);
     const [, url] = await waitForOutput(service, /listening on (http:\/\/\S+)/);
+    if (technician.login) return { service, url: new URL(url), signInUrl: null };
     const [, signIn] = await waitForOutput(service, /technician sign-in: (\S+)/);
     return { service, url: new URL(url), signInUrl: signIn };
 }
@@ -58,7 +71,8 @@ export class Visit {
     // A private Xvfb of the screen's size, split into the monitors given, the service, the
     // helper on it, and Chromium, which shares the capture source named when asked. listen:
     // the service's address; consoleNetwork: a NetworkPair whose namespace the console's own
-    // Chromium runs in.
+    // Chromium runs in; technician: { name } for the local account, or { login, name, password }
+    // for an account of its own.
     static async start({
         servicePath,
         helperPath,
@@ -67,10 +81,20 @@ export class Visit {
         captureSource,
         listen = "127.0.0.1:0",
         consoleNetwork,
+        technician = { name: "Ann" },
     }) {
         const visit = new Visit();
         try {
-            await visit.#start({ servicePath, helperPath, screen, monitors, captureSource, listen, consoleNetwork });
+            await visit.#start({
+                servicePath,
+                helperPath,
+                screen,
+                monitors,
+                captureSource,
+                listen,
+                consoleNetwork,
+                technician,
+            });
         } catch (error) {
             await visit.close();
             throw error;
@@ -78,15 +102,22 @@ export class Visit {
         return visit;
     }
 
-    async #start({ servicePath, helperPath, screen, monitors, captureSource, listen, consoleNetwork }) {
+    async #start({ servicePath, helperPath, screen, monitors, captureSource, listen, consoleNetwork, technician }) {
         this.screen = screen;
+        this.technician = technician;
         this.display = new XDisplay(await startXvfb(this.processes, screen, monitors));
-        const { service, url, signInUrl } = await startService(this.processes, servicePath, listen);
+        this.runtimeDir = await mkdtemp(path.join(os.tmpdir(), "vornik-runtime-"));
+        const { service, url, signInUrl } = await startService(
+            this.processes,
+            servicePath,
+            listen,
+            technician,
+            this.runtimeDir,
+        );
         this.service = service;
         this.url = url;
         this.signInUrl = signInUrl;
         this.link = await HelperLink.start(url);
-        this.runtimeDir = await mkdtemp(path.join(os.tmpdir(), "vornik-runtime-"));
         this.screenReader = await ScreenReader.start(this.processes, this.runtimeDir, helperApplication);
         const env = {
             ...this.display.env,
@@ -125,11 +156,12 @@ export class Visit {
         return new URL("/tech", this.url).href;
     }
 
-    // The customer page, on a screen of the display's size so that the helper binds to it.
-    async openCustomerPage(name) {
+    // The customer page, on a screen of the display's size so that the helper binds to it
+    // before anything is shared, or on the screen given, such as the monitor its window is on.
+    async openCustomerPage(name, screen = this.screen) {
         const context = await this.#newContext(this.browser, {
             viewport: { width: 900, height: 560 },
-            screen: this.screen,
+            screen,
         });
         this.customer = await context.newPage();
         await this.customer.goto(this.customerUrl);
@@ -177,7 +209,10 @@ export class Visit {
             .waitFor({ timeout: stepTimeoutMs });
     }
 
-    async requestControl(techName) {
+    // Signs the console in, through the page for an account, and asks for control: the helper
+    // must show the account's name.
+    async requestControl() {
+        const techName = this.technician.name;
         const context = await this.#newContext(this.consoleBrowser, { viewport: { width: 1280, height: 900 } });
         // The console's peer connections, kept where picturePath() can read their statistics.
         await context.addInitScript(() => {
@@ -192,9 +227,16 @@ export class Visit {
             Object.defineProperty(window, "vornikPeerConnections", { value: made });
         });
         this.console = await context.newPage();
-        // The one-time link signs the console in and leads on to it.
-        await this.console.goto(this.signInUrl);
-        await this.console.locator("#techName").fill(techName);
+        if (this.technician.login) {
+            await this.console.goto(new URL("/sign-in", this.url).href);
+            await this.console.locator("#login").fill(this.technician.login);
+            await this.console.locator("#password").fill(this.technician.password);
+            await this.console.locator("button[type=submit]").click();
+        } else {
+            // The one-time link signs the console in and leads on to it.
+            await this.console.goto(this.signInUrl);
+        }
+        await this.console.locator("#signedInAs", { hasText: techName }).waitFor({ timeout: stepTimeoutMs });
         const request = this.console.locator(`#visits button[data-code="${this.code}"]:enabled`);
         await request.waitFor({ timeout: stepTimeoutMs });
         await request.click();

@@ -33,6 +33,19 @@ export async function startXvfb(processes, { width, height }, monitors = []) {
     const env = { ...process.env, DISPLAY: name };
     // Headless Chromium looks this atom up, which only a window manager would have made.
     await run("xprop", ["-root", "-f", "WM_STATE", "32c", "-set", "WM_STATE", "0"], { env });
+    await setMonitors(env, monitors);
+    return name;
+}
+
+// Defines the RandR monitors anew, in the order given, which is the order Chromium numbers its
+// screens in; those of the names given are removed first.
+export async function setMonitors(env, monitors) {
+    const { stdout } = await run("xrandr", ["--listmonitors"], { env });
+    for (const m of monitors) {
+        if (new RegExp(`^\\s*\\d+: [+*]*${m.name} `, "m").test(stdout)) {
+            await run("xrandr", ["--delmonitor", m.name], { env });
+        }
+    }
     // The output goes to the first monitor, replacing the automatic one RandR keeps for it.
     let output = outputName;
     for (const m of monitors) {
@@ -42,5 +55,4 @@ export async function startXvfb(processes, { width, height }, monitors = []) {
         await run("xrandr", ["--setmonitor", `${m.primary ? "*" : ""}${m.name}`, geometry, output], { env });
         output = "none";
     }
-    return name;
 }

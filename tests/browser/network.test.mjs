@@ -35,7 +35,7 @@ test("the console in another network namespace sees and controls the visit", { s
         await visit.openCustomerPage("Sam Weller");
         await visit.showHelper();
         await visit.enterCode();
-        await visit.requestControl("Ann");
+        await visit.requestControl();
         await visit.share();
         assert.deepEqual(await visit.waitForPicture(), screen);
 

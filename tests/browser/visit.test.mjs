@@ -11,15 +11,18 @@ function overlaps(a, b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
+// Signed in through the page with an account of its own: the helper offers the account's name.
 test("reloading the customer page ends control as a reload", async (t) => {
     const { Visit, ofType, screen } = await importDriver();
-    const visit = await startVisit(Visit, { screen });
+    const technician = { login: "ann", name: "Ann Weller", password: "correct horse battery" };
+    const visit = await startVisit(Visit, { screen, technician });
     t.after(() => visit.close());
     try {
         await visit.openCustomerPage("Sam Weller");
         await visit.showHelper();
         await visit.enterCode();
-        await visit.requestControl("Ann");
+        await visit.requestControl();
+        assert.equal(visit.link.fromService.find(ofType("offer")).techName, "Ann Weller");
         await visit.allow();
         await visit.customer.reload();
         const unbound = await visit.link.waitFromService("unbound", ofType("unbound"));
@@ -50,7 +53,7 @@ test("a technician controls the visit from the console and stops it", async (t) 
         await visit.showHelper();
         await visit.enterCode();
 
-        await visit.requestControl("Ann");
+        await visit.requestControl();
         const offer = visit.link.fromService.find(ofType("offer"));
         assert.equal(offer.customer, "Sam Weller");
         assert.equal(offer.code, visit.code);

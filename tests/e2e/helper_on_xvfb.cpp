@@ -65,7 +65,8 @@ void HelperOnXvfb::startHelper() {
     ASSERT_TRUE(service_.waitForMessage(ofType("hello"))) << log();
 }
 
-void HelperOnXvfb::launchHelper(const std::vector<std::string>& wrapper) {
+void HelperOnXvfb::launchHelper(const std::vector<std::string>& wrapper,
+                                const std::string& serverUrl) {
     ASSERT_NE(server_, nullptr) << "Xvfb did not start: " << startError_;
     display_.reset(XOpenDisplay(server_->displayName().c_str()));
     ASSERT_NE(display_, nullptr) << "cannot open " << server_->displayName();
@@ -78,7 +79,7 @@ void HelperOnXvfb::launchHelper(const std::vector<std::string>& wrapper) {
     std::vector<std::string> command = wrapper;
     command.emplace_back(VORNIK_HELPER_PATH);
     Environment environment{{"DISPLAY", server_->displayName()},
-                            {"VORNIK_SERVER", service_.url()},
+                            {"VORNIK_SERVER", serverUrl.empty() ? service_.url() : serverUrl},
                             {"XDG_RUNTIME_DIR", runtimeDirectory_.path()},
                             {"DBUS_SESSION_BUS_ADDRESS", bus_->sessionBusAddress()},
                             {"AT_SPI_BUS_ADDRESS", std::nullopt},

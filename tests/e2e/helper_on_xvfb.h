@@ -29,8 +29,10 @@ class HelperOnXvfb {
     void startHelper();
     // Starts the helper, run by `wrapper` when there is one (a program that ends by running
     // the rest of its arguments), and waits for its window and its accessible application
-    // only. Call with ASSERT_NO_FATAL_FAILURE.
-    void launchHelper(const std::vector<std::string>& wrapper = {});
+    // only. The helper connects to `serverUrl` when given one, else to the scripted service.
+    // Call with ASSERT_NO_FATAL_FAILURE.
+    void launchHelper(const std::vector<std::string>& wrapper = {},
+                      const std::string& serverUrl = {});
 
     Display* display() const { return display_.get(); }
     // The helper's output and the buses', for failure messages.

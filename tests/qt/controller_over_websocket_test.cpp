@@ -36,7 +36,8 @@ class ControllerOverWebSocket : public ::testing::Test {
 
     void startController(const std::string& url) {
         controller = Controller::create(
-            {connector, scheduler, windowLevels, permission, pointer, displays, sink, clock},
+            {connector, scheduler, windowLevels, permission, pointer, displays, markers, sink,
+             clock},
             {"linux", "1.2.3", url});
         controller->start();
     }
@@ -62,6 +63,7 @@ class ControllerOverWebSocket : public ::testing::Test {
     FakeInputPermission permission;
     FakePointerLocation pointer;
     FakeDisplays displays;
+    FakeDisplayMarkers markers;
     FakeEventSink sink;
     FakeClock clock;
     std::shared_ptr<Controller> controller;

@@ -122,6 +122,30 @@ TEST(QtConnection, MessagesArriveInOrderOneAnswerPerReceive) {
     EXPECT_EQ(first->calls, 1);
 }
 
+// The peer's pong is an answer of its own; a ping with no connection up sends nothing.
+TEST(QtConnection, APingIsAnsweredByAPong) {
+    Server server;
+    ASSERT_TRUE(server.listen());
+    QtConnector connector;
+    const auto connection = connector.open(server.url(), limit);
+    connection->ping();
+    ASSERT_TRUE(server.waitForClient());
+    server.client()->sendTextMessage(QStringLiteral("first"));
+    const auto first = receiveOne(*connection);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->kind, Answer::Kind::Text);
+
+    connection->ping();
+    const auto pong = receiveOne(*connection);
+    ASSERT_TRUE(pong.has_value());
+    EXPECT_EQ(pong->kind, Answer::Kind::Pong);
+    EXPECT_TRUE(pong->data.empty());
+
+    connection->cancel(1000);
+    connection->ping();
+    expectErrorNowAndLater(*connection);
+}
+
 struct SizeCase {
     const char* name;
     Answer::Kind kind;

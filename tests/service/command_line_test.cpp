@@ -38,6 +38,8 @@ class ServiceCommandLineTest : public ::testing::Test {
         ASSERT_TRUE(makeCertificates(directory_.path()));
         write("secret", "  twelve chars\n");
         write("short-secret", "eleven char\n");
+        write("technicians", "");
+        write("broken-technicians", "{\"technicians\": [{\"login\": \"Ann\"}]}");
     }
 
     QString inDirectory(QString text) const {
@@ -135,6 +137,29 @@ TEST_F(ServiceCommandLineTest, RefusesWhatItCannotRunWith) {
         {{"--ice-server", "stun:a", "--ice-server", "http://stun.example.org"},
          "--ice-server wants a stun:, stuns:, turn: or turns: URL, not http://stun.example.org",
          2},
+        {{"--accounts", "DIR/missing"}, "cannot read the accounts in --accounts DIR/missing", 2},
+        {{"--accounts", "DIR/broken-technicians"},
+         "cannot read the accounts in --accounts DIR/broken-technicians",
+         2},
+        {{"--local-technician", " "},
+         "--local-technician wants a name of 1 to 64 visible characters",
+         2},
+        {{"technician"}, "technician wants add, remove, list or passwd", 2},
+        {{"technician", "rename", "ann"}, "technician wants add, remove, list or passwd", 2},
+        {{"technician", "add", "ann", "--accounts", "DIR/technicians"},
+         "technician add wants: technician add LOGIN NAME",
+         2},
+        {{"technician", "list", "ann", "--accounts", "DIR/technicians"},
+         "technician list wants: technician list",
+         2},
+        {{"technician", "remove", "ann"}, "technician wants --accounts FILE", 2},
+        {{"technician", "remove", "Ann", "--accounts", "DIR/technicians"},
+         "a login is 1 to 32 of a-z, 0-9, '.', '_' and '-', not Ann",
+         2},
+        {{"technician", "add", "ann", "\u202e", "--accounts", "DIR/technicians"},
+         "a display name is 1 to 64 visible characters",
+         2},
+        {{"technician", "list", "--bogus"}, "Unknown option 'bogus'.", 1},
         {{"--ice-server", "turn:"},
          "--ice-server wants a stun:, stuns:, turn: or turns: URL, not turn:",
          2},
@@ -182,6 +207,139 @@ TEST_F(ServiceCommandLineTest, RefusesWhatItCannotRunWith) {
     }
 }
 
+// The limits on connections, one line: request s, head, body, per address, total, then the
+// first-message seconds and frames per second of the helper, customer page and console.
+QString connectionSummary(const ConnectionLimits& limits) {
+    return QStringLiteral("%1 s %2/%3 B, %4/%5 conn, first %6/%7/%8 s, frames %9/%10/%11")
+        .arg(limits.request.count())
+        .arg(limits.headBytes)
+        .arg(limits.bodyBytes)
+        .arg(limits.perAddress)
+        .arg(limits.total)
+        .arg(limits.helper.firstMessage.count())
+        .arg(limits.customerPage.firstMessage.count())
+        .arg(limits.console.firstMessage.count())
+        .arg(limits.helper.framesPerSecond)
+        .arg(limits.customerPage.framesPerSecond)
+        .arg(limits.console.framesPerSecond);
+}
+
+TEST_F(ServiceCommandLineTest, ReadsEachConnectionLimitAndItsDefault) {
+    const struct {
+        QStringList options;
+        const char* limits;
+    } rows[] = {
+        {{}, "10 s 32768/16384 B, 64/10000 conn, first 10/0/0 s, frames 100/100/1000"},
+        {{"--request-seconds", "1", "--max-header-bytes", "1024", "--max-body-bytes", "0",
+          "--connections-per-address", "1", "--max-connections", "1"},
+         "1 s 1024/0 B, 1/1 conn, first 10/0/0 s, frames 100/100/1000"},
+        {{"--request-seconds", "3600", "--max-header-bytes", "1048576", "--max-body-bytes",
+          "16777216", "--connections-per-address", "1000000", "--max-connections", "1000000"},
+         "3600 s 1048576/16777216 B, 1000000/1000000 conn, first 10/0/0 s, frames 100/100/1000"},
+        {{"--helper-first-message-seconds", "0", "--customer-first-message-seconds", "5",
+          "--console-first-message-seconds", "3600"},
+         "10 s 32768/16384 B, 64/10000 conn, first 0/5/3600 s, frames 100/100/1000"},
+        {{"--helper-frames-per-second", "1", "--customer-frames-per-second", "2",
+          "--console-frames-per-second", "1000000"},
+         "10 s 32768/16384 B, 64/10000 conn, first 10/0/0 s, frames 1/2/1000000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.options.join(u' ').toStdString());
+        const CommandLine line = read(row.options);
+        const auto* settings = std::get_if<ServiceSettings>(&line);
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(connectionSummary(settings->connections).toStdString(), row.limits);
+    }
+}
+
+TEST_F(ServiceCommandLineTest, RefusesConnectionLimitsOutOfRange) {
+    const struct {
+        const char* option;
+        const char* value;
+        const char* message;
+    } rows[] = {
+        {"--request-seconds", "0", "--request-seconds wants a whole number from 1 to 3600"},
+        {"--request-seconds", "3601", "--request-seconds wants a whole number from 1 to 3600"},
+        {"--max-header-bytes", "1023",
+         "--max-header-bytes wants a whole number from 1024 to 1048576"},
+        {"--max-body-bytes", "-1", "--max-body-bytes wants a whole number from 0 to 16777216"},
+        {"--max-body-bytes", "16777217",
+         "--max-body-bytes wants a whole number from 0 to 16777216"},
+        {"--connections-per-address", "0",
+         "--connections-per-address wants a whole number from 1 to 1000000"},
+        {"--max-connections", "x", "--max-connections wants a whole number from 1 to 1000000"},
+        {"--helper-first-message-seconds", "-1",
+         "--helper-first-message-seconds wants a whole number from 0 to 3600"},
+        {"--customer-first-message-seconds", "3601",
+         "--customer-first-message-seconds wants a whole number from 0 to 3600"},
+        {"--console-first-message-seconds", "1.5",
+         "--console-first-message-seconds wants a whole number from 0 to 3600"},
+        {"--helper-frames-per-second", "0",
+         "--helper-frames-per-second wants a whole number from 1 to 1000000"},
+        {"--customer-frames-per-second", "1000001",
+         "--customer-frames-per-second wants a whole number from 1 to 1000000"},
+        {"--console-frames-per-second", "0",
+         "--console-frames-per-second wants a whole number from 1 to 1000000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.option);
+        const CommandLine line =
+            read({QString::fromLatin1(row.option), QString::fromLatin1(row.value)});
+        const auto* refused = std::get_if<CommandLineRefused>(&line);
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(refused->message.toStdString(), row.message);
+        EXPECT_EQ(refused->exitStatus, 2);
+    }
+}
+
+TEST_F(ServiceCommandLineTest, ReadsTheTechniciansAccountsAndTheLocalName) {
+    const struct {
+        QStringList options;
+        const char* accounts;
+        const char* localName;
+    } rows[] = {
+        {{}, "", "Technician"},
+        {{"--accounts", "DIR/technicians"}, "DIR/technicians", "Technician"},
+        {{"--local-technician", "  Dana Field "}, "", "Dana Field"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.options.join(u' ').toStdString());
+        const CommandLine line = read(row.options);
+        const auto* settings = std::get_if<ServiceSettings>(&line);
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->accountsFile.value_or(QString()), inDirectory(row.accounts));
+        EXPECT_EQ(settings->localTechnician, row.localName);
+    }
+}
+
+TEST_F(ServiceCommandLineTest, ReadsTheTechnicianSubcommand) {
+    using Action = TechnicianCommand::Action;
+    const struct {
+        QStringList arguments;
+        Action action;
+        const char* login;
+        const char* name;
+    } rows[] = {
+        {{"technician", "add", "ann", " Ann Weller ", "--accounts", "DIR/t"},
+         Action::Add,
+         "ann",
+         "Ann Weller"},
+        {{"technician", "remove", "ann", "--accounts", "DIR/t"}, Action::Remove, "ann", ""},
+        {{"technician", "--accounts", "DIR/t", "list"}, Action::List, "", ""},
+        {{"technician", "passwd", "a.b_c-9", "--accounts", "DIR/t"}, Action::Passwd, "a.b_c-9", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(u' ').toStdString());
+        const CommandLine line = read(row.arguments);
+        const auto* command = std::get_if<TechnicianCommand>(&line);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->action, row.action);
+        EXPECT_EQ(command->accountsFile, inDirectory("DIR/t"));
+        EXPECT_EQ(command->login, row.login);
+        EXPECT_EQ(command->name, row.name);
+    }
+}
+
 TEST_F(ServiceCommandLineTest, GivesHelpBeforeLookingAtValues) {
     for (const QStringList& options :
          {QStringList{"--help"}, QStringList{"-h"}, QStringList{"--help-all"},
@@ -190,11 +348,30 @@ TEST_F(ServiceCommandLineTest, GivesHelpBeforeLookingAtValues) {
         const CommandLine line = read(options);
         const auto* help = std::get_if<HelpRequested>(&line);
         ASSERT_NE(help, nullptr);
-        for (const char* option :
-             {"--listen <host:port>", "--expire-seconds <seconds>", "--tls-cert <file>",
-              "--tls-key <file>", "--clear-text-off-loopback", "--tech-secret-file <file>",
-              "--ice-server <url>", "--free-failures <count>", "--failures-per-second <rate>",
-              "--helpers-per-address <count>"}) {
+        for (const char* option : {"--listen <host:port>",
+                                   "--expire-seconds <seconds>",
+                                   "--tls-cert <file>",
+                                   "--tls-key <file>",
+                                   "--clear-text-off-loopback",
+                                   "--tech-secret-file <file>",
+                                   "--accounts <file>",
+                                   "--local-technician <name>",
+                                   "--audit <file>",
+                                   "--ice-server <url>",
+                                   "--free-failures <count>",
+                                   "--failures-per-second <rate>",
+                                   "--helpers-per-address <count>",
+                                   "--request-seconds <seconds>",
+                                   "--max-header-bytes <bytes>",
+                                   "--max-body-bytes <bytes>",
+                                   "--connections-per-address <count>",
+                                   "--max-connections <count>",
+                                   "--helper-first-message-seconds <seconds>",
+                                   "--customer-first-message-seconds <seconds>",
+                                   "--console-first-message-seconds <seconds>",
+                                   "--helper-frames-per-second <count>",
+                                   "--customer-frames-per-second <count>",
+                                   "--console-frames-per-second <count>"}) {
             EXPECT_TRUE(help->text.contains(QLatin1String(option))) << option;
         }
     }

@@ -166,6 +166,7 @@ TEST(ReadScreenSize, WantsWholePositiveSides) {
         const char* message;
         int width;  // 0 when refused
         int height;
+        std::optional<int> marker = std::nullopt;
     };
     const Row rows[] = {
         {R"({"width":2560,"height":1440})", 2560, 1440},
@@ -175,6 +176,12 @@ TEST(ReadScreenSize, WantsWholePositiveSides) {
         {R"({"width":2560.5,"height":1440})", 0, 0},
         {R"({"width":"2560","height":1440})", 0, 0},
         {R"({"width":2560})", 0, 0},
+        {R"({"width":2560,"height":1440,"marker":0})", 2560, 1440, 0},
+        {R"({"width":2560,"height":1440,"marker":15})", 2560, 1440, 15},
+        {R"({"width":2560,"height":1440,"marker":16})", 0, 0},
+        {R"({"width":2560,"height":1440,"marker":-1})", 0, 0},
+        {R"({"width":2560,"height":1440,"marker":"1"})", 0, 0},
+        {R"({"width":2560,"height":1440,"marker":null})", 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
@@ -183,6 +190,28 @@ TEST(ReadScreenSize, WantsWholePositiveSides) {
         if (!size) continue;
         EXPECT_EQ(size->width, row.width);
         EXPECT_EQ(size->height, row.height);
+        EXPECT_EQ(size->marker, row.marker);
+    }
+}
+
+TEST(ReadDisplayReport, WantsAKnownStateAndSizes) {
+    struct Row {
+        const char* message;
+        bool read;
+    };
+    const Row rows[] = {
+        {R"({"state":"shown","width":1920,"height":1080})", true},
+        {R"({"state":"finding","width":0,"height":0})", true},
+        {R"({"state":"unknown","width":0,"height":0})", true},
+        {R"({"state":"Shown","width":1920,"height":1080})", false},
+        {R"({"width":1920,"height":1080})", false},
+        {R"({"state":"shown","width":65536,"height":1080})", false},
+        {R"({"state":"shown","width":1920.5,"height":1080})", false},
+        {R"({"state":"shown","width":1920})", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
+        EXPECT_EQ(readDisplayReport(object(row.message)).has_value(), row.read);
     }
 }
 

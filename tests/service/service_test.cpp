@@ -16,7 +16,7 @@
 
 #include "support/socket_options.h"
 #include "support/bound_client.h"
-#include "service_fixture.h"
+#include "support/service_fixture.h"
 
 namespace vornik::service {
 namespace {
@@ -103,16 +103,16 @@ class ServiceTest : public ::testing::Test {
     }
 
     void offer(Visit& visit) {
-        visit.console->send({{"type", "request"}, {"code", visit.code}, {"techName", "Tom"}});
+        visit.console->send({{"type", "request"}, {"code", visit.code}});
         const QJsonObject offered = visit.helper->next();
         EXPECT_EQ(offered, (QJsonObject{{"type", "offer"},
-                                        {"techName", "Tom"},
+                                        {"techName", "Technician"},
                                         {"customer", "Ann"},
                                         {"code", visit.code}}));
         EXPECT_EQ(visit.console->next("session").value(u"state"), "asking");
         const QJsonObject asking = visit.customer->next("state");
         EXPECT_EQ(asking.value(u"state"), "asking");
-        EXPECT_EQ(asking.value(u"techName"), "Tom");
+        EXPECT_EQ(asking.value(u"techName"), "Technician");
     }
 
     void bind(Visit& visit) {
@@ -421,7 +421,7 @@ TEST_F(ServiceTest, IgnoresMalformedPageMessages) {
     EXPECT_EQ(visitIn(renamed, visit.code).value(u"customer"), "Bea");
 
     attach(visit, visit.code);
-    visit.console->send({{"type", "request"}, {"code", visit.code}, {"techName", "Tom"}});
+    visit.console->send({{"type", "request"}, {"code", visit.code}});
     EXPECT_EQ(visit.helper->next().value(u"customer"), "Bea");
     visit.helper->send({{"type", "bind"}});
     EXPECT_EQ(visit.helper->next().value(u"screen"),
@@ -668,12 +668,16 @@ TEST_F(ServiceTest, ServesThePages) {
     };
     const Row rows[] = {
         {"/", 200, "text/html", {"code", "state", "name"}},
-        {"/tech", 200, "text/html", {"techName", "visits", "state", "pad", "pointer", "stop"}},
+        {"/tech",
+         200,
+         "text/html",
+         {"signedInAs", "signOut", "visits", "state", "pad", "pointer", "stop"}},
         {"/customer.js", 200, "text/javascript", {}},
         {"/tech.js", 200, "text/javascript", {}},
         {"/peer.js", 200, "text/javascript", {}},
+        {"/heartbeat.js", 200, "text/javascript", {}},
         {"/protocol.js", 200, "text/javascript", {}},
-        {"/sign-in", 200, "text/html", {"secret"}},
+        {"/sign-in", 200, "text/html", {"login", "password"}},
         {"/style.css", 200, "text/css", {}},
         {"/nothing", 404, "", {}},
         {"/tech/more", 404, "", {}},

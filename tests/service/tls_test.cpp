@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 
 #include "support/socket_options.h"
-#include "service_fixture.h"
+#include "support/service_fixture.h"
 #include "test_certificates.h"
 
 namespace vornik::service {

@@ -43,7 +43,7 @@ struct Step {
     Event event;
     PeerId peer = 0;
     // The message sent; for Waits, the seconds waited; for a helper joining, its source when
-    // not the usual one.
+    // not the usual one; for a console joining, its technician's name.
     const char* message = "";
     std::vector<std::pair<PeerId, const char*>> expected = {};
     std::vector<PeerId> closes = {};
@@ -67,7 +67,8 @@ QString source(const char* given) {
 }
 
 // Steps shared by the scripts: a customer called Ann with her screen, a console watching, a
-// greeted helper attached by the number, a request by Tom, and control.
+// greeted helper attached by the number, a request from Tom's console, and control. The console
+// sends a name of its own, which no one is shown.
 std::vector<Step> opened() {
     return {
         {Event::CustomerJoins,
@@ -77,9 +78,9 @@ std::vector<Step> opened() {
           {customer, R"({"type":"state","state":"waiting"})"}}},
         {Event::ConsoleJoins,
          console,
-         "",
+         "Tom",
          {{console,
-           R"({"type":"visits","visits":[{"code":"000042","customer":"Customer","state":"waiting"}]})"}}},
+           R"({"type":"visits","visits":[{"code":"000042","customer":"Customer","state":"waiting"}],"techName":"Tom"})"}}},
         {Event::Sends, customer, R"({"type":"screen","width":1600,"height":1000})"},
         {Event::Sends,
          customer,
@@ -112,7 +113,7 @@ std::vector<Step> asking() {
     steps.push_back(
         {Event::Sends,
          console,
-         R"({"type":"request","code":"000042","techName":"Tom"})",
+         R"({"type":"request","code":"000042","techName":"Eve"})",
          {{helper, R"({"type":"offer","techName":"Tom","customer":"Ann","code":"000042"})"},
           {console, R"({"type":"session","code":"000042","state":"asking","customer":"Ann"})"},
           {customer, R"({"type":"state","state":"asking","techName":"Tom"})"},
@@ -185,6 +186,47 @@ std::vector<Script> scripts() {
                    R"({"type":"session","code":"000042","state":"ended","reason":"tech-stopped"})"},
                   {console, removed}},
                  {helper, customer}},
+            }),
+        with(
+            "the display search: reports reach both pages under control, a marker binds again",
+            asking(),
+            {
+                {Event::Sends, helper, R"({"type":"display","state":"finding","width":0,"height":0})"},
+                {Event::Sends,
+                 helper,
+                 R"({"type":"bind"})",
+                 {{helper, R"({"type":"bound","screen":{"width":1600,"height":1000}})"},
+                  {console,
+                   R"({"type":"session","code":"000042","state":"control","customer":"Ann","screen":{"width":1600,"height":1000}})"},
+                  {customer, R"({"type":"state","state":"control","techName":"Tom"})"},
+                  {console,
+                   R"({"type":"visit-changed","visit":{"code":"000042","customer":"Ann","state":"control"}})"}}},
+                {Event::Sends,
+                 helper,
+                 R"({"type":"display","state":"finding","width":0,"height":0,"extra":1})",
+                 {{console, R"({"type":"display","state":"finding","width":0,"height":0})"},
+                  {customer, R"({"type":"display","state":"finding","width":0,"height":0})"}}},
+                {Event::Sends, helper, R"({"type":"display","state":"lost","width":0,"height":0})"},
+                {Event::Sends, helper, R"({"type":"display","state":"shown","width":-1,"height":0})"},
+                {Event::Sends,
+                 customer,
+                 R"({"type":"screen","width":1600,"height":1000,"marker":1})",
+                 {{helper, R"({"type":"bound","screen":{"width":1600,"height":1000,"marker":1}})"},
+                  {console,
+                   R"({"type":"session","code":"000042","state":"control","customer":"Ann","screen":{"width":1600,"height":1000,"marker":1}})"}}},
+                {Event::Sends, customer, R"({"type":"screen","width":1600,"height":1000,"marker":16})"},
+                // The same size without a marker, as after sharing another display of it.
+                {Event::Sends,
+                 customer,
+                 R"({"type":"screen","width":1600,"height":1000})",
+                 {{helper, R"({"type":"bound","screen":{"width":1600,"height":1000}})"},
+                  {console,
+                   R"({"type":"session","code":"000042","state":"control","customer":"Ann","screen":{"width":1600,"height":1000}})"}}},
+                {Event::Sends,
+                 helper,
+                 R"({"type":"display","state":"shown","width":1920,"height":1080})",
+                 {{console, R"({"type":"display","state":"shown","width":1920,"height":1080})"},
+                  {customer, R"({"type":"display","state":"shown","width":1920,"height":1080})"}}},
             }),
         with("the helper declines", asking(),
              {{Event::Sends,
@@ -344,7 +386,10 @@ std::vector<Script> scripts() {
           {Event::Leaves, 10},
           {Event::HelperJoins, 19}}},
         {"a console sees each visit open, change and go, and nothing more",
-         {{Event::ConsoleJoins, console, "", {{console, R"({"type":"visits","visits":[]})"}}},
+         {{Event::ConsoleJoins,
+           console,
+           "Tom",
+           {{console, R"({"type":"visits","visits":[],"techName":"Tom"})"}}},
           {Event::CustomerJoins,
            customer,
            "",
@@ -371,9 +416,9 @@ std::vector<Script> scripts() {
             "a second console cannot take a visit that is asked for", asking(),
             {{Event::ConsoleJoins,
               otherConsole,
-              "",
+              "Eve",
               {{otherConsole,
-                R"({"type":"visits","visits":[{"code":"000042","customer":"Ann","state":"asking"}]})"}}},
+                R"({"type":"visits","visits":[{"code":"000042","customer":"Ann","state":"asking"}],"techName":"Eve"})"}}},
              {Event::Sends, otherConsole, R"({"type":"request","code":"000042","techName":"Eve"})"},
              {Event::Sends, otherConsole, R"({"type":"stop"})"},
              {Event::Leaves, otherConsole}}),
@@ -382,7 +427,7 @@ std::vector<Script> scripts() {
             {{Event::Sends, customer, R"({"type":"signal","kind":"offer","sdp":"v=0\r\n"})"},
              {Event::Sends,
               console,
-              R"({"type":"request","code":"000042","techName":"Tom"})",
+              R"({"type":"request","code":"000042"})",
               {{helper, R"({"type":"offer","techName":"Tom","customer":"Ann","code":"000042"})"},
                {console, R"({"type":"session","code":"000042","state":"asking","customer":"Ann"})"},
                {customer, R"({"type":"state","state":"asking","techName":"Tom"})"},
@@ -415,7 +460,7 @@ std::vector<Script> scripts() {
             {{Event::Sends, customer, R"({"type":"sharing","on":true})"},
              {Event::Sends,
               console,
-              R"({"type":"request","code":"000042","techName":"Tom"})",
+              R"({"type":"request","code":"000042"})",
               {{helper, R"({"type":"offer","techName":"Tom","customer":"Ann","code":"000042"})"},
                {console, R"({"type":"session","code":"000042","state":"asking","customer":"Ann"})"},
                {console, R"({"type":"sharing","on":true})"},
@@ -429,11 +474,16 @@ std::vector<Script> scripts() {
               {{console, R"({"type":"sharing","on":false})"}}},
              {Event::Sends, customer, R"({"type":"sharing","on":"no"})"}}),
         with(
-            "a new picture size binds again; the end of sharing ends control", inControl(),
+            "sharing and a new picture size bind again; the end of sharing ends control",
+            inControl(),
             {{Event::Sends,
               customer,
               R"({"type":"sharing","on":true})",
-              {{console, R"({"type":"sharing","on":true})"}}},
+              {{console, R"({"type":"sharing","on":true})"},
+               {helper, R"({"type":"bound","screen":{"width":1600,"height":1000}})"},
+               {console,
+                R"({"type":"session","code":"000042","state":"control","customer":"Ann","screen":{"width":1600,"height":1000}})"}}},
+             {Event::Sends, customer, R"({"type":"sharing","on":true})"},
              {Event::Sends,
               customer,
               R"({"type":"screen","width":1280,"height":800})",
@@ -504,7 +554,8 @@ TEST_P(VisitsTest, DeliversWhatEachEventAsks) {
                 break;
             }
             case Event::ConsoleJoins:
-                out = visits_.consoleJoined(step.peer);
+                // A console joins with its technician's name as the message.
+                out = visits_.consoleJoined(step.peer, QString::fromUtf8(step.message));
                 break;
             case Event::HelperJoins:
                 EXPECT_TRUE(visits_.helperJoined(step.peer, source(step.message)));
@@ -538,6 +589,39 @@ INSTANTIATE_TEST_SUITE_P(Scripts, VisitsTest, ::testing::ValuesIn(scripts()),
                              }
                              return name;
                          });
+
+// The audit records of one visit, step by step, with control lasting a known time.
+TEST(Visits, RecordsEachStepForTheAuditWithTheLengthOfControl) {
+    std::chrono::steady_clock::time_point now;
+    Visits visits(
+        expiry, AttemptLimits{}, [&] { return now; }, [](std::uint32_t) { return 42u; });
+    const auto records = [](const Outcome& out) {
+        std::vector<std::string> events;
+        for (const AuditRecord& r : out.records) {
+            EXPECT_EQ(r.visit, "000042");
+            events.push_back(
+                (r.event + u' ' + r.customer + u' ' + r.account + u' ' + r.reason).toStdString() +
+                (r.seconds ? " " + std::to_string(*r.seconds) : ""));
+        }
+        return events;
+    };
+    using Events = std::vector<std::string>;
+    EXPECT_EQ(records(*visits.customerJoined(customer)), Events{"visit-opened Customer  "});
+    visits.received(customer, object(R"({"type":"name","name":"Ann"})"));
+    EXPECT_TRUE(visits.consoleJoined(console, "Tom", "tom").records.empty());
+    ASSERT_TRUE(visits.helperJoined(helper, source("")));
+    visits.received(helper, object(R"({"type":"hello","platform":"linux","version":"0.1.0"})"));
+    EXPECT_EQ(records(visits.received(helper, object(R"({"type":"code","code":"000042"})"))),
+              Events{"helper-attached Ann  "});
+    EXPECT_EQ(records(visits.received(console, object(R"({"type":"request","code":"000042"})"))),
+              Events{"control-requested Ann tom "});
+    EXPECT_EQ(records(visits.received(helper, object(R"({"type":"bind"})"))),
+              (Events{"allowed Ann tom ", "control-started Ann tom "}));
+    now += std::chrono::seconds(90);
+    EXPECT_EQ(records(visits.received(console, object(R"({"type":"stop"})"))),
+              (Events{"control-ended Ann tom tech-stopped 90.000000",
+                      "visit-closed Ann tom tech-stopped"}));
+}
 
 TEST(Visits, GivesEachOpenVisitItsOwnNumber) {
     std::deque<std::uint32_t> numbers{42, 42, 42, 999999};

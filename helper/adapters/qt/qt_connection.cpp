@@ -45,6 +45,8 @@ class QtConnection final : public Connection {
                          [this](const QByteArray& data) {
                              arrived({Answer::Kind::Binary, data.toStdString()});
                          });
+        QObject::connect(&socket_, &QWebSocket::pong, &context_,
+                         [this] { arrived({Answer::Kind::Pong, {}}); });
         // A close by either side, Qt's own 1009 for an oversized message included, comes only
         // as a disconnect; a URL that never gets as far as a socket comes only as an error. A
         // dropped TCP connection still reports close code 1000, so no code means "fine".
@@ -72,6 +74,11 @@ class QtConnection final : public Connection {
         } else {
             unsent_.push_back(message);
         }
+    }
+
+    void ping() override {
+        if (ended_ || socket_.state() != QAbstractSocket::ConnectedState) return;
+        socket_.ping();
     }
 
     void receive(std::function<void(Answer)> onAnswer) override {

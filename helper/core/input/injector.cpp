@@ -7,6 +7,7 @@
 #include <utility>
 #include <variant>
 
+#include "core/input/display_marker.h"
 #include "core/input/display_selection.h"
 
 namespace vornik {
@@ -45,13 +46,24 @@ SyntheticEvent release(std::int64_t button, Point at) {
 Injector::Injector(Displays& displays, EventSink& sink, Clock& clock)
     : displays_(displays), sink_(sink), clock_(clock), bounds_(displays.mainDisplayBounds()) {}
 
-std::string Injector::selectDisplay(std::int64_t width, std::int64_t height) {
-    DisplayChoice choice = chooseDisplay(displays_, width, height);
+std::string Injector::selectDisplay(std::int64_t width, std::int64_t height,
+                                    std::optional<std::int64_t> marker) {
+    DisplayChoice choice = chooseDisplay(displays_, width, height, marker);
     bounds_ = choice.bounds;
+    undecided_ = std::move(choice.undecided);
     return std::move(choice.note);
 }
 
+std::vector<DisplayMarker> Injector::markers() const {
+    std::vector<DisplayMarker> shown;
+    for (const ShownDisplay& display : undecided_) {
+        shown.push_back(markerFor(display.number, display.bounds));
+    }
+    return shown;
+}
+
 void Injector::handle(const InputEvent& event) {
+    if (undecided()) return;
     std::visit([this](const auto& e) { apply(e); }, event);
 }
 

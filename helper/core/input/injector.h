@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/input/display_mapping.h"
+#include "core/input/display_selection.h"
 #include "core/input/input_event.h"
 #include "core/input/pressed_input.h"
 #include "ports/clock.h"
+#include "ports/display_markers.h"
 #include "ports/displays.h"
 #include "ports/event_sink.h"
 #include "ports/geometry.h"
@@ -25,14 +28,21 @@ class Injector {
     Injector(const Injector&) = delete;
     Injector& operator=(const Injector&) = delete;
 
-    // Selects the display of the technician's picture and returns a note naming it.
-    std::string selectDisplay(std::int64_t width, std::int64_t height);
-    // Posts at most one synthetic event for one input event.
+    // Selects the display of the technician's picture, by the marker the picture showed when
+    // there is one, and returns a note naming it. A picture whose size fits several displays,
+    // or none of several, selects none until a marker tells.
+    std::string selectDisplay(std::int64_t width, std::int64_t height,
+                              std::optional<std::int64_t> marker = std::nullopt);
+    // While no display is selected: the marker of each display the picture may show.
+    std::vector<DisplayMarker> markers() const;
+    bool undecided() const { return !undecided_.empty(); }
+    // Posts at most one synthetic event for one input event; none while undecided, so that
+    // nothing lands on a display the technician does not see.
     void handle(const InputEvent& event);
     // Lets go of every held key and button, and so of every modifier.
     void releaseAll();
 
-    // The selected display, in global display coordinates.
+    // The selected display, in global display coordinates; empty while undecided.
     const Rect& bounds() const { return bounds_; }
     const PressedInput& pressed() const { return pressed_; }
 
@@ -55,6 +65,7 @@ class Injector {
     Clock& clock_;
 
     Rect bounds_;
+    std::vector<ShownDisplay> undecided_;
     PressedInput pressed_;
     Point last_;  // the last mapped position
     std::optional<Press> lastDown_;

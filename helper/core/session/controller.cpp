@@ -10,6 +10,9 @@ namespace vornik {
 namespace {
 
 constexpr std::size_t maxMessageSize = 65536;
+// Long enough for the markers to reach the customer page's picture and its answer to come
+// back, short enough for the person not to wonder at them.
+constexpr double markerSeconds = 5.0;
 constexpr int normalClosure = 1000;
 
 template <typename Case>
@@ -46,6 +49,12 @@ Controller::Controller(Token, ControllerServices services, ControllerSettings se
       pointerReporter_(
           services.scheduler, services.pointer, [this] { return injector_.bounds(); },
           [this](const PointerReport& r) { send(pointerMessage(r.x, r.y, r.visible)); }),
+      heartbeat_(
+          services.scheduler,
+          [this] {
+              if (connection_) connection_->ping();
+          },
+          [this] { connectionSilent(); }),
       settings_(std::move(settings)) {}
 
 void Controller::observePhase(std::function<void(const Phase&)> observer) {
@@ -65,6 +74,7 @@ void Controller::setPhase(Phase phase) {
 }
 
 void Controller::endControl() {
+    services_.markers.hide();
     pointerReporter_.stop();
     injector_.releaseAll();
     services_.windowLevels.setLevel(WindowLevel::Normal);
@@ -84,6 +94,7 @@ void Controller::close() {
     permissionPoll_.stop();
     pointerReporter_.stop();
     stopping_.reset();
+    heartbeat_.stop();
     if (connection_) {
         connection_->cancel(normalClosure);
         connection_.reset();
@@ -114,9 +125,12 @@ void Controller::answered(const std::weak_ptr<Connection>& from, Answer answer) 
             connectionFailed();
             return;
         case Answer::Kind::Text:
+            heartbeat_.heard();
             handle(answer.data);
             break;
         case Answer::Kind::Binary:
+        case Answer::Kind::Pong:
+            heartbeat_.heard();
             break;
     }
     // Asked again even when handling closed the connection: its error answer is then dropped.
@@ -124,6 +138,7 @@ void Controller::answered(const std::weak_ptr<Connection>& from, Answer answer) 
 }
 
 void Controller::connectionFailed() {
+    heartbeat_.stop();
     connection_.reset();
     if (std::holds_alternative<phase::Active>(phase_)) {
         setPhase(phase::Ended{text::connectionLost});
@@ -131,6 +146,13 @@ void Controller::connectionFailed() {
                !std::holds_alternative<phase::Ended>(phase_)) {
         setPhase(phase::Failed{text::cantReach});
     }
+}
+
+// Silence past the limit is a failure like a drop; the dead connection is let go so that
+// nothing waits on it.
+void Controller::connectionSilent() {
+    if (connection_) connection_->cancel(normalClosure);
+    connectionFailed();
 }
 
 void Controller::handle(std::string_view text) {
@@ -171,10 +193,36 @@ void Controller::handleMessage(message::Bound bound) {
         !std::holds_alternative<phase::Active>(phase_)) {
         return;
     }
-    std::string note = injector_.selectDisplay(bound.width, bound.height);
+    std::string note = injector_.selectDisplay(bound.width, bound.height, bound.marker);
+    ++binding_;
+    if (injector_.undecided()) {
+        // Each possible display shows its marker; the customer page looks for one in its
+        // picture and answers with a "screen" that names it, which binds again.
+        services_.markers.show(injector_.markers());
+        note = text::findingDisplay;
+        send(displayMessage("finding", {}));
+        services_.scheduler.postAfter(markerSeconds, [weak = weak_from_this(), at = binding_] {
+            const std::shared_ptr<Controller> self = weak.lock();
+            if (self && self->binding_ == at && self->injector_.undecided() &&
+                std::holds_alternative<phase::Active>(self->phase_)) {
+                self->displayNotFound();
+            }
+        });
+    } else {
+        services_.markers.hide();
+        send(displayMessage("shown", injector_.bounds()));
+    }
     setPhase(phase::Active{techName_, std::move(note), {}});
     services_.windowLevels.setLevel(WindowLevel::Floating);
     pointerReporter_.start();
+}
+
+// The picture showed none of the markers: nothing is controlled rather than a guess.
+void Controller::displayNotFound() {
+    services_.markers.hide();
+    send(displayMessage("unknown", {}));
+    const auto& active = std::get<phase::Active>(phase_);
+    setPhase(phase::Active{active.tech, std::string(text::displayNotFound), active.blocked});
 }
 
 void Controller::handleMessage(message::Input input) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,12 +11,14 @@
 #include "core/input/injector.h"
 #include "ports/clock.h"
 #include "ports/connection.h"
+#include "ports/display_markers.h"
 #include "ports/displays.h"
 #include "ports/event_sink.h"
 #include "ports/input_permission.h"
 #include "ports/pointer_location.h"
 #include "ports/scheduler.h"
 #include "ports/window_levels.h"
+#include "core/session/heartbeat.h"
 #include "core/session/messages.h"
 #include "core/session/permission_poll.h"
 #include "core/session/phase.h"
@@ -32,6 +35,7 @@ struct ControllerServices {
     InputPermission& permission;
     PointerLocation& pointer;
     Displays& displays;
+    DisplayMarkers& markers;
     EventSink& sink;
     Clock& clock;
 };
@@ -76,6 +80,7 @@ class Controller : public std::enable_shared_from_this<Controller> {
     bool isConnected() const { return connection_ != nullptr; }
     bool isPollingPermission() const { return permissionPoll_.running(); }
     bool isReportingPointer() const { return pointerReporter_.running(); }
+    bool isKeepingHeartbeat() const { return heartbeat_.running(); }
     Injector& injector() { return injector_; }
 
   private:
@@ -85,6 +90,7 @@ class Controller : public std::enable_shared_from_this<Controller> {
     void receive(const std::shared_ptr<Connection>& connection);
     void answered(const std::weak_ptr<Connection>& from, Answer answer);
     void connectionFailed();
+    void connectionSilent();
     void handle(std::string_view text);
     void handleMessage(message::Offer offer);
     void handleMessage(message::NeedCode);
@@ -93,6 +99,7 @@ class Controller : public std::enable_shared_from_this<Controller> {
     void handleMessage(message::Input input);
     void handleMessage(message::Unbound unbound);
     void showInputBlock();
+    void displayNotFound();
 
     // Control ends here, whatever ended it: nothing stays held, nothing is reported, no
     // window floats.
@@ -110,6 +117,10 @@ class Controller : public std::enable_shared_from_this<Controller> {
     std::string techName_;
     PermissionPoll permissionPoll_;
     PointerReporter pointerReporter_;
+    Heartbeat heartbeat_;
+    // Counts the "bound" messages, so that a search for the shared display ends with the
+    // binding it belongs to.
+    std::uint64_t binding_ = 0;
     ControllerSettings settings_;
     std::vector<std::function<void(const Phase&)>> observers_;
 };

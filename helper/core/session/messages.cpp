@@ -27,7 +27,8 @@ std::optional<Incoming> readKind(std::string_view type, nlohmann::json& object) 
         const auto screen = object.find("screen");
         if (screen == object.end() || !screen->is_object()) return message::Bound{};
         return message::Bound{integerField(*screen, "width").value_or(0),
-                              integerField(*screen, "height").value_or(0)};
+                              integerField(*screen, "height").value_or(0),
+                              integerField(*screen, "marker")};
     }
     if (type == protocol::type::input) {
         const auto event = object.find("e");
@@ -65,6 +66,14 @@ nlohmann::json typeOnlyMessage(std::string_view type) {
 
 nlohmann::json pointerMessage(double x, double y, bool visible) {
     return {{"type", protocol::type::pointer}, {"x", x}, {"y", y}, {"v", visible}};
+}
+
+nlohmann::json displayMessage(std::string_view state, const Rect& display) {
+    const Rect d = standardized(display);
+    return {{"type", protocol::type::display},
+            {"state", state},
+            {"width", truncateToInt64(d.width)},
+            {"height", truncateToInt64(d.height)}};
 }
 
 std::optional<std::string> writeMessage(const nlohmann::json& message) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/input/input_event.h"
+#include "ports/geometry.h"
 
 namespace vornik {
 
@@ -29,6 +30,8 @@ struct Error {
 struct Bound {
     std::int64_t width = 0;
     std::int64_t height = 0;
+    // The display whose marker the customer page saw in the picture.
+    std::optional<std::int64_t> marker;
 };
 struct Input {
     InputEvent event;
@@ -50,6 +53,9 @@ nlohmann::json helloMessage(std::string_view platform, std::string_view version)
 nlohmann::json codeMessage(std::string_view code);
 nlohmann::json typeOnlyMessage(std::string_view type);
 nlohmann::json pointerMessage(double x, double y, bool visible);
+// Which display is controlled: "shown" with its size in points, "finding" while markers ask
+// the picture, "unknown" when they did not tell (sizes 0).
+nlohmann::json displayMessage(std::string_view state, const Rect& display);
 
 // Compact JSON text; absent when the message cannot be written (text that is not UTF-8).
 std::optional<std::string> writeMessage(const nlohmann::json& message);

@@ -15,6 +15,7 @@ inline constexpr std::string_view bind = "bind";
 inline constexpr std::string_view decline = "decline";
 inline constexpr std::string_view stop = "stop";
 inline constexpr std::string_view pointer = "pointer";
+inline constexpr std::string_view display = "display";
 
 inline constexpr std::string_view offer = "offer";
 inline constexpr std::string_view needCode = "need-code";
@@ -25,8 +26,8 @@ inline constexpr std::string_view unbound = "unbound";
 
 }  // namespace type
 
-inline constexpr std::array sentTypes{type::hello,   type::code, type::bind,
-                                      type::decline, type::stop, type::pointer};
+inline constexpr std::array sentTypes{type::hello, type::code,    type::bind,   type::decline,
+                                      type::stop,  type::pointer, type::display};
 inline constexpr std::array receivedTypes{type::offer, type::needCode, type::error,
                                           type::bound, type::input,    type::unbound};
 

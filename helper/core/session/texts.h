@@ -31,6 +31,11 @@ inline constexpr Source inputNotShared = VORNIK_TEXT(
 inline constexpr Source inputNotOffered = VORNIK_TEXT(
     "This desktop doesn't allow remote control, so control can't start. Nothing was changed.");
 
+// Notes of the active screen while the shared display is not known, read after "Controlling the".
+inline constexpr std::string_view findingDisplay = "shared display, once it is found";
+inline constexpr std::string_view displayNotFound =
+    "shared display, which could not be found, so no input goes through";
+
 // The permission screen's steps where the desktop shows a dialog of its own.
 inline constexpr Source desktopDialogSteps =
     VORNIK_TEXT("In the window that opened, switch on “Allow remote interaction”, then click "

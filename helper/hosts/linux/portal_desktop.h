@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hosts/desktop.h"
+#include "adapters/qt/qt_display_markers.h"
 #include "adapters/portal/portal_displays.h"
 #include "adapters/portal/portal_event_sink.h"
 #include "adapters/portal/portal_input_permission.h"
@@ -22,6 +23,7 @@ class PortalDesktop final : public Desktop {
 
     EventSink& sink() override { return sink_; }
     Displays& displays() override { return displays_; }
+    DisplayMarkers& displayMarkers() override { return markers_; }
     PointerLocation& pointer() override { return pointer_; }
     InputPermission& inputPermission() override { return permission_; }
     WindowLevels& windowLevels() override { return windowLevels_; }
@@ -34,6 +36,7 @@ class PortalDesktop final : public Desktop {
     PortalPointerLocation pointer_;
     PortalInputPermission permission_;
     QtWindowLevels windowLevels_;
+    NoDisplayMarkers markers_;
 };
 
 }  // namespace vornik

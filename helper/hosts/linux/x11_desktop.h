@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "hosts/desktop.h"
+#include "adapters/qt/qt_display_markers.h"
 #include "adapters/qt/qt_window_levels.h"
 #include "adapters/x11/guardian_reporting_xtest_requests.h"
 #include "adapters/x11/x11_connection.h"
@@ -22,6 +23,7 @@ class X11Desktop final : public Desktop {
 
     EventSink& sink() override { return sink_; }
     Displays& displays() override { return displays_; }
+    DisplayMarkers& displayMarkers() override { return markers_; }
     PointerLocation& pointer() override { return pointer_; }
     InputPermission& inputPermission() override { return permission_; }
     WindowLevels& windowLevels() override { return windowLevels_; }
@@ -35,6 +37,7 @@ class X11Desktop final : public Desktop {
     X11PointerLocation pointer_;
     X11InputPermission permission_;
     QtWindowLevels windowLevels_;
+    QtDisplayMarkers markers_;
 };
 
 }  // namespace vornik

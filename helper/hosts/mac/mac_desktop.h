@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "hosts/desktop.h"
+#include "adapters/qt/qt_display_markers.h"
 #include "adapters/mac/mac_displays.h"
 #include "adapters/mac/mac_event_sink.h"
 #include "adapters/mac/mac_input_permission.h"
@@ -21,6 +22,7 @@ class MacDesktop final : public Desktop {
 
     EventSink& sink() override { return sink_; }
     Displays& displays() override { return displays_; }
+    DisplayMarkers& displayMarkers() override { return markers_; }
     PointerLocation& pointer() override { return pointer_; }
     InputPermission& inputPermission() override { return permission_; }
     WindowLevels& windowLevels() override { return windowLevels_; }
@@ -31,6 +33,7 @@ class MacDesktop final : public Desktop {
     MacPointerLocation pointer_;
     MacInputPermission permission_;
     MacWindowLevels windowLevels_;
+    QtDisplayMarkers markers_;
 };
 
 }  // namespace vornik

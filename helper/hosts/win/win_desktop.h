@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "hosts/desktop.h"
+#include "adapters/qt/qt_display_markers.h"
 #include "adapters/qt/qt_window_levels.h"
 #include "adapters/win/guardian_reporting_send_input_calls.h"
 #include "adapters/win/win32_input_calls.h"
@@ -21,6 +22,7 @@ class WinDesktop final : public Desktop {
 
     EventSink& sink() override { return sink_; }
     Displays& displays() override { return displays_; }
+    DisplayMarkers& displayMarkers() override { return markers_; }
     PointerLocation& pointer() override { return pointer_; }
     InputPermission& inputPermission() override { return permission_; }
     WindowLevels& windowLevels() override { return windowLevels_; }
@@ -33,6 +35,7 @@ class WinDesktop final : public Desktop {
     WinPointerLocation pointer_;
     WinInputPermission permission_;
     QtWindowLevels windowLevels_;
+    QtDisplayMarkers markers_;
 };
 
 }  // namespace vornik

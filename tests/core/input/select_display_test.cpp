@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "fakes/fake_clock.h"
 #include "fakes/fake_displays.h"
 #include "fakes/fake_event_sink.h"
+#include "core/input/display_marker.h"
 #include "core/input/injector.h"
 
 namespace vornik {
@@ -44,7 +46,12 @@ struct Row {
     std::int64_t height;
     Rect bounds;
     std::string note;
+    // The displays, by number, whose markers must tell which one the picture shows.
+    std::vector<std::size_t> undecided = {};
+    std::optional<std::int64_t> marker = std::nullopt;
 };
+
+const Rect noDisplay{};
 
 TEST(SelectDisplay, Layouts) {
     const Row rows[] = {
@@ -64,10 +71,30 @@ TEST(SelectDisplay, Layouts) {
          {0, 0, 1920, 1080},
          "display 1920\u00D7"
          "1080"},
-        {"pair, no match", pair, 800, 600, {0, 0, 1920, 1080}, "main display"},
-        {"pair, 0x0", pair, 0, 0, {0, 0, 1920, 1080}, "main display"},
-        {"pair, negative", pair, -2560, 1440, {0, 0, 1920, 1080}, "main display"},
-        {"pair, width only", pair, 2560, 1000, {0, 0, 1920, 1080}, "main display"},
+        // A size no display has may be a scaled picture of any of them.
+        {"pair, no match", pair, 800, 600, noDisplay, "", {0, 1}},
+        {"pair, 0x0", pair, 0, 0, noDisplay, "", {0, 1}},
+        {"pair, negative", pair, -2560, 1440, noDisplay, "", {0, 1}},
+        {"pair, width only", pair, 2560, 1000, noDisplay, "", {0, 1}},
+        {"pair, scaled picture of the second, by its marker",
+         pair,
+         1280,
+         720,
+         {1920, 0, 2560, 1440},
+         "display 2560\u00D7"
+         "1440",
+         {},
+         1},
+        {"pair, a marker of no display counts for nothing",
+         pair,
+         2560,
+         1440,
+         {1920, 0, 2560, 1440},
+         "display 2560\u00D7"
+         "1440",
+         {},
+         5},
+        {"pair, negative marker", pair, 800, 600, noDisplay, "", {0, 1}, -1},
         {"hidpi by pixels",
          hidpi,
          2880,
@@ -82,14 +109,18 @@ TEST(SelectDisplay, Layouts) {
          {1920, 0, 1440, 900},
          "display 1440\u00D7"
          "900"},
-        {"hidpi, pixel width only", hidpi, 2880, 900, {0, 0, 1920, 1080}, "main display"},
-        {"equal sizes, earliest",
+        {"hidpi, pixel width only", hidpi, 2880, 900, noDisplay, "", {0, 1}},
+        {"equal sizes, undecided", equal, 1920, 1080, noDisplay, "", {0, 1, 2}},
+        {"equal sizes, the third by its marker",
          equal,
          1920,
          1080,
-         {0, 0, 1920, 1080},
+         {-1920, 0, 1920, 1080},
          "display 1920\u00D7"
-         "1080"},
+         "1080",
+         {},
+         2},
+        {"single, scaled picture", single, 1280, 800, {0, 0, 1440, 900}, ""},
         {"no modes, by points",
          noModes,
          1280,
@@ -109,8 +140,14 @@ TEST(SelectDisplay, Layouts) {
         Injector injector(displays, sink, clock);
         displays.list = row.layout.displays;
         displays.main = row.layout.main;
-        EXPECT_EQ(injector.selectDisplay(row.width, row.height), row.note);
+        EXPECT_EQ(injector.selectDisplay(row.width, row.height, row.marker), row.note);
         EXPECT_EQ(injector.bounds(), row.bounds);
+        std::vector<DisplayMarker> markers;
+        for (std::size_t n : row.undecided) {
+            markers.push_back(markerFor(n, row.layout.displays[n].bounds));
+        }
+        EXPECT_EQ(injector.markers(), markers);
+        EXPECT_EQ(injector.undecided(), !row.undecided.empty());
         EXPECT_TRUE(sink.events.empty());
     }
 }
@@ -133,10 +170,15 @@ TEST(SelectDisplay, SeventeenthDisplayIsNeverChosen) {
     FakeEventSink sink;
     FakeClock clock;
     Injector injector(displays, sink, clock);
-    EXPECT_EQ(injector.selectDisplay(640, 480), "main display");
-    EXPECT_EQ(injector.selectDisplay(100, 100),
-              "display 100\u00D7"
-              "100");
+    // 640x480 is the seventeenth's size only; 100x100 that of all the others.
+    for (const PixelSize size : {PixelSize{640, 480}, PixelSize{100, 100}}) {
+        injector.selectDisplay(size.width, size.height);
+        const std::vector<DisplayMarker> markers = injector.markers();
+        ASSERT_EQ(markers.size(), 16u);
+        EXPECT_EQ(markers.back(), markerFor(15, {1500, 0, 100, 100}));
+    }
+    EXPECT_EQ(injector.selectDisplay(640, 480, 16), "");
+    EXPECT_TRUE(injector.undecided());
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ TEST_F(ControllerTest, AllowWithThePermissionBindsAtOnce) {
     EXPECT_EQ(permission.prompts, 0);
     EXPECT_EQ(windowLevels.activations, activations);
     EXPECT_FALSE(controller->isPollingPermission());
-    EXPECT_EQ(scheduler.runningTimers(), 0u);
+    // The connection's heartbeat alone.
+    EXPECT_EQ(scheduler.runningTimers(), 1u);
 }
 
 TEST_F(ControllerTest, AllowWithoutThePermissionPollsEverySecond) {
@@ -56,7 +57,8 @@ TEST_F(ControllerTest, SecondAllowReplacesThePoll) {
     controller->allow();
     scheduler.advance(0.5);
     controller->allow();
-    EXPECT_EQ(scheduler.runningTimers(), 1u);
+    // One poll, beside the connection's heartbeat.
+    EXPECT_EQ(scheduler.runningTimers(), 2u);
     EXPECT_EQ(permission.prompts, 2);
     const int checks = permission.checks;
     scheduler.advance(0.6);  // the first poll would have ticked here

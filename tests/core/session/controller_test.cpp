@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "core/input/display_marker.h"
 #include "core/input/key_codes.h"
 #include "core/session/texts.h"
 #include "fakes/controller_fixture.h"
@@ -84,7 +85,14 @@ TEST_F(ControllerTest, ServiceMessagesByPhase) {
                        "display 2560\u00D7"
                        "1440",
                        ""}},
-        {"bound again", active, R"({"type": "bound"})", phase::Active{"Ann", "main display", ""}},
+        {"bound again, size of no display", active, R"({"type": "bound"})",
+         phase::Active{"Ann", std::string(text::findingDisplay), ""}},
+        {"bound again, by marker", active,
+         R"({"type": "bound", "screen": {"width": 1280, "height": 720, "marker": 0}})",
+         phase::Active{"Ann",
+                       "display 1920\u00D7"
+                       "1080",
+                       ""}},
         {"bound before consent", offer, R"({"type": "bound"})",
          phase::Offer{"Ann", "Bo", "123456"}},
         {"bound on the entry screen", needCode, R"({"type": "bound"})", phase::NeedCode{}},
@@ -113,7 +121,8 @@ TEST_F(ControllerTest, OfferNamesTheTechnicianAndComesToTheFront) {
     EXPECT_EQ(windowLevels.activations, 1);
     controller->allow();
     serviceSends(R"({"type": "bound"})");
-    EXPECT_EQ(controller->phase(), Phase{(phase::Active{"A technician", "main display", ""})});
+    EXPECT_EQ(controller->phase(),
+              Phase{(phase::Active{"A technician", std::string(text::findingDisplay), ""})});
     serviceSends(R"({"type": "unbound", "reason": "tech-stopped"})");
     EXPECT_EQ(controller->phase(),
               Phase{phase::Ended{text::reasonText("tech-stopped", "A technician")}});
@@ -127,6 +136,66 @@ TEST_F(ControllerTest, ActiveControlFloatsAndReplaysInput) {
     serviceSends(R"({"type": "input", "e": "move"})");
     ASSERT_EQ(sink.events.size(), 1u);
     EXPECT_EQ(sink.events[0].position, (Point{1920, 0}));
+}
+
+// A picture whose size fits no display, or several, could show any of them: each shows its
+// marker until the customer page names the one it sees, and no input goes anywhere meanwhile.
+TEST_F(ControllerTest, SharedDisplayIsFoundByItsMarker) {
+    displays.list.push_back({{4480, 0, 2560, 1440}, PixelSize{2560, 1440}});
+    toActive();
+    const auto found = [](const char* state, double width, double height) {
+        return nlohmann::json{{"type", "display"},
+                              {"state", state},
+                              {"width", width},
+                              {"height", height}};
+    };
+    EXPECT_EQ(sent().back(), found("finding", 0, 0));
+    EXPECT_EQ(markers.shown, (std::vector<DisplayMarker>{markerFor(1, displays.list[1].bounds),
+                                                         markerFor(2, displays.list[2].bounds)}));
+    serviceSends(R"({"type": "input", "e": {"t": "move", "x": 0, "y": 0}})");
+    EXPECT_TRUE(sink.events.empty());
+    EXPECT_EQ(controller->lastPointer(), std::nullopt);
+
+    serviceSends(R"({"type": "bound", "screen": {"width": 2560, "height": 1440, "marker": 2}})");
+    EXPECT_EQ(sent().back(), found("shown", 2560, 1440));
+    EXPECT_TRUE(markers.shown.empty());
+    EXPECT_EQ(controller->injector().bounds(), (Rect{4480, 0, 2560, 1440}));
+    serviceSends(R"({"type": "input", "e": {"t": "move", "x": 0, "y": 0}})");
+    ASSERT_EQ(sink.events.size(), 1u);
+    EXPECT_EQ(sink.events[0].position, (Point{4480, 0}));
+    // The search of the first binding ended with it.
+    scheduler.advance(10);
+    std::vector<nlohmann::json> told;
+    for (const nlohmann::json& m : sent()) {
+        if (m["type"] == "display") told.push_back(m);
+    }
+    EXPECT_EQ(told, (std::vector<nlohmann::json>{found("finding", 0, 0), found("shown", 2560, 1440)}));
+}
+
+TEST_F(ControllerTest, SharedDisplayNotFoundIsToldAndControlsNothing) {
+    toStarting();
+    serviceSends(R"({"type": "bound", "screen": {"width": 1280, "height": 720}})");
+    ASSERT_EQ(markers.shown.size(), 2u);
+    scheduler.advance(4.9);
+    EXPECT_EQ(sent().back()["state"], "finding");
+    scheduler.advance(0.2);
+    EXPECT_EQ(sent().back()["state"], "unknown");
+    EXPECT_TRUE(markers.shown.empty());
+    EXPECT_EQ(controller->phase(),
+              Phase{(phase::Active{"Ann", std::string(text::displayNotFound), ""})});
+    serviceSends(R"({"type": "input", "e": {"t": "down", "b": 0, "x": 0.5, "y": 0.5}})");
+    EXPECT_TRUE(sink.events.empty());
+}
+
+TEST_F(ControllerTest, EndOfControlTakesTheMarkersAway) {
+    toStarting();
+    serviceSends(R"({"type": "bound"})");
+    ASSERT_FALSE(markers.shown.empty());
+    serviceSends(R"({"type": "unbound", "reason": "tech-stopped"})");
+    EXPECT_TRUE(markers.shown.empty());
+    scheduler.advance(10);
+    EXPECT_EQ(sentTypes().back(), "display");
+    EXPECT_EQ(sent().back()["state"], "finding");
 }
 
 // The system may drop input the permission allows (Windows, while a program that runs as

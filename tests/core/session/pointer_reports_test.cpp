@@ -108,7 +108,8 @@ TEST_F(PointerReportsTest, SecondBoundStartsAfresh) {
     scheduler.advance(sample);
     serviceSends(R"({"type": "bound", "screen": {"width": 2560, "height": 1440}})");
     EXPECT_FALSE(controller->lastPointer().has_value());
-    EXPECT_EQ(scheduler.runningTimers(), 1u);
+    // One sampler, beside the connection's heartbeat.
+    EXPECT_EQ(scheduler.runningTimers(), 2u);
     scheduler.advance(sample);
     EXPECT_EQ(reports().size(), 2u);
 }

@@ -37,8 +37,11 @@ namespace vornik::service {
 // The real service binary on a free loopback port.
 class ServiceProcess {
   public:
-    explicit ServiceProcess(int expirySeconds, const QStringList& options = {}) {
+    // `inChild` runs in the service's process before it starts, to set what it inherits.
+    explicit ServiceProcess(int expirySeconds, const QStringList& options = {},
+                            const std::function<void()>& inChild = {}) {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (inChild) process_.setChildProcessModifier(inChild);
         process_.start(
             QStringLiteral(VORNIK_SERVICE),
             QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
@@ -48,8 +51,11 @@ class ServiceProcess {
         const QString line = QString::fromUtf8(process_.readLine()).trimmed();
         const QString prefix = QStringLiteral("listening on ");
         if (line.startsWith(prefix)) base_ = QUrl(line.mid(prefix.size()));
-        // The one-time sign-in link follows unless a secret was given.
-        if (options.contains(QStringLiteral("--tech-secret-file"))) return;
+        // The one-time sign-in link follows unless a secret or accounts were given.
+        if (options.contains(QStringLiteral("--tech-secret-file")) ||
+            options.contains(QStringLiteral("--accounts"))) {
+            return;
+        }
         if (!QTest::qWaitFor([this] { return process_.canReadLine(); }, timeoutMs)) return;
         const QString link = QString::fromUtf8(process_.readLine()).trimmed();
         const QString linkPrefix = QStringLiteral("technician sign-in: ");

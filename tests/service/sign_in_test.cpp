@@ -1,0 +1,102 @@
+// The sign-in's sessions over time, which the service tests cannot wait twelve hours for.
+#include <vector>
+
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include "server/password_hash.h"
+#include "server/sign_in.h"
+
+namespace vornik::service {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SignInTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        signIn_.onEnded([this](const std::vector<QByteArray>& sessions) {
+            ended_.insert(ended_.end(), sessions.begin(), sessions.end());
+        });
+        signIn_.setAccounts({ann_});
+    }
+
+    QByteArray signedIn(const QString& login, const QByteArray& password) {
+        const SignIn::Attempt attempt = signIn_.attempt(login, password, from_, start_);
+        EXPECT_EQ(attempt.result, SignIn::Result::SignedIn);
+        return attempt.session;
+    }
+    static QByteArray cookie(const QByteArray& session) {
+        return "other=1; " + QByteArray(SignIn::cookieName) + "=" + session;
+    }
+
+    Account ann_{"ann", "Ann Weller", hashPassword("ann's password")};
+    SignIn signIn_{std::nullopt, true, QStringLiteral("Technician")};
+    QHostAddress from_{QStringLiteral("192.0.2.7")};
+    SignIn::TimePoint start_{};
+    std::vector<QByteArray> ended_;
+};
+
+TEST_F(SignInTest, ASessionSpeaksForItsAccountForTwelveHours) {
+    const QByteArray session = signedIn("ann", "ann's password");
+    const std::optional<Technician> ann = signIn_.technician(cookie(session), start_ + 12h - 1s);
+    ASSERT_TRUE(ann.has_value());
+    EXPECT_EQ(ann->login, "ann");
+    EXPECT_EQ(ann->name, "Ann Weller");
+    EXPECT_FALSE(signIn_.technician(cookie(session), start_ + 12h).has_value());
+    signIn_.expire(start_ + 12h - 1s);
+    EXPECT_TRUE(ended_.empty());
+    signIn_.expire(start_ + 12h);
+    EXPECT_EQ(ended_, std::vector<QByteArray>{session});
+}
+
+TEST_F(SignInTest, EndsTheSessionsOfARemovedAccountOnly) {
+    const Account bob{"bob", "Bob Stone", hashPassword("bob's password")};
+    signIn_.setAccounts({ann_, bob});
+    const QByteArray annSession = signedIn("ann", "ann's password");
+    const QByteArray bobSession = signedIn("bob", "bob's password");
+    signIn_.setAccounts({bob});
+    EXPECT_EQ(ended_, std::vector<QByteArray>{annSession});
+    EXPECT_FALSE(signIn_.technician(cookie(annSession), start_).has_value());
+    EXPECT_TRUE(signIn_.technician(cookie(bobSession), start_).has_value());
+}
+
+TEST_F(SignInTest, ARenamedAccountIsShownByItsNewName) {
+    const QByteArray session = signedIn("ann", "ann's password");
+    signIn_.setAccounts({{"ann", "Ann Stone", ann_.hash}});
+    EXPECT_TRUE(ended_.empty());
+    EXPECT_EQ(signIn_.technician(cookie(session), start_)->name, "Ann Stone");
+}
+
+TEST_F(SignInTest, SignOutEndsThatSessionAlone) {
+    const QByteArray first = signedIn("ann", "ann's password");
+    const QByteArray second = signedIn("ann", "ann's password");
+    signIn_.signOut(cookie(first));
+    EXPECT_EQ(ended_, std::vector<QByteArray>{first});
+    EXPECT_FALSE(signIn_.technician(cookie(first), start_).has_value());
+    EXPECT_TRUE(signIn_.technician(cookie(second), start_).has_value());
+}
+
+TEST_F(SignInTest, RefusesWrongPasswordsUnknownLoginsAndTheLocalAccountWithoutASecret) {
+    const struct {
+        const char* login;
+        const char* password;
+    } rows[] = {
+        {"ann", "ann's passwor"},
+        {"ann", ""},
+        {"nobody", "ann's password"},
+        {"", ""},
+    };
+    SignIn::TimePoint now = start_;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.login) + " / " + row.password);
+        // Hours apart, so that no row is merely slowed.
+        now += 2h;
+        EXPECT_EQ(signIn_.attempt(row.login, row.password, from_, now).result,
+                  SignIn::Result::Wrong);
+    }
+}
+
+}  // namespace
+}  // namespace vornik::service
