@@ -166,5 +166,13 @@
         <source>Click Stop control, or close this window, to stop at any time. Controlling the display %1.</source>
         <translation>انقر «إيقاف التحكم» أو أغلق هذه النافذة للإيقاف في أي وقت. الشاشة المُتحكَّم بها: الشاشة ذات الأبعاد ‎%1‎.</translation>
     </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the shared display, once it is found.</source>
+        <translation>انقر «إيقاف التحكم» أو أغلق هذه النافذة للإيقاف في أي وقت. الشاشة المُتحكَّم بها: الشاشة المُشارَكة، حالما يُعثر عليها.</translation>
+    </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the shared display, which could not be found, so no input goes through.</source>
+        <translation>انقر «إيقاف التحكم» أو أغلق هذه النافذة للإيقاف في أي وقت. لم يُعثر على الشاشة المُشارَكة، لذا لا يصل أي إدخال.</translation>
+    </message>
 </context>
 </TS>

@@ -162,5 +162,13 @@
         <source>Click Stop control, or close this window, to stop at any time. Controlling the display %1.</source>
         <translation>Klicken Sie auf „Steuerung beenden“ oder schließen Sie dieses Fenster, um jederzeit aufzuhören. Gesteuert wird der Bildschirm mit %1.</translation>
     </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the shared display, once it is found.</source>
+        <translation>Klicken Sie auf „Steuerung beenden“ oder schließen Sie dieses Fenster, um jederzeit aufzuhören. Gesteuert wird der freigegebene Bildschirm, sobald er gefunden ist.</translation>
+    </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the shared display, which could not be found, so no input goes through.</source>
+        <translation>Klicken Sie auf „Steuerung beenden“ oder schließen Sie dieses Fenster, um jederzeit aufzuhören. Der freigegebene Bildschirm wurde nicht gefunden, daher kommt keine Eingabe an.</translation>
+    </message>
 </context>
 </TS>

@@ -162,5 +162,13 @@
         <source>Click Stop control, or close this window, to stop at any time. Controlling the display %1.</source>
         <translation>Haga clic en Detener el control, o cierre esta ventana, para detenerlo en cualquier momento. Se controla la pantalla de %1.</translation>
     </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the shared display, once it is found.</source>
+        <translation>Haga clic en Detener el control, o cierre esta ventana, para detenerlo en cualquier momento. Se controlará la pantalla compartida en cuanto se encuentre.</translation>
+    </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the shared display, which could not be found, so no input goes through.</source>
+        <translation>Haga clic en Detener el control, o cierre esta ventana, para detenerlo en cualquier momento. No se encontró la pantalla compartida, así que no llega ninguna entrada.</translation>
+    </message>
 </context>
 </TS>

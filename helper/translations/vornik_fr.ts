@@ -162,5 +162,13 @@
         <source>Click Stop control, or close this window, to stop at any time. Controlling the display %1.</source>
         <translation>Cliquez sur Arrêter le contrôle, ou fermez cette fenêtre, pour arrêter à tout moment. Écran contrôlé : l’écran de %1.</translation>
     </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the shared display, once it is found.</source>
+        <translation>Cliquez sur Arrêter le contrôle, ou fermez cette fenêtre, pour arrêter à tout moment. Écran contrôlé : l’écran partagé, dès qu’il sera trouvé.</translation>
+    </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the shared display, which could not be found, so no input goes through.</source>
+        <translation>Cliquez sur Arrêter le contrôle, ou fermez cette fenêtre, pour arrêter à tout moment. L’écran partagé est introuvable, aucune saisie n’est donc transmise.</translation>
+    </message>
 </context>
 </TS>

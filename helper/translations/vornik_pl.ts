@@ -163,5 +163,13 @@
         <source>Click Stop control, or close this window, to stop at any time. Controlling the display %1.</source>
         <translation>Kliknij Zatrzymaj sterowanie lub zamknij to okno, aby w każdej chwili przerwać. Sterowany ekran: ekran %1.</translation>
     </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the shared display, once it is found.</source>
+        <translation>Kliknij Zatrzymaj sterowanie lub zamknij to okno, aby w każdej chwili przerwać. Sterowany ekran: udostępniony ekran, gdy tylko zostanie odnaleziony.</translation>
+    </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the shared display, which could not be found, so no input goes through.</source>
+        <translation>Kliknij Zatrzymaj sterowanie lub zamknij to okno, aby w każdej chwili przerwać. Nie odnaleziono udostępnionego ekranu, więc żadne sterowanie nie dociera.</translation>
+    </message>
 </context>
 </TS>

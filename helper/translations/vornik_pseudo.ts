@@ -1,31 +1,30 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="en">
 <context>
     <name>vornik::text</name>
     <message>
-        <source>Can&apos;t reach Vornik. Check your internet connection and try again.</source>
-        <translation>[Çåñ&apos;t ŕéåçh Vöŕñîk. Çhéçk ýöüŕ îñtéŕñét çöññéçtîöñ åñd tŕý ågåîñ. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋ]</translation>
+        <source>Can't reach Vornik. Check your internet connection and try again.</source>
+        <translation>[Çåñ't ŕéåçh Vöŕñîk. Çhéçk ýöüŕ îñtéŕñét çöññéçtîöñ åñd tŕý ågåîñ. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋ]</translation>
     </message>
     <message>
         <source>The connection to Vornik was lost, so control stopped.</source>
         <translation>[Thé çöññéçtîöñ tö Vöŕñîk wås löst, sö çöñtŕöl stöppéd. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋ]</translation>
     </message>
     <message>
-        <source>You didn&apos;t allow control. Nothing was changed.</source>
-        <translation>[Yöü dîdñ&apos;t ållöw çöñtŕöl. Ñöthîñg wås çhåñgéd. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋ]</translation>
+        <source>You didn't allow control. Nothing was changed.</source>
+        <translation>[Yöü dîdñ't ållöw çöñtŕöl. Ñöthîñg wås çhåñgéd. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋ]</translation>
     </message>
     <message>
         <source>You stopped control.</source>
         <translation>[Yöü stöppéd çöñtŕöl. ẋẋẋẋẋ]</translation>
     </message>
     <message>
-        <source>Control didn&apos;t start: “Allow remote interaction” was off. Nothing was changed.</source>
-        <translation>[Çöñtŕöl dîdñ&apos;t ståŕt: “Ållöw ŕémöté îñtéŕåçtîöñ” wås öff. Ñöthîñg wås çhåñgéd. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋ]</translation>
+        <source>Control didn't start: “Allow remote interaction” was off. Nothing was changed.</source>
+        <translation>[Çöñtŕöl dîdñ't ståŕt: “Ållöw ŕémöté îñtéŕåçtîöñ” wås öff. Ñöthîñg wås çhåñgéd. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋ]</translation>
     </message>
     <message>
-        <source>This desktop doesn&apos;t allow remote control, so control can&apos;t start. Nothing was changed.</source>
-        <translation>[Thîs désktöp döésñ&apos;t ållöw ŕémöté çöñtŕöl, sö çöñtŕöl çåñ&apos;t ståŕt. Ñöthîñg wås çhåñgéd. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋ]</translation>
+        <source>This desktop doesn't allow remote control, so control can't start. Nothing was changed.</source>
+        <translation>[Thîs désktöp döésñ't ållöw ŕémöté çöñtŕöl, sö çöñtŕöl çåñ't ståŕt. Ñöthîñg wås çhåñgéd. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋ]</translation>
     </message>
     <message>
         <source>In the window that opened, switch on “Allow remote interaction”, then click “Share”. This window continues by itself once you have.</source>
@@ -40,8 +39,8 @@
         <translation>[Éñtéŕ thé ŕéféŕéñçé ñümbéŕ ẋẋẋẋẋẋ ẋ]</translation>
     </message>
     <message>
-        <source>You&apos;ll find it on the Vornik page in your browser.</source>
-        <translation>[Yöü&apos;ll fîñd ît öñ thé Vöŕñîk pågé îñ ýöüŕ bŕöwséŕ. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋ]</translation>
+        <source>You'll find it on the Vornik page in your browser.</source>
+        <translation>[Yöü'll fîñd ît öñ thé Vöŕñîk pågé îñ ýöüŕ bŕöwséŕ. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋ]</translation>
     </message>
     <message>
         <source>Reference number</source>
@@ -56,16 +55,16 @@
         <translation>[Ållöw ẋ]</translation>
     </message>
     <message>
-        <source>Don&apos;t Allow</source>
-        <translation>[Döñ&apos;t Ållöw ẋẋ]</translation>
+        <source>Don't Allow</source>
+        <translation>[Döñ't Ållöw ẋẋ]</translation>
     </message>
     <message>
         <source>One more step</source>
         <translation>[Öñé möŕé stép ẋẋẋ]</translation>
     </message>
     <message>
-        <source>macOS needs your permission. In &lt;b&gt;System Settings › Privacy &amp;amp; Security › Accessibility&lt;/b&gt;, turn on &lt;b&gt;Vornik Helper&lt;/b&gt;. This window continues by itself once it&apos;s on.</source>
-        <translation>[måçÖŠ ñééds ýöüŕ péŕmîssîöñ. Îñ &lt;b&gt;Šýstém Šéttîñgs › Pŕîvåçý &amp;amp; Šéçüŕîtý › Åççéssîbîlîtý&lt;/b&gt;, tüŕñ öñ &lt;b&gt;Vöŕñîk Hélpéŕ&lt;/b&gt;. Thîs wîñdöw çöñtîñüés bý îtsélf öñçé ît&apos;s öñ. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋ]</translation>
+        <source>macOS needs your permission. In &lt;b&gt;System Settings › Privacy &amp;amp; Security › Accessibility&lt;/b&gt;, turn on &lt;b&gt;Vornik Helper&lt;/b&gt;. This window continues by itself once it's on.</source>
+        <translation>[måçÖŠ ñééds ýöüŕ péŕmîssîöñ. Îñ &lt;b&gt;Šýstém Šéttîñgs › Pŕîvåçý &amp;amp; Šéçüŕîtý › Åççéssîbîlîtý&lt;/b&gt;, tüŕñ öñ &lt;b&gt;Vöŕñîk Hélpéŕ&lt;/b&gt;. Thîs wîñdöw çöñtîñüés bý îtsélf öñçé ît's öñ. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋ]</translation>
     </message>
     <message>
         <source>Open System Settings</source>
@@ -119,8 +118,8 @@
         <translation>[Çöñtŕöl éñdéd. ẋẋẋ]</translation>
     </message>
     <message>
-        <source>Windows doesn&apos;t let %1 control programs that run as administrator. To go on, click another window, or close that program.</source>
-        <translation>[Wîñdöws döésñ&apos;t lét %1 çöñtŕöl pŕögŕåms thåt ŕüñ ås ådmîñîstŕåtöŕ. Tö gö öñ, çlîçk åñöthéŕ wîñdöw, öŕ çlösé thåt pŕögŕåm. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋ]</translation>
+        <source>Windows doesn't let %1 control programs that run as administrator. To go on, click another window, or close that program.</source>
+        <translation>[Wîñdöws döésñ't lét %1 çöñtŕöl pŕögŕåms thåt ŕüñ ås ådmîñîstŕåtöŕ. Tö gö öñ, çlîçk åñöthéŕ wîñdöw, öŕ çlösé thåt pŕögŕåm. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋ]</translation>
     </message>
     <message>
         <source>%1 wants to control this computer</source>
@@ -161,6 +160,14 @@
     <message>
         <source>Click Stop control, or close this window, to stop at any time. Controlling the display %1.</source>
         <translation>[Çlîçk Štöp çöñtŕöl, öŕ çlösé thîs wîñdöw, tö stöp åt åñý tîmé. Çöñtŕöllîñg thé dîsplåý %1. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋ]</translation>
+    </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the shared display, once it is found.</source>
+        <translation>[Çlîçk Štöp çöñtŕöl, öŕ çlösé thîs wîñdöw, tö stöp åt åñý tîmé. Çöñtŕöllîñg thé shåŕéd dîsplåý, öñçé ît îs föüñd. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ]</translation>
+    </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the shared display, which could not be found, so no input goes through.</source>
+        <translation>[Çlîçk Štöp çöñtŕöl, öŕ çlösé thîs wîñdöw, tö stöp åt åñý tîmé. Çöñtŕöllîñg thé shåŕéd dîsplåý, whîçh çöüld ñöt bé föüñd, sö ñö îñpüt göés thŕöügh. ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ ẋẋẋẋẋẋ]</translation>
     </message>
 </context>
 </TS>

@@ -162,5 +162,13 @@
         <source>Click Stop control, or close this window, to stop at any time. Controlling the display %1.</source>
         <translation>Clique em Parar o controle, ou feche esta janela, para parar a qualquer momento. Controlando a tela de %1.</translation>
     </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the shared display, once it is found.</source>
+        <translation>Clique em Parar o controle, ou feche esta janela, para parar a qualquer momento. A tela compartilhada será controlada assim que for encontrada.</translation>
+    </message>
+    <message>
+        <source>Click Stop control, or close this window, to stop at any time. Controlling the shared display, which could not be found, so no input goes through.</source>
+        <translation>Clique em Parar o controle, ou feche esta janela, para parar a qualquer momento. A tela compartilhada não foi encontrada, então nenhuma entrada é enviada.</translation>
+    </message>
 </context>
 </TS>

@@ -107,11 +107,19 @@ Text isControlling(std::string_view tech) {
 Text activeExplanation(std::string_view note) {
     if (note.empty())
         return VORNIK_TEXT("Click Stop control, or close this window, to stop at any time.");
-    // The injector's notes name the main display, or a display by its size ("display
-    // 2560×1440"); each has a sentence of its own so that the whole sentence translates.
+    // The notes name the main display, a display by its size ("display 2560×1440"), or the
+    // shared display while it is looked for; each has a sentence of its own so that the whole
+    // sentence translates.
     if (note == "main display")
         return VORNIK_TEXT("Click Stop control, or close this window, to stop at any time. "
                            "Controlling the main display.");
+    if (note == findingDisplay)
+        return VORNIK_TEXT("Click Stop control, or close this window, to stop at any time. "
+                           "Controlling the shared display, once it is found.");
+    if (note == displayNotFound)
+        return VORNIK_TEXT("Click Stop control, or close this window, to stop at any time. "
+                           "Controlling the shared display, which could not be found, so no "
+                           "input goes through.");
     constexpr std::string_view bySize = "display ";
     if (note.starts_with(bySize))
         return named(VORNIK_TEXT("Click Stop control, or close this window, to stop at any "

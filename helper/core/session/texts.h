@@ -32,8 +32,8 @@ inline constexpr Source inputNotOffered = VORNIK_TEXT(
     "This desktop doesn't allow remote control, so control can't start. Nothing was changed.");
 
 // Notes of the active screen while the shared display is not known, read after "Controlling the".
-inline constexpr std::string_view findingDisplay = "shared display, once it is found";
-inline constexpr std::string_view displayNotFound =
+inline constexpr Source findingDisplay = "shared display, once it is found";
+inline constexpr Source displayNotFound =
     "shared display, which could not be found, so no input goes through";
 
 // The permission screen's steps where the desktop shows a dialog of its own.
