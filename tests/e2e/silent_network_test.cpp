@@ -104,13 +104,16 @@ class SilentNetwork : public ::testing::Test, public HelperOnXvfb {
             << "Shift and button 1 are not held" << log();
     }
 
-    // Milliseconds until the X server holds nothing, or nothing when that takes too long.
-    std::optional<qint64> msUntilNothingHeld(const QElapsedTimer& since) {
-        if (!QTest::qWaitFor([this] { return !test::heldOnServer(display()).anything(); },
-                             static_cast<int>(silenceLimitMs))) {
-            return std::nullopt;
-        }
-        return since.elapsed();
+    // Silences the relay under held Shift and button 1 and waits until the X server holds
+    // nothing, printing how long that took; fails when it still holds something at the limit.
+    void silenceUntilReleased(const char* link, QElapsedTimer& silence) {
+        silence.start();
+        relay_->goSilent();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !test::heldOnServer(display()).anything(); },
+                                    static_cast<int>(silenceLimitMs)))
+            << "Shift or button 1 still held 10 s after the network went silent" << log();
+        std::printf("%s link silent: released after %lld ms\n", link,
+                    static_cast<long long>(silence.elapsed()));
     }
 
     // The local account the one-time link signs in, whose name the offer carries.
@@ -125,12 +128,7 @@ TEST_F(SilentNetwork, BetweenHelperAndServiceLetsGoAndShowsTheFailure) {
     ASSERT_NO_FATAL_FAILURE(holdShiftAndButton());
 
     QElapsedTimer silence;
-    silence.start();
-    relay_->goSilent();
-    const std::optional<qint64> released = msUntilNothingHeld(silence);
-    ASSERT_TRUE(released) << "Shift or button 1 still held 10 s after the network went silent"
-                          << log();
-    std::printf("helper link silent: released after %lld ms\n", static_cast<long long>(*released));
+    ASSERT_NO_FATAL_FAILURE(silenceUntilReleased("helper", silence));
     EXPECT_TRUE(waitForShown("The connection to Vornik was lost, so control stopped.")) << log();
 
     // The console is told too, by the service's own limit.
@@ -145,12 +143,7 @@ TEST_F(SilentNetwork, BetweenConsoleAndServiceUnbindsTheHelper) {
     ASSERT_NO_FATAL_FAILURE(holdShiftAndButton());
 
     QElapsedTimer silence;
-    silence.start();
-    relay_->goSilent();
-    const std::optional<qint64> released = msUntilNothingHeld(silence);
-    ASSERT_TRUE(released) << "Shift or button 1 still held 10 s after the network went silent"
-                          << log();
-    std::printf("console link silent: released after %lld ms\n", static_cast<long long>(*released));
+    ASSERT_NO_FATAL_FAILURE(silenceUntilReleased("console", silence));
     // The helper let go because the service unbound it, with the technician's leaving.
     EXPECT_TRUE(waitForShown("Screen sharing ended, so control stopped.")) << log();
     const QJsonObject told = customer_->next(inState("ended"));
