@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "support/captured_output.h"
 
@@ -49,6 +52,26 @@ pid_t spawnChild(const std::vector<std::string>& arguments,
         _exit(127);
     }
     return pid;
+}
+
+ChildProcess::~ChildProcess() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    wait();
+}
+
+void ChildProcess::signal(int number) const {
+    if (pid_ > 0) kill(pid_, number);
+}
+
+int ChildProcess::wait() {
+    int status = 0;
+    // waitpid(-1) would reap any child of the test.
+    if (pid_ <= 0) return status;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return status;
 }
 
 }  // namespace vornik::test

@@ -21,4 +21,22 @@ struct ChildOutput {
 pid_t spawnChild(const std::vector<std::string>& arguments,
                  const std::vector<std::string>& environment, const ChildOutput& output);
 
+// A child process that is stopped and reaped when this object goes, unless waited for.
+class ChildProcess {
+  public:
+    explicit ChildProcess(pid_t pid) : pid_(pid) {}
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Sends the signal unless the child has been waited for.
+    void signal(int number) const;
+    // Waits for the child to end and returns its waitpid status.
+    int wait();
+
+  private:
+    pid_t pid_;
+};
+
 }  // namespace vornik::test
