@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "support/captured_output.h"
 
@@ -28,6 +29,26 @@ class CStrings {
 };
 
 }  // namespace
+
+std::vector<std::string> currentEnvironment() {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+    return environment;
+}
+
+bool onPath(const std::string& program) {
+    const char* path = getenv("PATH");
+    if (path == nullptr) return false;
+    const std::string folders = path;
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string candidate = folders.substr(start, end - start) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
 
 pid_t spawnChild(const std::vector<std::string>& arguments,
                  const std::vector<std::string>& environment, const ChildOutput& output) {

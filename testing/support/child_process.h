@@ -15,6 +15,12 @@ struct ChildOutput {
     int passed = -1;
 };
 
+// This process's environment, to give a child with additions.
+std::vector<std::string> currentEnvironment();
+
+// Whether a program of this name is on PATH, for tests that skip without it.
+bool onPath(const std::string& program);
+
 // Starts a program without a shell, found on PATH unless it names a path, with exactly this
 // environment. The child is ended with SIGTERM when this process dies, so no test leaves
 // servers behind. Throws std::runtime_error when it cannot fork.
