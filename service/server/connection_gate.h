@@ -51,6 +51,8 @@ class ConnectionGate {
     // WebSocket, and its place until it is destroyed. Call before the HTTP server sees it, so
     // that the gate reads each chunk first.
     void watch(QTcpSocket& socket, ConnectionPlace place) const;
+    // No place is left for another connection from any address.
+    bool full() const { return counter_.openCount() >= limits_.total; }
 
   private:
     ConnectionLimits limits_;

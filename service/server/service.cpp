@@ -12,6 +12,7 @@
 #include "rules/outgoing.h"
 #include "rules/protocol.h"
 #include "server/attempt_source.h"
+#include "server/health.h"
 #include "server/listener.h"
 #include "server/role_limits.h"
 #include "server/routes.h"
@@ -76,6 +77,8 @@ quint16 Service::listen(const QHostAddress& address, quint16 port,
                         const std::optional<QSslConfiguration>& tls) {
     secure_ = tls.has_value();
     addRoutes(http_, signIn_, secure_);
+    // The check's own connection holds a place, so "full" means it took the last one.
+    addHealthRoute(http_, [this] { return Health{gate_.full(), RedisLink::Off}; });
     return listenWithoutDelay(http_, gate_, address, port, tls);
 }
 

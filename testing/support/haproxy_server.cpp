@@ -165,15 +165,25 @@ std::string HaproxyServer::serverName(std::size_t index) {
     return "instance" + std::to_string(index + 1);
 }
 
-std::string HaproxyServer::serverStatus(const std::string& name) const {
-    // CSV rows of "show stat": proxy, server, then counters; the status is the 18th field.
-    constexpr int statusField = 17;
+std::string HaproxyServer::serverStat(const std::string& name, const std::string& column) const {
+    // "show stat" is CSV whose first row, behind "# ", names the columns; the second column
+    // names the server.
     std::istringstream rows(ask(statsSocketPath(folder_), "show stat\n"));
-    for (std::string row; std::getline(rows, row);) {
-        std::istringstream fields(row);
+    const auto fields = [](const std::string& row) {
         std::vector<std::string> values;
-        for (std::string value; std::getline(fields, value, ',');) values.push_back(value);
-        if (values.size() > statusField && values[1] == name) return values[statusField];
+        std::istringstream in(row);
+        for (std::string value; std::getline(in, value, ',');) values.push_back(value);
+        return values;
+    };
+    std::string header;
+    std::getline(rows, header);
+    if (header.starts_with("# ")) header.erase(0, 2);
+    const std::vector<std::string> columns = fields(header);
+    std::size_t wanted = 0;
+    while (wanted < columns.size() && columns[wanted] != column) ++wanted;
+    for (std::string row; std::getline(rows, row);) {
+        const std::vector<std::string> values = fields(row);
+        if (values.size() > wanted && values.size() > 1 && values[1] == name) return values[wanted];
     }
     return {};
 }

@@ -33,9 +33,10 @@ class HaproxyServer {
     int port() const { return port_; }
     // "instance1" for the first port given, and so on.
     static std::string serverName(std::size_t index);
-    // The server's state as haproxy's statistics give it ("UP", "DOWN", "UP 1/2", …); empty
-    // for a server it does not know.
-    std::string serverStatus(const std::string& name) const;
+    // A column of haproxy's statistics for this server, such as "status" ("UP", "DOWN",
+    // "UP 1/2", …) or "check_status" ("L7OK" once a check passed, "L4CON" when refused);
+    // empty for a server or column it does not know.
+    std::string serverStat(const std::string& name, const std::string& column) const;
     // What haproxy wrote so far.
     std::string log() const { return readLog(log_); }
 

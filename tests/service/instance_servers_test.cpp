@@ -98,11 +98,17 @@ TEST(HaproxyServerTest, StartsFromThePackagedExampleAndChecksItsInstances) {
     ASSERT_TRUE(gone.running());
     gone.kill();
     const HaproxyServer proxy(VORNIK_HAPROXY_EXAMPLE, {service.port(), gone.port()});
-    EXPECT_EQ(proxy.serverStatus("nonesuch"), "");
-    // A killed instance refuses the check's connection.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return has(proxy.serverStatus(HaproxyServer::serverName(1)), "DOWN"); }, timeoutMs))
+    const std::string live = HaproxyServer::serverName(0);
+    const std::string dead = HaproxyServer::serverName(1);
+    EXPECT_EQ(proxy.serverStat("nonesuch", "status"), "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return proxy.serverStat(live, "check_status") == "L7OK"; },
+                                timeoutMs))
         << proxy.log();
+    // A killed instance refuses the check's connection.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return has(proxy.serverStat(dead, "status"), "DOWN"); }, timeoutMs))
+        << proxy.log();
+    EXPECT_EQ(proxy.serverStat(live, "status"), "UP");
 }
 
 }  // namespace
