@@ -171,6 +171,13 @@ struct Options {
         QStringLiteral("Helper connections open at once from one address (default %1).")
             .arg(defaults.helpersPerAddress),
         QStringLiteral("count"), QString::number(defaults.helpersPerAddress)};
+    const QCommandLineOption trustedProxy{
+        QStringLiteral("trusted-proxy"),
+        QStringLiteral("IP address of a proxy in front, such as HAProxy: its connections count "
+                       "under the client its X-Forwarded-For names, and its X-Forwarded-Proto "
+                       "says whether the browser came over TLS. May be given more than once; "
+                       "no one else's such headers are believed."),
+        QStringLiteral("address")};
     const QList<QCommandLineOption> connections = [] {
         QList<QCommandLineOption> made;
         for (const ConnectionOption& option : connectionOptions) made.append(makeOption(option));
@@ -222,6 +229,17 @@ Problem readIceServers(const QStringList& servers, ServiceSettings& settings) {
         }
     }
     settings.iceServers = servers;
+    return std::nullopt;
+}
+
+Problem readTrustedProxies(const QStringList& addresses, ServiceSettings& settings) {
+    for (const QString& text : addresses) {
+        const QHostAddress address(text);
+        if (address.isNull()) {
+            return QStringLiteral("--trusted-proxy wants an IP address, not %1").arg(text);
+        }
+        settings.trustedProxies.append(address);
+    }
     return std::nullopt;
 }
 
@@ -363,6 +381,9 @@ Problem readValues(const QCommandLineParser& parser, const Options& options,
         }
         option.set(settings.connections, value);
     }
+    if (Problem problem = readTrustedProxies(parser.values(options.trustedProxy), settings)) {
+        return problem;
+    }
     if (Problem problem = readTransport(parser, options, settings)) return problem;
     if (Problem problem = readTechnicians(parser, options, settings)) return problem;
     if (!parser.isSet(options.secret)) return std::nullopt;
@@ -450,7 +471,8 @@ CommandLine readCommandLine(const QStringList& arguments) {
     for (const QCommandLineOption* option :
          {&options.listen, &options.expire, &options.cert, &options.key, &options.clearText,
           &options.secret, &options.accounts, &options.localTechnician, &options.audit,
-          &options.ice, &options.freeFailures, &options.failureRate, &options.helpers}) {
+          &options.ice, &options.freeFailures, &options.failureRate, &options.helpers,
+          &options.trustedProxy}) {
         parser.addOption(*option);
     }
     parser.addOptions(options.connections);

@@ -33,6 +33,8 @@ struct ServiceSettings {
     QString localTechnician;
     // Where each visit's steps are recorded; nothing records them without it.
     std::optional<QString> auditFile;
+    // Proxies whose X-Forwarded-For and X-Forwarded-Proto are believed; none by default.
+    QList<QHostAddress> trustedProxies;
 };
 
 // The help text, for standard output; asking for it is no error.

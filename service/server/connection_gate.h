@@ -9,6 +9,7 @@
 #include "rules/connection_counter.h"
 #include "server/connection_limits.h"
 #include "server/deadline_queue.h"
+#include "server/trusted_proxies.h"
 
 namespace vornik::service {
 
@@ -44,6 +45,9 @@ class ConnectionGate {
     ConnectionGate(const ConnectionGate&) = delete;
     ConnectionGate& operator=(const ConnectionGate&) = delete;
 
+    // Connections from these count towards the service's cap only: the clients behind a proxy
+    // are held to theirs by the proxy.
+    void trustProxies(const TrustedProxies& proxies) { proxies_ = proxies; }
     // A place for the connection just accepted on `descriptor`, counted under its address;
     // nothing, with the descriptor closed, when its address or the service is at its cap.
     std::optional<ConnectionPlace> admit(qintptr descriptor);
@@ -58,6 +62,7 @@ class ConnectionGate {
     ConnectionLimits limits_;
     ConnectionCounter counter_;
     DeadlineQueue& deadlines_;
+    TrustedProxies proxies_;
 };
 
 }  // namespace vornik::service
