@@ -36,18 +36,17 @@ std::vector<std::string> currentEnvironment() {
     return environment;
 }
 
-bool onPath(const std::string& program) {
+std::string findProgram(const std::string& program) {
     const char* path = getenv("PATH");
-    if (path == nullptr) return false;
-    const std::string folders = path;
+    const std::string folders = std::string(path == nullptr ? "" : path) + ":/usr/sbin:/sbin";
     for (std::size_t start = 0; start <= folders.size();) {
         std::size_t end = folders.find(':', start);
         if (end == std::string::npos) end = folders.size();
         const std::string candidate = folders.substr(start, end - start) + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) return true;
+        if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
         start = end + 1;
     }
-    return false;
+    return {};
 }
 
 pid_t spawnChild(const std::vector<std::string>& arguments,

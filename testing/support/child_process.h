@@ -18,8 +18,10 @@ struct ChildOutput {
 // This process's environment, to give a child with additions.
 std::vector<std::string> currentEnvironment();
 
-// Whether a program of this name is on PATH, for tests that skip without it.
-bool onPath(const std::string& program);
+// Where the program of this name is: on PATH, or in the system folders that Debian keeps
+// daemons in and a user's PATH lacks (haproxy is /usr/sbin/haproxy). Empty when nowhere, for
+// tests that skip without it.
+std::string findProgram(const std::string& program);
 
 // Starts a program without a shell, found on PATH unless it names a path, with exactly this
 // environment. The child is ended with SIGTERM when this process dies, so no test leaves

@@ -153,7 +153,7 @@ HaproxyServer::HaproxyServer(const std::string& examplePath, const std::vector<i
     std::vector<std::string> environment = currentEnvironment();
     environment.push_back(readiness_.environment());
     // -Ws: the master process that tells systemd, with workers that inherit the socket.
-    server_.emplace(spawnChild({"haproxy", "-Ws", "-f", configuration}, environment,
+    server_.emplace(spawnChild({findProgram("haproxy"), "-Ws", "-f", configuration}, environment,
                                {log_.get(), log_.get(), listening_.get()}));
     if (!readiness_.waitReady(server_->pid(), startupLimit)) {
         server_.reset();

@@ -22,7 +22,7 @@ const QStringList trustingTheProxy{"--trusted-proxy", "127.0.0.1"};
 class HaproxyFrontTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!test::onPath("haproxy")) GTEST_SKIP() << "haproxy is not installed";
+        if (test::findProgram("haproxy").empty()) GTEST_SKIP() << "haproxy is not installed";
     }
 
     // The proxy in front of these instances, once its checks found each of them up.

@@ -20,7 +20,7 @@ bool has(const std::string& text, const std::string& part) {
 }
 
 TEST(RedisServerTest, ComesBackEmptyOnItsPortAfterAStop) {
-    if (!test::onPath("redis-server")) GTEST_SKIP() << "redis-server is not installed";
+    if (test::findProgram("redis-server").empty()) GTEST_SKIP() << "redis-server is not installed";
     RedisServer redis;
     EXPECT_EQ(redis.url(), "redis://127.0.0.1:" + std::to_string(redis.port()));
     EXPECT_EQ(redis.command({"SET", "visit:123456", "taken"}), "OK\n");
@@ -91,7 +91,7 @@ backend instances
 }
 
 TEST(HaproxyServerTest, StartsFromThePackagedExampleAndChecksItsInstances) {
-    if (!test::onPath("haproxy")) GTEST_SKIP() << "haproxy is not installed";
+    if (test::findProgram("haproxy").empty()) GTEST_SKIP() << "haproxy is not installed";
     ServiceProcess service(60);
     ASSERT_TRUE(service.running());
     ServiceProcess gone(60);
