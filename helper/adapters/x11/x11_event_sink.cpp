@@ -77,6 +77,8 @@ bool X11EventSink::post(const SyntheticEvent& event) {
             return key(event, true);
         case EventKind::KeyUp:
             return key(event, false);
+        case EventKind::Text:
+            return false;
     }
     return false;
 }

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <span>
 #include <utility>
 #include <variant>
 
 #include "core/input/display_marker.h"
 #include "core/input/display_selection.h"
+#include "core/input/key_codes.h"
 
 namespace vornik {
 
@@ -31,6 +33,26 @@ SyntheticEvent keyEvent(KeyId key, bool down) {
     e.kind = down ? EventKind::KeyDown : EventKind::KeyUp;
     e.key = key;
     return e;
+}
+
+Modifiers modifiersOf(std::span<const KeyId> keys) {
+    Modifiers held;
+    for (KeyId key : keys) {
+        const KeyRow* row = keyRow(key);
+        if (row != nullptr && row->modifier) {
+            held.bits = static_cast<std::uint8_t>(held.bits | Modifiers::bitOf(*row->modifier));
+        }
+    }
+    return held;
+}
+
+std::vector<KeyId> heldModifierKeys(const PressedInput& pressed) {
+    std::vector<KeyId> keys;
+    for (KeyId key : pressed.keys()) {
+        const KeyRow* row = keyRow(key);
+        if (row != nullptr && row->modifier) keys.push_back(key);
+    }
+    return keys;
 }
 
 SyntheticEvent release(std::int64_t button, Point at) {
@@ -119,9 +141,47 @@ void Injector::apply(const input::Key& key) {
     post(keyEvent(key.key, key.press));
 }
 
+// A held modifier would turn typed characters into shortcuts (Ctrl+A instead of "a"), so the
+// modifier keys held are lifted around the text and pressed again after it; what the
+// technician holds stays held.
+void Injector::apply(const input::Text& text) {
+    if (text.characters.empty() || !typing_.take(clock_.uptime(), text.characters.size())) {
+        return;
+    }
+    const std::vector<KeyId> lifted = heldModifierKeys(pressed_);
+    const std::span<const KeyId> keys(lifted);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        SyntheticEvent up = keyEvent(keys[i], false);
+        up.modifiers = modifiersOf(keys.subspan(i + 1));
+        sink_.post(up);
+    }
+    for (char32_t c : text.characters) type(c);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        SyntheticEvent down = keyEvent(keys[i], true);
+        down.modifiers = modifiersOf(keys.first(i + 1));
+        sink_.post(down);
+    }
+}
+
+// Newline and tab are typed by their keys, as a keyboard types them in every layout.
+void Injector::type(char32_t character) {
+    const char* keyName = character == U'\n' ? "Enter" : character == U'\t' ? "Tab" : nullptr;
+    if (keyName != nullptr) {
+        const KeyId key = *keyNamed(keyName);
+        sink_.post(keyEvent(key, true));
+        sink_.post(keyEvent(key, false));
+        return;
+    }
+    SyntheticEvent e;
+    e.kind = EventKind::Text;
+    e.character = character;
+    sink_.post(e);
+}
+
 void Injector::releaseAll() {
     pressed_.releaseAll([this](KeyId key) { post(keyEvent(key, false)); },
                         [this](std::int64_t b) { post(release(b, last_)); });
+    sink_.restoreTyping();
 }
 
 void Injector::post(SyntheticEvent event) {
