@@ -2,13 +2,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "ports/geometry.h"
 
 namespace vornik {
 
 // What a synthetic event does.
-// Text types one character as itself, whatever the keyboard layout.
+// Text types characters as themselves, whatever the keyboard layout.
 enum class EventKind : std::uint8_t { Move, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Text };
 
 // A mouse button by where it sits, whatever a system numbers it.
@@ -37,7 +38,7 @@ struct Modifiers {
 
 // One synthetic event, fully decided by the core. Members a kind does not use keep their
 // defaults: moves and button events use position and button, button events the click count;
-// key events use key; wheel events use the two wheels; text uses character. Every event
+// key events use key; wheel events use the two wheels; text uses text. Every event
 // carries the modifiers; text always carries none, the core lifts held modifier keys around it.
 struct SyntheticEvent {
     EventKind kind = EventKind::Move;
@@ -52,8 +53,9 @@ struct SyntheticEvent {
     KeyId key;
     std::int32_t wheelVertical = 0;    // pixels, positive scrolls up
     std::int32_t wheelHorizontal = 0;  // pixels, positive scrolls left
-    // A Unicode scalar value that prints: no control character, no surrogate.
-    char32_t character = 0;
+    // Unicode scalar values that print: no control character, no surrogate. Given whole, so
+    // that a sink can prepare for all of them before typing the first.
+    std::u32string text;
     Modifiers modifiers;
     friend bool operator==(const SyntheticEvent&, const SyntheticEvent&) = default;
 };

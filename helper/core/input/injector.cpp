@@ -5,6 +5,7 @@
 #include <limits>
 #include <set>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -155,7 +156,7 @@ void Injector::apply(const input::Text& text) {
         up.modifiers = modifiersOf(keys.subspan(i + 1));
         sink_.post(up);
     }
-    for (char32_t c : text.characters) type(c);
+    typeRuns(text.characters);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         SyntheticEvent down = keyEvent(keys[i], true);
         down.modifiers = modifiersOf(keys.first(i + 1));
@@ -163,19 +164,23 @@ void Injector::apply(const input::Text& text) {
     }
 }
 
-// Newline and tab are typed by their keys, as a keyboard types them in every layout.
-void Injector::type(char32_t character) {
-    const char* keyName = character == U'\n' ? "Enter" : character == U'\t' ? "Tab" : nullptr;
-    if (keyName != nullptr) {
-        const KeyId key = *keyNamed(keyName);
+// Printable characters go as runs, one event each; newline and tab by their keys, as a
+// keyboard types them in every layout.
+void Injector::typeRuns(std::u32string_view characters) {
+    while (!characters.empty()) {
+        const std::size_t end = std::min(characters.find_first_of(U"\n\t"), characters.size());
+        if (end > 0) {
+            SyntheticEvent e;
+            e.kind = EventKind::Text;
+            e.text = characters.substr(0, end);
+            sink_.post(e);
+        }
+        if (end == characters.size()) return;
+        const KeyId key = *keyNamed(characters[end] == U'\n' ? "Enter" : "Tab");
         sink_.post(keyEvent(key, true));
         sink_.post(keyEvent(key, false));
-        return;
+        characters.remove_prefix(end + 1);
     }
-    SyntheticEvent e;
-    e.kind = EventKind::Text;
-    e.character = character;
-    sink_.post(e);
 }
 
 void Injector::releaseAll() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/input/display_mapping.h"
@@ -38,8 +39,9 @@ class Injector {
     std::vector<DisplayMarker> markers() const;
     bool undecided() const { return !undecided_.empty(); }
     // Posts at most one synthetic event for one pointer or key event; none while undecided, so
-    // that nothing lands on a display the technician does not see. A text is typed whole, a
-    // character or key press at a time, or dropped whole once the typing budget is spent.
+    // that nothing lands on a display the technician does not see. A text is typed whole, as
+    // runs of characters between the key presses of newlines and tabs, or dropped whole once
+    // the typing budget is spent.
     void handle(const InputEvent& event);
     // Lets go of every held key and button, and so of every modifier, then has the sink put
     // back what it set up for typing.
@@ -61,7 +63,7 @@ class Injector {
     void apply(const input::Wheel& wheel);
     void apply(const input::Key& key);
     void apply(const input::Text& text);
-    void type(char32_t character);
+    void typeRuns(std::u32string_view characters);
     void countClick(std::int64_t button);
     void post(SyntheticEvent event);
 

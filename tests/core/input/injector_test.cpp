@@ -42,10 +42,10 @@ input::Key keyPress(KeyId key) {
 input::Key keyRelease(KeyId key) {
     return {key, false};
 }
-SyntheticEvent typed(char32_t c) {
+SyntheticEvent typed(std::u32string text) {
     SyntheticEvent e;
     e.kind = EventKind::Text;
-    e.character = c;
+    e.text = std::move(text);
     return e;
 }
 
@@ -388,18 +388,20 @@ TEST_F(InjectorTest, ReleaseAllClearsEvenWhenEventsFail) {
     EXPECT_TRUE(injector.pressed().holdsNothing());
 }
 
-TEST_F(InjectorTest, TypesCharactersAndNewlineAndTabByTheirKeys) {
+TEST_F(InjectorTest, TypesRunsOfCharactersAndNewlineAndTabByTheirKeys) {
     const KeyId enter = keyNamed("Enter").value();
     const KeyId tab = keyNamed("Tab").value();
-    handle(input::Text{U"a\n\t\U0001F600"});
+    handle(input::Text{U"ab\n\tc\U0001F600\n"});
     EXPECT_EQ(take(), (std::vector{
-                               typed(U'a'),
-                               key(EventKind::KeyDown, enter),
-                               key(EventKind::KeyUp, enter),
-                               key(EventKind::KeyDown, tab),
-                               key(EventKind::KeyUp, tab),
-                               typed(U'\U0001F600'),
-                           }));
+                          typed(U"ab"),
+                          key(EventKind::KeyDown, enter),
+                          key(EventKind::KeyUp, enter),
+                          key(EventKind::KeyDown, tab),
+                          key(EventKind::KeyUp, tab),
+                          typed(U"c\U0001F600"),
+                          key(EventKind::KeyDown, enter),
+                          key(EventKind::KeyUp, enter),
+                      }));
     EXPECT_TRUE(injector.pressed().holdsNothing());
 }
 
@@ -419,7 +421,7 @@ TEST_F(InjectorTest, HeldModifierKeysAreLiftedAroundText) {
     EXPECT_EQ(take(), (std::vector{
                           key(EventKind::KeyUp, first, ofSecond),
                           key(EventKind::KeyUp, second),
-                          typed(U'x'),
+                          typed(U"x"),
                           key(EventKind::KeyDown, enter),
                           key(EventKind::KeyUp, enter),
                           key(EventKind::KeyDown, first, ofFirst),
@@ -432,7 +434,11 @@ TEST_F(InjectorTest, HeldModifierKeysAreLiftedAroundText) {
 
 TEST_F(InjectorTest, TextBeyondTheTypingBudgetIsDroppedWhole) {
     const auto text = [](std::size_t n) { return input::Text{std::u32string(n, U'x')}; };
-    const auto typedCount = [this] { return take().size(); };
+    const auto typedCount = [this] {
+        std::size_t count = 0;
+        for (const SyntheticEvent& e : take()) count += e.text.size();
+        return count;
+    };
     handle(text(TypingBudget::burst));
     EXPECT_EQ(typedCount(), TypingBudget::burst);
     handle(text(1));
