@@ -9,10 +9,6 @@
 
 namespace vornik {
 
-// The X11 keysym of a printable character: Latin-1 characters are their own keysyms, every
-// other character its Unicode keysym, 0x01000000 plus its code point.
-std::uint32_t keysymOf(char32_t character);
-
 // Lends the keyboard's spare keycodes (those without any keysym) to the keysyms of typed
 // characters, so that any character can be typed whatever the layout. A keycode keeps its
 // keysym until it is needed for another or given back: an X client reads a changed mapping

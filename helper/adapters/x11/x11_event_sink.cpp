@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/input/key_codes.h"
+#include "core/input/keysym.h"
 
 namespace vornik {
 namespace {
