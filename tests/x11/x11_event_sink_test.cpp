@@ -307,9 +307,9 @@ TEST(X11EventSinkTest, TypesOnSpareKeycodesLentToTheCharacters) {
     EXPECT_EQ(calls.calls, (std::vector{map(200, 0), map(201, 0), flush()}));
     // The spare keycodes are looked for again: the layout may have changed meanwhile.
     calls.calls.clear();
-    calls.spareKeycodes = {90};
+    calls.spareKeycodes = {250};
     EXPECT_TRUE(sink.post(typed(U"x")));
-    EXPECT_EQ(calls.calls, tapping({spare(), map(90, 'x')}, {90}));
+    EXPECT_EQ(calls.calls, tapping({spare(), map(250, 'x')}, {250}));
 }
 
 TEST(X11EventSinkTest, GivesLentKeycodesBackWhenItGoes) {
@@ -329,6 +329,19 @@ TEST(X11EventSinkTest, NothingToGiveBackAfterTypingNothing) {
         sink.restoreTyping();
     }
     EXPECT_TRUE(calls.calls.empty());
+}
+
+// A key of the table may have no keysym in a layout (F19 in the German one): it is not lent,
+// or pressing it by position would type a lent character.
+TEST(X11EventSinkTest, KeysOfTheKeyTableAreNeverLent) {
+    RecordingXTestRequests calls;
+    const unsigned int f19 = keyRow(keyNamed("F19").value())->evdev + 8u;
+    calls.spareKeycodes = {f19, 200};
+    X11EventSink sink(calls);
+    EXPECT_TRUE(sink.post(typed(U"xy")));
+    EXPECT_EQ(calls.calls, (std::vector{spare(), map(200, 'x'), keyPress(200), keyRelease(200),
+                                        flush(), map(200, 'y'), keyPress(200), keyRelease(200),
+                                        flush()}));
 }
 
 TEST(X11EventSinkTest, CharacterIsDroppedWithoutASpareKeycode) {

@@ -8,7 +8,7 @@ std::vector<LentKeycodes::Loan>& LentKeycodes::spare() {
     if (!spare_) {
         spare_.emplace();
         for (unsigned int keycode : xtest_.keycodesWithoutKeysyms()) {
-            spare_->push_back(Loan{keycode});
+            if (std::ranges::find(kept_, keycode) == kept_.end()) spare_->push_back(Loan{keycode});
         }
     }
     return *spare_;

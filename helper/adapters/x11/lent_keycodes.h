@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "adapters/x11/xtest_requests.h"
@@ -13,10 +14,12 @@ namespace vornik {
 // characters, so that any character can be typed whatever the layout. A keycode keeps its
 // keysym until it is needed for another or given back: an X client reads a changed mapping
 // only when it handles the key event, so a mapping put back at once would often be read back
-// instead. The least recently used keycode is lent again first.
+// instead. The least recently used keycode is lent again first. Keycodes in `kept` are never
+// lent: the technician may press them by position.
 class LentKeycodes {
   public:
-    explicit LentKeycodes(XTestRequests& xtest) : xtest_(xtest) {}
+    LentKeycodes(XTestRequests& xtest, std::vector<unsigned int> kept)
+        : xtest_(xtest), kept_(std::move(kept)) {}
     LentKeycodes(const LentKeycodes&) = delete;
     LentKeycodes& operator=(const LentKeycodes&) = delete;
     ~LentKeycodes() { giveBack(); }
@@ -38,6 +41,7 @@ class LentKeycodes {
     std::vector<Loan>& spare();
 
     XTestRequests& xtest_;
+    std::vector<unsigned int> kept_;
     std::optional<std::vector<Loan>> spare_;  // read on first use after a giving back
     std::uint64_t lendings_ = 0;
 };

@@ -63,7 +63,16 @@ std::optional<unsigned int> xButton(std::optional<PhysicalButton> button) {
 // The evdev XKB keymap, which Xorg and Xvfb load, numbers X keycodes as evdev codes plus 8.
 constexpr unsigned int evdevKeycodeOffset = 8;
 
+// The keycodes of the key table's keys, which are pressed by position and so never lent.
+std::vector<unsigned int> tableKeycodes() {
+    std::vector<unsigned int> keycodes;
+    for (const KeyRow& row : keyRows) keycodes.push_back(row.evdev + evdevKeycodeOffset);
+    return keycodes;
+}
+
 }  // namespace
+
+X11EventSink::X11EventSink(XTestRequests& xtest) : xtest_(xtest), lent_(xtest, tableKeycodes()) {}
 
 bool X11EventSink::post(const SyntheticEvent& event) {
     switch (event.kind) {

@@ -16,7 +16,7 @@ namespace vornik {
 // back when control ends, and at the latest when the sink goes.
 class X11EventSink final : public EventSink {
   public:
-    explicit X11EventSink(XTestRequests& xtest) : xtest_(xtest), lent_(xtest) {}
+    explicit X11EventSink(XTestRequests& xtest);
 
     bool post(const SyntheticEvent& event) override;
     void restoreTyping() override { lent_.giveBack(); }

@@ -7,8 +7,8 @@ namespace vornik {
 
 // The characters the technician may type: a steady rate, with a burst as large as one
 // event's text, so that a paste goes through at once but a console typing without end does
-// not flood the customer's computer (on X11 every character remaps a key, which every program
-// on the display then reloads).
+// not flood the customer's computer (on X11 a character new to the keyboard remaps a key, which
+// every program on the display then reloads).
 class TypingBudget {
   public:
     static constexpr double charactersPerSecond = 100;
