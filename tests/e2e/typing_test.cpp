@@ -184,16 +184,16 @@ TEST_F(TypingOnXvfb, TextTypedCharacterByCharacterArrivesTheSame) {
 }
 
 // A shortcut goes by position beside typed text: Ctrl+A takes the cursor to the start of the
-// field.
+// field, and text typed while Ctrl is held is still text.
 TEST_F(TypingOnXvfb, ShortcutsStayShortcutsBesideText) {
     service_.send(text("ße"));
     ASSERT_TRUE(fieldTells("holds", "ße")) << fieldLog() << log();
     service_.send(key("ControlLeft", true));
     service_.send(key("KeyA", true));
     service_.send(key("KeyA", false));
-    service_.send(key("ControlLeft", false));
     service_.send(text("Grü"));
     ASSERT_TRUE(fieldTells("holds", "Grüße")) << fieldLog() << log();
+    service_.send(key("ControlLeft", false));
     service_.send(text("\n"));
     EXPECT_TRUE(fieldTells("submitted", "Grüße")) << fieldLog() << log();
     ASSERT_NO_FATAL_FAILURE(expectKeyboardAsItWas());

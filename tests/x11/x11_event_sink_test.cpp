@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,7 +18,17 @@
 namespace vornik {
 namespace {
 
-enum class Kind { Motion, ButtonPress, ButtonRelease, KeyPress, KeyRelease, Flush, Spare, Map };
+enum class Kind {
+    Motion,
+    ButtonPress,
+    ButtonRelease,
+    KeyPress,
+    KeyRelease,
+    Flush,
+    Spare,
+    Map,
+    Mapped
+};
 
 struct Call {
     Kind kind;
@@ -45,6 +56,8 @@ std::ostream& operator<<(std::ostream& out, const Call& call) {
         case Kind::Map:
             return out << "map(" << call.first << ", 0x" << std::hex << call.second << std::dec
                        << ")";
+        case Kind::Mapped:
+            return out << "mapped";
     }
     return out << "?";
 }
@@ -73,6 +86,10 @@ Call spare() {
 Call map(int keycode, std::uint32_t keysym) {
     return {Kind::Map, keycode, static_cast<int>(keysym)};
 }
+// The end of one request that changed the mappings before it.
+Call mapped() {
+    return {Kind::Mapped};
+}
 
 class RecordingXTestRequests final : public XTestRequests {
   public:
@@ -94,8 +111,11 @@ class RecordingXTestRequests final : public XTestRequests {
         calls.push_back(vornik::spare());
         return spareKeycodes;
     }
-    void mapKeycode(unsigned int keycode, std::uint32_t keysym) override {
-        calls.push_back(map(static_cast<int>(keycode), keysym));
+    void mapKeycodes(std::span<const KeycodeKeysym> mappings) override {
+        for (const KeycodeKeysym& m : mappings) {
+            calls.push_back(map(static_cast<int>(m.keycode), m.keysym));
+        }
+        calls.push_back(vornik::mapped());
     }
 
     std::vector<Call> calls;
@@ -285,13 +305,15 @@ TEST(X11EventSinkTest, TypesOnSpareKeycodesLentToTheCharacters) {
         std::u32string text;
         std::vector<Call> calls;
     } steps[] = {
-        {U"x\u2713x", tapping({spare(), map(200, 'x'), map(201, 0x1002713)}, {200, 201, 200})},
+        {U"x\u2713x",
+         tapping({spare(), map(200, 'x'), map(201, 0x1002713), mapped()}, {200, 201, 200})},
         {U"x", tapping({}, {200})},
-        {U"z", tapping({map(201, 'z')}, {201})},
+        {U"z", tapping({map(201, 'z'), mapped()}, {201})},
         // Three characters on two keycodes: the third waits until the first two are typed.
         {U"abz", [&] {
-             std::vector<Call> first = tapping({map(200, 'a'), map(201, 'b')}, {200, 201});
-             const std::vector<Call> second = tapping({map(200, 'z')}, {200});
+             std::vector<Call> first =
+                 tapping({map(200, 'a'), map(201, 'b'), mapped()}, {200, 201});
+             const std::vector<Call> second = tapping({map(200, 'z'), mapped()}, {200});
              first.insert(first.end(), second.begin(), second.end());
              return first;
          }()},
@@ -304,12 +326,12 @@ TEST(X11EventSinkTest, TypesOnSpareKeycodesLentToTheCharacters) {
     }
     calls.calls.clear();
     sink.restoreTyping();
-    EXPECT_EQ(calls.calls, (std::vector{map(200, 0), map(201, 0), flush()}));
+    EXPECT_EQ(calls.calls, (std::vector{map(200, 0), map(201, 0), mapped(), flush()}));
     // The spare keycodes are looked for again: the layout may have changed meanwhile.
     calls.calls.clear();
     calls.spareKeycodes = {250};
     EXPECT_TRUE(sink.post(typed(U"x")));
-    EXPECT_EQ(calls.calls, tapping({spare(), map(250, 'x')}, {250}));
+    EXPECT_EQ(calls.calls, tapping({spare(), map(250, 'x'), mapped()}, {250}));
 }
 
 TEST(X11EventSinkTest, GivesLentKeycodesBackWhenItGoes) {
@@ -319,7 +341,7 @@ TEST(X11EventSinkTest, GivesLentKeycodesBackWhenItGoes) {
         sink.post(typed(U"x"));
         calls.calls.clear();
     }
-    EXPECT_EQ(calls.calls, (std::vector{map(200, 0), flush()}));
+    EXPECT_EQ(calls.calls, (std::vector{map(200, 0), mapped(), flush()}));
 }
 
 TEST(X11EventSinkTest, NothingToGiveBackAfterTypingNothing) {
@@ -339,9 +361,10 @@ TEST(X11EventSinkTest, KeysOfTheKeyTableAreNeverLent) {
     calls.spareKeycodes = {f19, 200};
     X11EventSink sink(calls);
     EXPECT_TRUE(sink.post(typed(U"xy")));
-    EXPECT_EQ(calls.calls, (std::vector{spare(), map(200, 'x'), keyPress(200), keyRelease(200),
-                                        flush(), map(200, 'y'), keyPress(200), keyRelease(200),
-                                        flush()}));
+    EXPECT_EQ(calls.calls,
+              (std::vector{spare(), map(200, 'x'), mapped(), keyPress(200), keyRelease(200),
+                           flush(), map(200, 'y'), mapped(), keyPress(200), keyRelease(200),
+                           flush()}));
 }
 
 TEST(X11EventSinkTest, CharacterIsDroppedWithoutASpareKeycode) {

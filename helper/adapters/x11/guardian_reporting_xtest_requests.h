@@ -17,8 +17,8 @@ class GuardianReportingXTestRequests final : public XTestRequests {
     std::vector<unsigned int> keycodesWithoutKeysyms() override {
         return xtest_.keycodesWithoutKeysyms();
     }
-    void mapKeycode(unsigned int keycode, std::uint32_t keysym) override {
-        xtest_.mapKeycode(keycode, keysym);
+    void mapKeycodes(std::span<const KeycodeKeysym> mappings) override {
+        xtest_.mapKeycodes(mappings);
     }
 
   private:

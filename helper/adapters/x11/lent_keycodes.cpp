@@ -23,21 +23,30 @@ std::optional<unsigned int> LentKeycodes::lend(std::uint32_t keysym) {
         return same->keycode;
     }
     Loan& oldest = *std::ranges::min_element(*spare_, {}, &Loan::used);
-    xtest_.mapKeycode(oldest.keycode, keysym);
+    std::erase_if(unsent_, [&](const KeycodeKeysym& m) { return m.keycode == oldest.keycode; });
+    unsent_.push_back({oldest.keycode, keysym});
     oldest.keysym = keysym;
     oldest.used = lendings_;
     return oldest.keycode;
 }
 
+void LentKeycodes::send() {
+    if (unsent_.empty()) return;
+    xtest_.mapKeycodes(unsent_);
+    unsent_.clear();
+}
+
 void LentKeycodes::giveBack() {
+    unsent_.clear();
     if (!spare_) return;
-    bool changed = false;
+    std::vector<KeycodeKeysym> back;
     for (const Loan& loan : *spare_) {
-        if (loan.keysym == 0) continue;
-        xtest_.mapKeycode(loan.keycode, 0);
-        changed = true;
+        if (loan.keysym != 0) back.push_back({loan.keycode, 0});
     }
-    if (changed) xtest_.flush();
+    if (!back.empty()) {
+        xtest_.mapKeycodes(back);
+        xtest_.flush();
+    }
     // The layout may change before the next typing, and with it which keycodes are spare.
     spare_.reset();
 }

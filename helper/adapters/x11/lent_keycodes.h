@@ -26,8 +26,11 @@ class LentKeycodes {
 
     // How many keysyms can be lent at once: the spare keycodes.
     std::size_t capacity() { return spare().size(); }
-    // The keycode that types `keysym`; absent when the keyboard has no spare keycode.
+    // The keycode that will type `keysym` once the loans are sent; absent when the keyboard
+    // has no spare keycode.
     std::optional<unsigned int> lend(std::uint32_t keysym);
+    // Changes the mapping of every keycode lent anew, in one request.
+    void send();
     // Maps every lent keycode to no keysym again, as it was.
     void giveBack();
 
@@ -43,6 +46,7 @@ class LentKeycodes {
     XTestRequests& xtest_;
     std::vector<unsigned int> kept_;
     std::optional<std::vector<Loan>> spare_;  // read on first use after a giving back
+    std::vector<KeycodeKeysym> unsent_;
     std::uint64_t lendings_ = 0;
 };
 

@@ -139,8 +139,8 @@ bool X11EventSink::key(const SyntheticEvent& event, bool press) {
     return sent;
 }
 
-// Every keycode of a run is lent before its first key goes: a client that reads a changed
-// mapping between two of its key events loses characters. A run with more distinct characters
+// Every keycode of a run is lent, in one request, before its first key goes: a client that
+// reads a changed mapping between two of its key events loses characters. A run with more distinct characters
 // than there are spare keycodes goes in parts.
 bool X11EventSink::type(std::u32string_view text) {
     bool sent = true;
@@ -157,6 +157,7 @@ bool X11EventSink::type(std::u32string_view text) {
             }
             keycodes.push_back(*lent_.lend(keysym));
         }
+        lent_.send();
         for (unsigned int keycode : keycodes) {
             sent = xtest_.fakeKey(keycode, true) && sent;
             sent = xtest_.fakeKey(keycode, false) && sent;

@@ -1,8 +1,10 @@
 #include "adapters/x11/xlib_xtest_requests.h"
 
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace vornik {
@@ -46,10 +48,37 @@ std::vector<unsigned int> XlibXTestRequests::keycodesWithoutKeysyms() {
     return empty;
 }
 
-void XlibXTestRequests::mapKeycode(unsigned int keycode, std::uint32_t keysym) {
-    // Both levels alike, so that a held Shift or Caps Lock cannot pick another symbol.
-    KeySym levels[] = {keysym, keysym};
-    XChangeKeyboardMapping(connection_.display(), static_cast<int>(keycode), 2, levels, 1);
+// Through XKB, which changes any set of keys in one request and leaves the keys between them
+// as they were: their types and symbols are sent back as read.
+void XlibXTestRequests::mapKeycodes(std::span<const KeycodeKeysym> mappings) {
+    if (mappings.empty()) return;
+    Display* display = connection_.display();
+    const std::unique_ptr<XkbDescRec, void (*)(XkbDescPtr)> keyboard(
+        XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd),
+        [](XkbDescPtr described) { XkbFreeKeyboard(described, 0, True); });
+    if (!keyboard) return;
+    unsigned int first = keyboard->max_key_code;
+    unsigned int last = keyboard->min_key_code;
+    for (const KeycodeKeysym& mapping : mappings) {
+        const unsigned int keycode = mapping.keycode;
+        if (keycode < keyboard->min_key_code || keycode > keyboard->max_key_code) continue;
+        // One level, so that a held Shift or Caps Lock cannot pick another symbol.
+        int oneLevel[XkbNumKbdGroups] = {XkbOneLevelIndex};
+        const int groups = mapping.keysym == 0 ? 0 : 1;
+        if (XkbChangeTypesOfKey(keyboard.get(), static_cast<int>(keycode), groups, XkbGroup1Mask,
+                                oneLevel, nullptr) != Success) {
+            continue;
+        }
+        if (groups == 1) XkbKeySymsPtr(keyboard.get(), keycode)[0] = mapping.keysym;
+        first = std::min(first, keycode);
+        last = std::max(last, keycode);
+    }
+    if (first > last) return;
+    XkbMapChangesRec changes{};
+    changes.changed = XkbKeySymsMask;
+    changes.first_key_sym = static_cast<KeyCode>(first);
+    changes.num_key_syms = static_cast<unsigned char>(last - first + 1);
+    XkbChangeMap(display, keyboard.get(), &changes);
 }
 
 }  // namespace vornik

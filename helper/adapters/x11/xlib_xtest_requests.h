@@ -14,7 +14,7 @@ class XlibXTestRequests final : public XTestRequests {
     bool fakeKey(unsigned int keycode, bool press) override;
     void flush() override;
     std::vector<unsigned int> keycodesWithoutKeysyms() override;
-    void mapKeycode(unsigned int keycode, std::uint32_t keysym) override;
+    void mapKeycodes(std::span<const KeycodeKeysym> mappings) override;
 
   private:
     X11Connection& connection_;

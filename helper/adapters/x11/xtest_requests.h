@@ -1,9 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace vornik {
+
+struct KeycodeKeysym {
+    unsigned int keycode = 0;
+    std::uint32_t keysym = 0;  // 0 (NoSymbol): none
+};
 
 // The XTest and keyboard-mapping requests the event sink needs. Each fake call reports false when the request
 // could not be sent; X errors arrive later, through the connection's error handler.
@@ -17,9 +23,10 @@ class XTestRequests {
     virtual void flush() = 0;
     // The keycodes of the keyboard that have no keysym at all.
     virtual std::vector<unsigned int> keycodesWithoutKeysyms() = 0;
-    // Maps `keycode` to `keysym` on every shift level, or to none with keysym 0 (NoSymbol).
-    // Xlib reports nothing back: a failure arrives as an X error.
-    virtual void mapKeycode(unsigned int keycode, std::uint32_t keysym) = 0;
+    // Maps each keycode to its keysym on every shift level, or to none with keysym 0, in one
+    // request: X clients that get several notices of a changed mapping while they read one
+    // may lose the others. Xlib reports nothing back: a failure arrives as an X error.
+    virtual void mapKeycodes(std::span<const KeycodeKeysym> mappings) = 0;
 };
 
 }  // namespace vornik
