@@ -396,6 +396,15 @@ void CGEventSetIntegerValueField(CGEventRef event, CGEventField field, int64_t v
     require<StandinCGEvent>(event, "CGEventSetIntegerValueField");
 }
 
+void CGEventKeyboardSetUnicodeString(CGEventRef event, UniCharCount stringLength,
+                                     const UniChar* unicodeString) {
+    std::string units;
+    for (UniCharCount i = 0; i < stringLength; ++i) units += " " + hex(unicodeString[i]);
+    record("CGEventKeyboardSetUnicodeString(" + nameOf(event) + ", " +
+           std::to_string(stringLength) + ":" + units + ")");
+    require<StandinCGEvent>(event, "CGEventKeyboardSetUnicodeString");
+}
+
 CGPoint CGEventGetLocation(CGEventRef event) {
     record("CGEventGetLocation(" + nameOf(event) + ")");
     const StandinCGEvent* known = require<StandinCGEvent>(event, "CGEventGetLocation");

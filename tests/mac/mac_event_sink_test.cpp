@@ -294,6 +294,41 @@ TEST(MacEventSink, WithoutASourceCreatesEventsWithNone) {
     EXPECT_EQ(recording.faults(), Calls{});
 }
 
+// Each character goes down and up on its own, carrying its UTF-16 units and no modifier flags.
+TEST(MacEventSink, TypesEachCharacterAsTheStringOfAKeyPressAndRelease) {
+    Recording recording;
+    {
+        MacEventSink sink;
+        recording.clearCalls();
+        SyntheticEvent text;
+        text.kind = EventKind::Text;
+        text.text = U"a\u2713\U0001F600";
+        EXPECT_TRUE(sink.post(text));
+        Calls expected;
+        int event = 0;
+        for (const char* units : {"1: 0x61", "1: 0x2713", "2: 0xd83d 0xde00"}) {
+            for (const char* press : {"true", "false"}) {
+                const std::string name = "event" + std::to_string(++event);
+                expected.push_back(std::string("CGEventCreateKeyboardEvent(source1, 0, ") + press +
+                                   ") -> " + name);
+                expected.push_back("CGEventKeyboardSetUnicodeString(" + name + ", " + units + ")");
+                expected.push_back("CGEventSetFlags(" + name + ", 0x0)");
+                expected.push_back("CGEventPost(0, " + name + ")");
+                expected.push_back("CFRelease(" + name + ")");
+            }
+        }
+        EXPECT_EQ(recording.calls(), expected);
+        // Without events nothing is typed, and that is told.
+        recording.eventCreationFails = true;
+        recording.clearCalls();
+        text.text = U"b";
+        EXPECT_FALSE(sink.post(text));
+        EXPECT_EQ(recording.calls(), (Calls{"CGEventCreateKeyboardEvent(source1, 0, true) -> NULL",
+                                           "CGEventCreateKeyboardEvent(source1, 0, false) -> NULL"}));
+    }
+    EXPECT_EQ(recording.faults(), Calls{});
+}
+
 TEST(MacEventSink, ReleasesEveryEventOfALongRunOnce) {
     Recording recording;
     {

@@ -2,7 +2,8 @@
 
 Lines: "ready W H", "motion X Y", "button press|release N X Y" (1 left, 2 middle, 3 right,
 8 back, 9 forward), "scroll DX DY" (positive right and down), "key press|release KEYCODE"
-(evdev + 8), "focus in|out" as the window gains or loses the keyboard.
+(evdev + 8), then "typed U+XXXX" for a key that types a character, "focus in|out" as the
+window gains or loses the keyboard.
 """
 import os
 import sys
@@ -29,6 +30,14 @@ def scroll(event):
     return True
 
 
+def key_press(event):
+    say("key press", event.hardware_keycode)
+    character = Gdk.keyval_to_unicode(event.keyval)
+    if character:
+        say("typed", "U+%04X" % character)
+    return True
+
+
 def main():
     os.environ["GDK_BACKEND"] = "wayland"
     window = Gtk.Window(title="input probe")
@@ -47,7 +56,7 @@ def main():
     area.connect("button-press-event", lambda _w, e: button("press", e))
     area.connect("button-release-event", lambda _w, e: button("release", e))
     area.connect("scroll-event", lambda _w, e: scroll(e))
-    window.connect("key-press-event", lambda _w, e: say("key press", e.hardware_keycode))
+    window.connect("key-press-event", lambda _w, e: key_press(e))
     window.connect("key-release-event", lambda _w, e: say("key release", e.hardware_keycode))
     window.connect("focus-in-event", lambda _w, _e: say("focus in") and False)
     window.connect("focus-out-event", lambda _w, _e: say("focus out") and False)

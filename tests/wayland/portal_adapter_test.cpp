@@ -191,6 +191,25 @@ TEST_F(PortalAdapterTest, ReplayedEventsReachAWaylandClient) {
     }
 }
 
+// The desktop types each keysym on the key of its layout that has it, with the shift level it
+// needs: the client reads the characters as sent. (mutter types no keysym that its layout
+// lacks, so the text keeps to the session's US layout.)
+TEST_F(PortalAdapterTest, TypedTextReachesAWaylandClientAsItsCharacters) {
+    auto session = grantedSession();
+    ASSERT_EQ(session->state(), PortalSession::State::Granted) << stack_->logs();
+    PortalEventSink sink(*session);
+    park(sink);
+    SyntheticEvent text;
+    text.kind = EventKind::Text;
+    text.text = U"Gr, 123 ~A?";
+    EXPECT_TRUE(sink.post(text));
+    for (char32_t c : text.text) {
+        char line[32];
+        std::snprintf(line, sizeof line, "typed U+%04X", static_cast<unsigned int>(c));
+        EXPECT_EQ(probe_->nextStartingWith("typed"), line) << probe_->seen() << stack_->logs();
+    }
+}
+
 TEST_F(PortalAdapterTest, WheelScrollsInTheAskedDirection) {
     auto session = grantedSession();
     ASSERT_EQ(session->state(), PortalSession::State::Granted) << stack_->logs();

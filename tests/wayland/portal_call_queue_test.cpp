@@ -167,6 +167,24 @@ TEST(PortalCallQueue, HoldsWhatWasPressedAndNotReleased) {
     EXPECT_FALSE(queue.holds(Kind::Key, keyShift));
 }
 
+// A typed keysym is held like a key: its release is taken into a full queue, and a repeated
+// one is never merged into the one before.
+TEST(PortalCallQueue, KeysymsAreHeldAndNeverMerged) {
+    const PortalCall down{.kind = Kind::Keysym, .code = 0xFC, .press = true};
+    const PortalCall up{.kind = Kind::Keysym, .code = 0xFC, .press = false};
+    PortalCallQueue queue(2);
+    ASSERT_TRUE(queue.push(down));
+    ASSERT_TRUE(queue.push(up));
+    EXPECT_EQ(queue.size(), 2U);
+    ASSERT_TRUE(queue.take());
+    ASSERT_TRUE(queue.push(down));
+    EXPECT_TRUE(queue.holds(Kind::Keysym, 0xFC));
+    EXPECT_FALSE(queue.holds(Kind::Key, 0xFC));
+    EXPECT_FALSE(queue.push(down));
+    EXPECT_TRUE(queue.push(up));
+    EXPECT_FALSE(queue.holds(Kind::Keysym, 0xFC));
+}
+
 // A session that ends takes its devices, and what they held, with it.
 TEST(PortalCallQueue, ClearedQueueHoldsNothing) {
     PortalCallQueue queue(1);

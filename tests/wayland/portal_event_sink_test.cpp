@@ -44,6 +44,11 @@ class RecordingCalls final : public RemoteDesktopCalls {
         calls.push_back({"key", 0, static_cast<double>(key), press ? 1.0 : 0.0});
         return true;
     }
+    bool keyboardKeysym(std::int32_t keysym, bool press) override {
+        calls.push_back({"keysym", 0, static_cast<double>(keysym), press ? 1.0 : 0.0});
+        return sendable;
+    }
+    bool sendable = true;
     std::vector<Call> calls;
 
   private:
@@ -181,6 +186,26 @@ TEST(PortalEventSink, KeysAreSentByTheirEvdevCode) {
     unknown.key = KeyId{200};
     EXPECT_FALSE(sink.post(unknown));
     EXPECT_TRUE(calls.calls.empty());
+}
+
+TEST(PortalEventSink, TextGoesAsKeysymsEachLetGoBeforeTheNext) {
+    RecordingCalls calls(twoMonitors);
+    PortalEventSink sink(calls);
+    SyntheticEvent e;
+    e.kind = EventKind::Text;
+    e.text = U"a\u00FC\u2713\U0001F600";
+    EXPECT_TRUE(sink.post(e));
+    std::vector<Call> expected;
+    for (double keysym : {0x61, 0xFC, 0x1002713, 0x101F600}) {
+        expected.push_back({"keysym", 0, keysym, 1});
+        expected.push_back({"keysym", 0, keysym, 0});
+    }
+    EXPECT_EQ(calls.calls, expected);
+    // A refused call is reported; the rest of the text is still tried, so nothing stays down.
+    calls.calls.clear();
+    calls.sendable = false;
+    EXPECT_FALSE(sink.post(e));
+    EXPECT_EQ(calls.calls, expected);
 }
 
 TEST(PortalDisplays, AreTheSharedStreamsWithTheOneAtTheOriginAsMain) {

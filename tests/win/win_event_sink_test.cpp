@@ -39,6 +39,13 @@ class RecordingCalls final : public SendInputCalls {
     std::optional<unsigned int> inserted;
 };
 
+SyntheticEvent typed(std::u32string text) {
+    SyntheticEvent e;
+    e.kind = EventKind::Text;
+    e.text = std::move(text);
+    return e;
+}
+
 struct Translation {
     std::string name;
     SyntheticEvent event;
@@ -223,12 +230,35 @@ TEST(WinEventSinkTest, WheelPixelsBecomeNotchesAndKeepTheRemainder) {
 // Input aimed at a window of higher integrity is dropped by Windows; the sink, and with it the
 // input permission, says so until input goes through again. The permission itself stands
 // throughout, so "Allow" never waits for one.
+// Each UTF-16 code unit goes down and up as a Unicode input, with no virtual key.
+TEST(WinEventSinkTest, TextGoesAsUtf16CodeUnits) {
+    const auto unit = [](WORD code, bool press) {
+        const DWORD flags = KEYEVENTF_UNICODE | (press ? 0 : KEYEVENTF_KEYUP);
+        return Recorded{INPUT_KEYBOARD, 0, 0, 0, flags, code, 0};
+    };
+    const auto tapped = [&](std::initializer_list<WORD> codes) {
+        std::vector<Recorded> inputs;
+        for (WORD code : codes) {
+            inputs.push_back(unit(code, true));
+            inputs.push_back(unit(code, false));
+        }
+        return inputs;
+    };
+    expectTranslations({
+        {"ASCII and Latin-1", typed(U"a\u00DF"), tapped({0x61, 0xDF})},
+        {"the basic plane's last", typed(U"\u2713\uFFFD"), tapped({0x2713, 0xFFFD})},
+        {"surrogate pairs", typed(U"\U0001F600\U00010000\U0010FFFF"),
+         tapped({0xD83D, 0xDE00, 0xD800, 0xDC00, 0xDBFF, 0xDFFF})},
+    });
+}
+
 TEST(WinEventSinkTest, ReportsInputThatWindowsDropped) {
     const std::vector<std::pair<std::string, SyntheticEvent>> cases{
         {"move", moved({1, 2})},
         {"button", mouse(EventKind::ButtonDown, {1, 2}, PhysicalButton::Left)},
         {"key", key(EventKind::KeyDown, keyNamed("KeyA").value())},
         {"wheel", scroll(-53, 53)},
+        {"text", typed(U"ab")},
     };
     for (const auto& [name, event] : cases) {
         SCOPED_TRACE(name);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,7 +18,17 @@
 namespace vornik {
 namespace {
 
-enum class Kind { Motion, ButtonPress, ButtonRelease, KeyPress, KeyRelease, Flush };
+enum class Kind {
+    Motion,
+    ButtonPress,
+    ButtonRelease,
+    KeyPress,
+    KeyRelease,
+    Flush,
+    Spare,
+    Map,
+    Mapped
+};
 
 struct Call {
     Kind kind;
@@ -40,6 +51,13 @@ std::ostream& operator<<(std::ostream& out, const Call& call) {
             return out << "keyRelease(" << call.first << ")";
         case Kind::Flush:
             return out << "flush";
+        case Kind::Spare:
+            return out << "spare";
+        case Kind::Map:
+            return out << "map(" << call.first << ", 0x" << std::hex << call.second << std::dec
+                       << ")";
+        case Kind::Mapped:
+            return out << "mapped";
     }
     return out << "?";
 }
@@ -62,6 +80,16 @@ Call keyRelease(int keycode) {
 Call flush() {
     return {Kind::Flush};
 }
+Call spare() {
+    return {Kind::Spare};
+}
+Call map(int keycode, std::uint32_t keysym) {
+    return {Kind::Map, keycode, static_cast<int>(keysym)};
+}
+// The end of one request that changed the mappings before it.
+Call mapped() {
+    return {Kind::Mapped};
+}
 
 class RecordingXTestRequests final : public XTestRequests {
   public:
@@ -79,10 +107,28 @@ class RecordingXTestRequests final : public XTestRequests {
         return sendable;
     }
     void flush() override { calls.push_back(vornik::flush()); }
+    std::vector<unsigned int> keycodesWithoutKeysyms() override {
+        calls.push_back(vornik::spare());
+        return spareKeycodes;
+    }
+    void mapKeycodes(std::span<const KeycodeKeysym> mappings) override {
+        for (const KeycodeKeysym& m : mappings) {
+            calls.push_back(map(static_cast<int>(m.keycode), m.keysym));
+        }
+        calls.push_back(vornik::mapped());
+    }
 
     std::vector<Call> calls;
     bool sendable = true;
+    std::vector<unsigned int> spareKeycodes{200, 201};
 };
+
+SyntheticEvent typed(std::u32string text) {
+    SyntheticEvent e;
+    e.kind = EventKind::Text;
+    e.text = std::move(text);
+    return e;
+}
 
 struct Translation {
     std::string name;
@@ -228,6 +274,7 @@ TEST(X11EventSinkTest, ReportsEventsXTestCouldNotSend) {
         {"button", mouse(EventKind::ButtonDown, {1, 2}, PhysicalButton::Left)},
         {"key", key(EventKind::KeyDown, keyNamed("KeyA").value())},
         {"wheel click", scroll(53, 0)},
+        {"typed text", typed(U"x")},
     };
     for (const auto& [name, event] : cases) {
         SCOPED_TRACE(name);
@@ -238,6 +285,94 @@ TEST(X11EventSinkTest, ReportsEventsXTestCouldNotSend) {
         ASSERT_FALSE(calls.calls.empty());
         EXPECT_EQ(calls.calls.back(), flush());
     }
+}
+
+// A keycode keeps its keysym while typing goes on, so that a client that reads the mapping
+// late still reads the character's; every keycode of a run is mapped before its first key; the
+// keycode used longest ago is lent again first.
+TEST(X11EventSinkTest, TypesOnSpareKeycodesLentToTheCharacters) {
+    RecordingXTestRequests calls;
+    X11EventSink sink(calls);
+    const auto tapping = [](std::vector<Call> before, std::initializer_list<int> keycodes) {
+        for (int keycode : keycodes) {
+            before.push_back(keyPress(keycode));
+            before.push_back(keyRelease(keycode));
+        }
+        before.push_back(flush());
+        return before;
+    };
+    const struct {
+        std::u32string text;
+        std::vector<Call> calls;
+    } steps[] = {
+        {U"x\u2713x",
+         tapping({spare(), map(200, 'x'), map(201, 0x1002713), mapped()}, {200, 201, 200})},
+        {U"x", tapping({}, {200})},
+        {U"z", tapping({map(201, 'z'), mapped()}, {201})},
+        // Three characters on two keycodes: the third waits until the first two are typed.
+        {U"abz", [&] {
+             std::vector<Call> first =
+                 tapping({map(200, 'a'), map(201, 'b'), mapped()}, {200, 201});
+             const std::vector<Call> second = tapping({map(200, 'z'), mapped()}, {200});
+             first.insert(first.end(), second.begin(), second.end());
+             return first;
+         }()},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.text.size());
+        calls.calls.clear();
+        EXPECT_TRUE(sink.post(typed(step.text)));
+        EXPECT_EQ(calls.calls, step.calls);
+    }
+    calls.calls.clear();
+    sink.restoreTyping();
+    EXPECT_EQ(calls.calls, (std::vector{map(200, 0), map(201, 0), mapped(), flush()}));
+    // The spare keycodes are looked for again: the layout may have changed meanwhile.
+    calls.calls.clear();
+    calls.spareKeycodes = {250};
+    EXPECT_TRUE(sink.post(typed(U"x")));
+    EXPECT_EQ(calls.calls, tapping({spare(), map(250, 'x'), mapped()}, {250}));
+}
+
+TEST(X11EventSinkTest, GivesLentKeycodesBackWhenItGoes) {
+    RecordingXTestRequests calls;
+    {
+        X11EventSink sink(calls);
+        sink.post(typed(U"x"));
+        calls.calls.clear();
+    }
+    EXPECT_EQ(calls.calls, (std::vector{map(200, 0), mapped(), flush()}));
+}
+
+TEST(X11EventSinkTest, NothingToGiveBackAfterTypingNothing) {
+    RecordingXTestRequests calls;
+    {
+        X11EventSink sink(calls);
+        sink.restoreTyping();
+    }
+    EXPECT_TRUE(calls.calls.empty());
+}
+
+// A key of the table may have no keysym in a layout (F19 in the German one): it is not lent,
+// or pressing it by position would type a lent character.
+TEST(X11EventSinkTest, KeysOfTheKeyTableAreNeverLent) {
+    RecordingXTestRequests calls;
+    const unsigned int f19 = keyRow(keyNamed("F19").value())->evdev + 8u;
+    calls.spareKeycodes = {f19, 200};
+    X11EventSink sink(calls);
+    EXPECT_TRUE(sink.post(typed(U"xy")));
+    EXPECT_EQ(calls.calls,
+              (std::vector{spare(), map(200, 'x'), mapped(), keyPress(200), keyRelease(200),
+                           flush(), map(200, 'y'), mapped(), keyPress(200), keyRelease(200),
+                           flush()}));
+}
+
+TEST(X11EventSinkTest, CharacterIsDroppedWithoutASpareKeycode) {
+    RecordingXTestRequests none;
+    none.spareKeycodes = {};
+    X11EventSink sink(none);
+    EXPECT_FALSE(sink.post(typed(U"x")));
+    EXPECT_EQ(none.calls, std::vector{spare()});
 }
 
 }  // namespace

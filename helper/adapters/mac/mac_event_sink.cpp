@@ -55,11 +55,40 @@ constexpr std::uint32_t scrollWheels = 2;
 MacEventSink::MacEventSink() : source_(CGEventSourceCreate(kCGEventSourceStateHIDSystemState)) {}
 
 bool MacEventSink::post(const SyntheticEvent& event) {
+    if (event.kind == EventKind::Text) return type(event.text);
     const CFOwner<CGEventRef> created = create(event);
     if (!created) return false;
     CGEventSetFlags(created.get(), macFlags(event.modifiers));
     CGEventPost(kCGHIDEventTap, created.get());
     return true;
+}
+
+// One character a press and release that carry it as their string, beyond the basic plane as
+// its two surrogates; applications read the string, not the key, which is the one of virtual
+// code 0. One character at a time, as some applications read only the first of a string.
+bool MacEventSink::type(std::u32string_view text) {
+    bool posted = true;
+    for (char32_t c : text) {
+        UniChar units[2] = {static_cast<UniChar>(c), 0};
+        UniCharCount count = 1;
+        if (c >= 0x10000) {
+            const char32_t offset = c - 0x10000;
+            units[0] = static_cast<UniChar>(0xD800 + (offset >> 10));
+            units[1] = static_cast<UniChar>(0xDC00 + (offset & 0x3FF));
+            count = 2;
+        }
+        for (const bool press : {true, false}) {
+            const CFOwner<CGEventRef> created(CGEventCreateKeyboardEvent(source_.get(), 0, press));
+            if (!created) {
+                posted = false;
+                continue;
+            }
+            CGEventKeyboardSetUnicodeString(created.get(), count, units);
+            CGEventSetFlags(created.get(), 0);
+            CGEventPost(kCGHIDEventTap, created.get());
+        }
+    }
+    return posted;
 }
 
 // The core names any button but left and right that drags the middle one; CoreGraphics is
@@ -107,6 +136,8 @@ CFOwner<CGEventRef> MacEventSink::create(const SyntheticEvent& event) {
             if (row == nullptr) return nullptr;
             return createKey(row->mac, event.kind == EventKind::KeyDown);
         }
+        case EventKind::Text:
+            return nullptr;  // typed by type()
     }
     return nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "ports/event_sink.h"
@@ -14,7 +15,8 @@ namespace vornik {
 // Posts events at the HID tap, from one source with the HID system's state, so that they look
 // like the hardware's. Without a source the events still go out, with none. Modifier keys go
 // out as flags-changed events, and every event carries the modifiers' CoreGraphics flags. The
-// middle, back and forward buttons get CoreGraphics' numbers.
+// middle, back and forward buttons get CoreGraphics' numbers. Typed text goes as key events
+// that carry their characters, which macOS types whatever the layout.
 class MacEventSink final : public EventSink {
   public:
     MacEventSink();
@@ -30,6 +32,7 @@ class MacEventSink final : public EventSink {
     };
 
   private:
+    bool type(std::u32string_view text);
     CFOwner<CGEventRef> create(const SyntheticEvent& event);
     CFOwner<CGEventRef> createKey(std::uint16_t code, bool press);
     CFOwner<CGEventRef> createMouse(const SyntheticEvent& event, const MouseShape& shape,

@@ -4,8 +4,9 @@ namespace vornik {
 
 bool PortalCallQueue::push(const PortalCall& call) {
     if (merged(call)) return true;
-    const bool pressable =
-        call.kind == PortalCall::Kind::Button || call.kind == PortalCall::Kind::Key;
+    const bool pressable = call.kind == PortalCall::Kind::Button ||
+                           call.kind == PortalCall::Kind::Key ||
+                           call.kind == PortalCall::Kind::Keysym;
     const std::pair held{call.kind, call.code};
     const bool releasesHeld = pressable && !call.press && held_.contains(held);
     if (calls_.size() >= capacity_ && !releasesHeld) return false;
@@ -34,6 +35,7 @@ bool PortalCallQueue::merged(const PortalCall& call) {
             return true;
         case PortalCall::Kind::Button:
         case PortalCall::Kind::Key:
+        case PortalCall::Kind::Keysym:
             return false;
     }
     return false;

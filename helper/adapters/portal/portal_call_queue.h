@@ -17,6 +17,7 @@ struct PortalCall {
         Scroll,  // a finished smooth scroll by (x, y)
         Button,  // the evdev button `code` pressed or released
         Key,     // the evdev key `code` pressed or released
+        Keysym,  // the keysym `code` pressed or released
     };
     Kind kind = Kind::MoveTo;
     std::uint32_t node = 0;
@@ -30,7 +31,7 @@ struct PortalCall {
 // The input calls waiting for the one in flight, in order. A burst of pointer motion would
 // otherwise wait for one answer per move: a call pushed behind one of its own kind of motion
 // is merged into it (an absolute move replaces it, a relative move or a scroll adds to it).
-// Buttons and keys are never merged, and nothing merges across them, so each press and release
+// Buttons, keys and keysyms are never merged, and nothing merges across them, so each press and release
 // keeps its place among the moves. Only calls not yet taken are merged.
 //
 // Beyond `capacity` waiting calls the desktop has stopped answering, and a push is refused;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/input/key_codes.h"
+#include "core/input/keysym.h"
 
 namespace vornik {
 namespace {
@@ -74,6 +75,8 @@ bool PortalEventSink::post(const SyntheticEvent& event) {
             return key(event.key, true);
         case EventKind::KeyUp:
             return key(event.key, false);
+        case EventKind::Text:
+            return type(event.text);
     }
     return false;
 }
@@ -107,6 +110,18 @@ bool PortalEventSink::key(KeyId key, bool press) {
     const KeyRow* row = keyRow(key);
     if (row == nullptr) return false;
     return calls_.keyboardKeycode(row->evdev, press);
+}
+
+// Each keysym is let go before the next goes down: the desktop may type two keysyms on the
+// same key.
+bool PortalEventSink::type(std::u32string_view text) {
+    bool sent = true;
+    for (char32_t c : text) {
+        const auto keysym = static_cast<std::int32_t>(keysymOf(c));
+        sent = calls_.keyboardKeysym(keysym, true) && sent;
+        sent = calls_.keyboardKeysym(keysym, false) && sent;
+    }
+    return sent;
 }
 
 }  // namespace vornik

@@ -391,6 +391,11 @@ QDBusMessage PortalSession::message(const PortalCall& call) const {
             arguments = {QVariant::fromValue<int>(call.code),
                          QVariant::fromValue<uint>(call.press ? 1 : 0)};
             break;
+        case PortalCall::Kind::Keysym:
+            method = QStringLiteral("NotifyKeyboardKeysym");
+            arguments = {QVariant::fromValue<int>(call.code),
+                         QVariant::fromValue<uint>(call.press ? 1 : 0)};
+            break;
     }
     QDBusMessage dbus =
         QDBusMessage::createMethodCall(portalService, portalPath, remoteDesktop, method);
@@ -433,6 +438,10 @@ bool PortalSession::pointerAxis(double dx, double dy) {
 
 bool PortalSession::keyboardKeycode(std::int32_t evdevKey, bool press) {
     return notify({.kind = PortalCall::Kind::Key, .code = evdevKey, .press = press});
+}
+
+bool PortalSession::keyboardKeysym(std::int32_t keysym, bool press) {
+    return notify({.kind = PortalCall::Kind::Keysym, .code = keysym, .press = press});
 }
 
 }  // namespace vornik

@@ -69,6 +69,7 @@ class PortalSession final : public QObject, public RemoteDesktopCalls {
     bool pointerButton(std::int32_t evdevButton, bool press) override;
     bool pointerAxis(double dx, double dy) override;
     bool keyboardKeycode(std::int32_t evdevKey, bool press) override;
+    bool keyboardKeysym(std::int32_t keysym, bool press) override;
 
   private slots:
     void responded(uint response, const QVariantMap& results, const QDBusMessage& message);

@@ -19,6 +19,8 @@ class RemoteDesktopCalls {
     // Smooth scrolling in pixels, positive right and down; each call ends its scroll.
     virtual bool pointerAxis(double dx, double dy) = 0;
     virtual bool keyboardKeycode(std::int32_t evdevKey, bool press) = 0;
+    // An XKB keysym, which the desktop types on whatever key its layout has for it.
+    virtual bool keyboardKeysym(std::int32_t keysym, bool press) = 0;
 };
 
 }  // namespace vornik

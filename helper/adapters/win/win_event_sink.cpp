@@ -75,6 +75,8 @@ bool WinEventSink::post(const SyntheticEvent& event) {
             return key(event.key, true);
         case EventKind::KeyUp:
             return key(event.key, false);
+        case EventKind::Text:
+            return type(event.text);
     }
     return false;
 }
@@ -116,6 +118,32 @@ bool WinEventSink::key(KeyId key, bool press) {
     if (row == nullptr) return false;
     const INPUT input = scanCodeInput(row->windowsScan, press, calls_);
     return send({&input, 1});
+}
+
+// A character beyond the basic plane goes as its two surrogates, which the receiving window
+// joins again. All in one SendInput, so that no other input lands inside the text.
+bool WinEventSink::type(std::u32string_view text) {
+    std::vector<INPUT> inputs;
+    const auto add = [&inputs](char16_t unit) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wScan = unit;
+        input.ki.dwFlags = KEYEVENTF_UNICODE;
+        inputs.push_back(input);
+        input.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    };
+    for (char32_t c : text) {
+        if (c < 0x10000) {
+            add(static_cast<char16_t>(c));
+        } else {
+            const char32_t offset = c - 0x10000;
+            add(static_cast<char16_t>(0xD800 + (offset >> 10)));
+            add(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+        }
+    }
+    if (inputs.empty()) return true;
+    return send(inputs);
 }
 
 bool WinEventSink::send(std::span<const INPUT> inputs) {

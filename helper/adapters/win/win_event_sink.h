@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "core/input/wheel_clicks.h"
 #include "ports/event_sink.h"
@@ -12,7 +13,7 @@ namespace vornik {
 // Replays events through SendInput: pointer positions as absolute coordinates over the
 // virtual desktop, keys by scan code. Wheel amounts are pixels; Windows applications expect
 // whole WHEEL_DELTA notches, so the pixels are gathered per axis and every full notch's worth
-// is sent.
+// is sent. Text goes as UTF-16 code units, which Windows types whatever the layout.
 class WinEventSink final : public EventSink {
   public:
     explicit WinEventSink(SendInputCalls& calls) : calls_(calls) {}
@@ -28,6 +29,7 @@ class WinEventSink final : public EventSink {
     bool button(const SyntheticEvent& event, bool press);
     bool scroll(const SyntheticEvent& event);
     bool key(KeyId key, bool press);
+    bool type(std::u32string_view text);
     bool send(std::span<const INPUT> inputs);
 
     SendInputCalls& calls_;

@@ -14,6 +14,12 @@ class GuardianReportingXTestRequests final : public XTestRequests {
     bool fakeButton(unsigned int button, bool press) override;
     bool fakeKey(unsigned int keycode, bool press) override;
     void flush() override { xtest_.flush(); }
+    std::vector<unsigned int> keycodesWithoutKeysyms() override {
+        return xtest_.keycodesWithoutKeysyms();
+    }
+    void mapKeycodes(std::span<const KeycodeKeysym> mappings) override {
+        xtest_.mapKeycodes(mappings);
+    }
 
   private:
     XTestRequests& xtest_;

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "core/input/key_codes.h"
+#include "core/input/keysym.h"
 
 namespace vornik {
 namespace {
@@ -61,7 +63,16 @@ std::optional<unsigned int> xButton(std::optional<PhysicalButton> button) {
 // The evdev XKB keymap, which Xorg and Xvfb load, numbers X keycodes as evdev codes plus 8.
 constexpr unsigned int evdevKeycodeOffset = 8;
 
+// The keycodes of the key table's keys, which are pressed by position and so never lent.
+std::vector<unsigned int> tableKeycodes() {
+    std::vector<unsigned int> keycodes;
+    for (const KeyRow& row : keyRows) keycodes.push_back(row.evdev + evdevKeycodeOffset);
+    return keycodes;
+}
+
 }  // namespace
+
+X11EventSink::X11EventSink(XTestRequests& xtest) : xtest_(xtest), lent_(xtest, tableKeycodes()) {}
 
 bool X11EventSink::post(const SyntheticEvent& event) {
     switch (event.kind) {
@@ -77,6 +88,8 @@ bool X11EventSink::post(const SyntheticEvent& event) {
             return key(event, true);
         case EventKind::KeyUp:
             return key(event, false);
+        case EventKind::Text:
+            return type(event.text);
     }
     return false;
 }
@@ -123,6 +136,35 @@ bool X11EventSink::key(const SyntheticEvent& event, bool press) {
     if (row == nullptr) return false;
     const bool sent = xtest_.fakeKey(row->evdev + evdevKeycodeOffset, press);
     xtest_.flush();
+    return sent;
+}
+
+// Every keycode of a run is lent, in one request, before its first key goes: a client that
+// reads a changed mapping between two of its key events loses characters. A run with more distinct characters
+// than there are spare keycodes goes in parts.
+bool X11EventSink::type(std::u32string_view text) {
+    bool sent = true;
+    while (!text.empty()) {
+        const std::size_t capacity = lent_.capacity();
+        if (capacity == 0) return false;
+        std::vector<std::uint32_t> distinct;
+        std::vector<unsigned int> keycodes;
+        for (char32_t c : text) {
+            const std::uint32_t keysym = keysymOf(c);
+            if (std::ranges::find(distinct, keysym) == distinct.end()) {
+                if (distinct.size() == capacity) break;
+                distinct.push_back(keysym);
+            }
+            keycodes.push_back(*lent_.lend(keysym));
+        }
+        lent_.send();
+        for (unsigned int keycode : keycodes) {
+            sent = xtest_.fakeKey(keycode, true) && sent;
+            sent = xtest_.fakeKey(keycode, false) && sent;
+        }
+        xtest_.flush();
+        text.remove_prefix(keycodes.size());
+    }
     return sent;
 }
 

@@ -1,8 +1,17 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
+#include <vector>
+
 namespace vornik {
 
-// The XTest requests the event sink needs. Each fake call reports false when the request
+struct KeycodeKeysym {
+    unsigned int keycode = 0;
+    std::uint32_t keysym = 0;  // 0 (NoSymbol): none
+};
+
+// The XTest and keyboard-mapping requests the event sink needs. Each fake call reports false when the request
 // could not be sent; X errors arrive later, through the connection's error handler.
 class XTestRequests {
   public:
@@ -12,6 +21,12 @@ class XTestRequests {
     virtual bool fakeButton(unsigned int button, bool press) = 0;
     virtual bool fakeKey(unsigned int keycode, bool press) = 0;
     virtual void flush() = 0;
+    // The keycodes of the keyboard that have no keysym at all.
+    virtual std::vector<unsigned int> keycodesWithoutKeysyms() = 0;
+    // Maps each keycode to its keysym on every shift level, or to none with keysym 0, in one
+    // request: X clients that get several notices of a changed mapping while they read one
+    // may lose the others. Xlib reports nothing back: a failure arrives as an X error.
+    virtual void mapKeycodes(std::span<const KeycodeKeysym> mappings) = 0;
 };
 
 }  // namespace vornik

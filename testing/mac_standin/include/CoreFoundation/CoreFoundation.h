@@ -10,6 +10,8 @@ extern "C" {
 
 typedef unsigned char Boolean;
 typedef long CFIndex;
+typedef uint16_t UniChar;
+typedef unsigned long UniCharCount;
 typedef unsigned long CFTypeID;
 typedef uint32_t CFStringEncoding;
 typedef const void* CFTypeRef;

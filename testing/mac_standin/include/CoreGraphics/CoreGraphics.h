@@ -93,6 +93,8 @@ CGEventRef CGEventCreateScrollWheelEvent2(CGEventSourceRef source, CGScrollEvent
 void CGEventSetType(CGEventRef event, CGEventType type);
 void CGEventSetFlags(CGEventRef event, CGEventFlags flags);
 void CGEventSetIntegerValueField(CGEventRef event, CGEventField field, int64_t value);
+void CGEventKeyboardSetUnicodeString(CGEventRef event, UniCharCount stringLength,
+                                     const UniChar* unicodeString);
 CGPoint CGEventGetLocation(CGEventRef event);
 void CGEventPost(CGEventTapLocation tap, CGEventRef event);
 
