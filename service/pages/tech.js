@@ -12,6 +12,21 @@
     const sharingView = document.getElementById("sharing");
     const displayView = document.getElementById("display");
     const stopButton = document.getElementById("stop");
+    const consoleView = document.getElementById("console");
+    const padView = document.getElementById("padView");
+    const keyTarget = document.getElementById("keyTarget");
+    const typingMode = document.getElementById("typingMode");
+    const scaleMode = document.getElementById("scaleMode");
+    const keysButton = document.getElementById("keysButton");
+    const keysMenu = document.getElementById("keysMenu");
+    const keysNote = document.getElementById("keysNote");
+    const typeTextButton = document.getElementById("typeTextButton");
+    const typeTextBox = document.getElementById("typeTextBox");
+    const typeTextField = document.getElementById("typeTextField");
+    const pasteButton = document.getElementById("pasteButton");
+    const fullScreenButton = document.getElementById("fullScreen");
+    const lockNote = document.getElementById("lockNote");
+    const statsView = document.getElementById("pictureStats");
 
     const visitStates = {
         waiting: "Waiting for Vornik Helper",
@@ -45,6 +60,9 @@
     let lastPosition = { x: 0.5, y: 0.5 };
     let customerName = "the customer";
     let screenSize = null;
+    // What the customer's computer runs, as the service heard it from the helper.
+    let platform = "";
+    let statsTimer = null;
 
     // The customer's screen arrives over a peer connection the customer page offers;
     // signals are applied one after the other, in the order they came.
@@ -146,10 +164,34 @@
             screen.width > 0 &&
             screen.height > 0;
         screenSize = valid ? { width: screen.width, height: screen.height } : null;
-        const width = valid ? screen.width : 16;
-        const height = valid ? screen.height : 9;
-        pad.style.aspectRatio = width + " / " + height;
-        pad.style.width = "min(100%, calc(70vh * " + width / height + "))";
+        layoutPad();
+    }
+
+    // The picture's own pixels once it plays; before that the screen the customer page named.
+    function pictureSize() {
+        if (picture.videoWidth > 0) return { width: picture.videoWidth, height: picture.videoHeight };
+        return screenSize ?? { width: 16, height: 9 };
+    }
+
+    // The room below the tools and above the statistics line, within the window or, in full
+    // screen, within the screen.
+    function padRoom() {
+        const style = getComputedStyle(consoleView);
+        const width = consoleView.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+        const top = padView.getBoundingClientRect().top - consoleView.getBoundingClientRect().top;
+        const height = consoleView === document.fullscreenElement ? consoleView.clientHeight : window.innerHeight;
+        return { width, height: height - top - statsView.offsetHeight - parseFloat(style.paddingBottom) };
+    }
+
+    function layoutPad() {
+        if (consoleView.hidden) return;
+        const room = padRoom();
+        const size = vornikPadScale.size(scaleMode.value, pictureSize(), room, window.devicePixelRatio || 1);
+        pad.style.width = size.width + "px";
+        pad.style.height = size.height + "px";
+        const actual = scaleMode.value === "actual";
+        padView.classList.toggle("actual", actual);
+        padView.style.maxHeight = actual ? Math.max(0, room.height) + "px" : "";
     }
 
     function releaseHeld() {
@@ -208,6 +250,25 @@
         peer = null;
         signals = Promise.resolve();
         picture.srcObject = null;
+        clearInterval(statsTimer);
+        statsTimer = null;
+        statsView.textContent = "";
+    }
+
+    // Read once a second: often enough to see a stall, seldom enough to stay cheap.
+    function watchPicture(connection) {
+        let previous = null;
+        clearInterval(statsTimer);
+        statsTimer = setInterval(() => {
+            connection
+                .getStats()
+                .then((reports) => {
+                    if (peer !== connection) return;
+                    previous = vornikPictureStats.figures(reports, previous);
+                    statsView.textContent = vornikPictureStats.line(previous);
+                })
+                .catch(() => {});
+        }, 1000);
     }
 
     async function answer(sdp) {
@@ -218,6 +279,7 @@
             if (peer !== connection) return;
             picture.srcObject = event.streams[0] || new MediaStream([event.track]);
             picture.play().catch(() => {});
+            watchPicture(connection);
         });
         vornikPeer.sendCandidates(connection, () => peer === connection, send);
         await connection.setRemoteDescription({ type: "offer", sdp });
@@ -261,11 +323,16 @@
             case "control":
                 session = message.code;
                 bound = true;
+                platform = typeof message.platform === "string" ? message.platform : "";
                 stateView.textContent =
                     "You control " + customer + "'s computer. Click the pad to use it.";
+                const opening = consoleView.hidden;
+                consoleView.hidden = false;
                 fitPad(message.screen);
-                pad.hidden = false;
-                pad.focus();
+                renderKeysMenu();
+                // The pad is fitted to the window: scrolled to, the whole of it is in sight.
+                if (opening) consoleView.scrollIntoView({ block: "start" });
+                keyTarget.focus({ preventScroll: true });
                 stopButton.disabled = false;
                 break;
             case "ended":
@@ -274,7 +341,7 @@
                 heldKeys.clear();
                 heldButtons.clear();
                 stateView.textContent = "Control ended. " + (reasons[message.reason] || "");
-                pad.hidden = true;
+                hideConsole();
                 userPointer.hidden = true;
                 stopButton.disabled = true;
                 showDisplay(null);
@@ -287,6 +354,11 @@
                 break;
         }
         renderVisits();
+    }
+
+    function hideConsole() {
+        if (document.fullscreenElement !== null) document.exitFullscreen().catch(() => {});
+        consoleView.hidden = true;
     }
 
     function showPointer(message) {
@@ -356,7 +428,7 @@
     function connectionLost() {
         bound = false;
         session = null;
-        pad.hidden = true;
+        hideConsole();
         stopButton.disabled = true;
         closePeer();
         showSharing("");
@@ -389,7 +461,7 @@
     });
     pad.addEventListener("pointerdown", (event) => {
         event.preventDefault();
-        pad.focus();
+        keyTarget.focus();
         if (!onPicture(event)) return;
         pad.setPointerCapture(event.pointerId);
         heldButtons.add(event.button);
@@ -417,21 +489,143 @@
         },
         { passive: false },
     );
-    pad.addEventListener("keydown", (event) => {
+
+    function sendText(text) {
+        for (const piece of vornikTyping.pieces(text)) sendInput({ t: "text", s: piece });
+    }
+
+    const byCharacter = () => typingMode.value === "character";
+    keyTarget.addEventListener("keydown", (event) => {
+        if (byCharacter()) {
+            // A dead key or an input method composes in the field; its text comes at the end.
+            if (event.isComposing || event.key === "Dead" || event.key === "Process") return;
+            if (vornikTyping.asCharacter(event)) {
+                event.preventDefault();
+                sendText(event.key);
+                return;
+            }
+        }
         event.preventDefault();
         if (!keyCode.test(event.code)) return;
         heldKeys.add(event.code);
         sendInput({ t: "key", code: event.code, down: true });
     });
-    pad.addEventListener("keyup", (event) => {
+    keyTarget.addEventListener("keyup", (event) => {
+        if (event.isComposing) return;
         event.preventDefault();
-        if (!keyCode.test(event.code)) return;
-        heldKeys.delete(event.code);
+        if (!heldKeys.delete(event.code)) return;
         sendInput({ t: "key", code: event.code, down: false });
+    });
+    keyTarget.addEventListener("compositionend", (event) => {
+        if (byCharacter() && event.data) sendText(event.data);
+        keyTarget.value = "";
+    });
+    // Text that arrives with no key of its own, such as a dead key's letter without composition.
+    keyTarget.addEventListener("input", (event) => {
+        if (event.isComposing) return;
+        if (byCharacter() && event.inputType === "insertText" && event.data) sendText(event.data);
+        keyTarget.value = "";
     });
     picture.addEventListener("playing", () => {
         if (session !== null) showSharing("");
     });
-    // Keys and buttons let go elsewhere never reach the pad.
-    pad.addEventListener("blur", releaseHeld);
+    picture.addEventListener("resize", layoutPad);
+    window.addEventListener("resize", layoutPad);
+    scaleMode.addEventListener("change", layoutPad);
+
+    // Keys and buttons let go where the console no longer hears them must not stay down.
+    keyTarget.addEventListener("blur", releaseHeld);
+    document.addEventListener("visibilitychange", () => {
+        if (document.visibilityState === "hidden") releaseHeld();
+    });
+    window.addEventListener("pagehide", releaseHeld);
+
+    function toggle(button, panel) {
+        const open = panel.hidden;
+        panel.hidden = !open;
+        button.setAttribute("aria-expanded", String(open));
+        return open;
+    }
+
+    function renderKeysMenu() {
+        const refusals = [];
+        keysMenu.replaceChildren(
+            ...vornikConsoleKeys.combos.map((combo) => {
+                const button = document.createElement("button");
+                button.type = "button";
+                button.textContent = combo.label;
+                const refusal = vornikConsoleKeys.refusal(combo, platform);
+                button.disabled = refusal !== "";
+                if (refusal !== "") refusals.push(refusal);
+                button.addEventListener("click", () => {
+                    for (const e of vornikConsoleKeys.events(combo)) sendInput(e);
+                    keyTarget.focus();
+                });
+                return button;
+            }),
+        );
+        keysNote.textContent = refusals.join(" ");
+        keysNote.hidden = keysMenu.hidden || refusals.length === 0;
+    }
+    keysButton.addEventListener("click", () => {
+        toggle(keysButton, keysMenu);
+        keysNote.hidden = keysMenu.hidden || keysNote.textContent === "";
+    });
+
+    typeTextButton.addEventListener("click", () => {
+        if (toggle(typeTextButton, typeTextBox)) typeTextField.focus();
+    });
+    // Reading the clipboard needs the browser's Async Clipboard API and the technician's leave.
+    pasteButton.hidden = typeof navigator.clipboard?.readText !== "function";
+    pasteButton.addEventListener("click", () => {
+        navigator.clipboard
+            .readText()
+            .then((text) => {
+                typeTextField.value = text;
+            })
+            .catch(() => {
+                typeTextField.placeholder = "The browser didn't allow reading the clipboard.";
+            })
+            .finally(() => typeTextField.focus());
+    });
+    typeTextBox.addEventListener("submit", (event) => {
+        event.preventDefault();
+        sendText(typeTextField.value);
+        typeTextField.value = "";
+        keyTarget.focus();
+    });
+
+    // In full screen the page can take the system's shortcuts, where the browser offers it, so
+    // that Alt+Tab and the like reach the customer's computer; the browser then leaves full
+    // screen only when Esc is held.
+    fullScreenButton.addEventListener("click", () => {
+        if (document.fullscreenElement !== null) {
+            document.exitFullscreen().catch(() => {});
+            return;
+        }
+        consoleView
+            .requestFullscreen()
+            .then(() => navigator.keyboard?.lock?.())
+            .then(() => {
+                lockNote.textContent = navigator.keyboard?.lock
+                    ? "System shortcuts go to the customer's computer. Hold Esc to leave full screen."
+                    : "Press Esc to leave full screen.";
+            })
+            .catch(() => {
+                lockNote.textContent = "Press Esc to leave full screen.";
+            })
+            .finally(() => {
+                lockNote.hidden = document.fullscreenElement === null;
+                keyTarget.focus();
+            });
+    });
+    document.addEventListener("fullscreenchange", () => {
+        const on = document.fullscreenElement === consoleView;
+        fullScreenButton.textContent = on ? "Leave full screen" : "Full screen";
+        if (!on) {
+            navigator.keyboard?.unlock?.();
+            lockNote.hidden = true;
+        }
+        layoutPad();
+    });
 })();
