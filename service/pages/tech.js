@@ -329,9 +329,12 @@
                 const opening = consoleView.hidden;
                 consoleView.hidden = false;
                 fitPad(message.screen);
-                renderKeysMenu();
-                // The pad is fitted to the window: scrolled to, the whole of it is in sight.
-                if (opening) consoleView.scrollIntoView({ block: "start" });
+                // Once control begins: the menu for the helper's system, and the pad, which is
+                // fitted to the window, scrolled wholly into sight.
+                if (opening) {
+                    renderKeysMenu();
+                    consoleView.scrollIntoView({ block: "start" });
+                }
                 keyTarget.focus({ preventScroll: true });
                 stopButton.disabled = false;
                 break;
@@ -461,7 +464,7 @@
     });
     pad.addEventListener("pointerdown", (event) => {
         event.preventDefault();
-        keyTarget.focus();
+        keyTarget.focus({ preventScroll: true });
         if (!onPicture(event)) return;
         pad.setPointerCapture(event.pointerId);
         heldButtons.add(event.button);
@@ -544,6 +547,8 @@
         const open = panel.hidden;
         panel.hidden = !open;
         button.setAttribute("aria-expanded", String(open));
+        // The panel takes room from the pad.
+        layoutPad();
         return open;
     }
 
@@ -559,7 +564,7 @@
                 if (refusal !== "") refusals.push(refusal);
                 button.addEventListener("click", () => {
                     for (const e of vornikConsoleKeys.events(combo)) sendInput(e);
-                    keyTarget.focus();
+                    keyTarget.focus({ preventScroll: true });
                 });
                 return button;
             }),
@@ -568,8 +573,8 @@
         keysNote.hidden = keysMenu.hidden || refusals.length === 0;
     }
     keysButton.addEventListener("click", () => {
+        keysNote.hidden = !keysMenu.hidden || keysNote.textContent === "";
         toggle(keysButton, keysMenu);
-        keysNote.hidden = keysMenu.hidden || keysNote.textContent === "";
     });
 
     typeTextButton.addEventListener("click", () => {
@@ -592,7 +597,7 @@
         event.preventDefault();
         sendText(typeTextField.value);
         typeTextField.value = "";
-        keyTarget.focus();
+        keyTarget.focus({ preventScroll: true });
     });
 
     // In full screen the page can take the system's shortcuts, where the browser offers it, so
@@ -616,7 +621,7 @@
             })
             .finally(() => {
                 lockNote.hidden = document.fullscreenElement === null;
-                keyTarget.focus();
+                keyTarget.focus({ preventScroll: true });
             });
     });
     document.addEventListener("fullscreenchange", () => {
