@@ -23,6 +23,7 @@
     const typeTextButton = document.getElementById("typeTextButton");
     const typeTextBox = document.getElementById("typeTextBox");
     const typeTextField = document.getElementById("typeTextField");
+    const typeTextNote = document.getElementById("typeTextNote");
     const pasteButton = document.getElementById("pasteButton");
     const fullScreenButton = document.getElementById("fullScreen");
     const lockNote = document.getElementById("lockNote");
@@ -494,7 +495,7 @@
     );
 
     function sendText(text) {
-        for (const piece of vornikTyping.pieces(text)) sendInput({ t: "text", s: piece });
+        if (vornikTyping.fits(text)) sendInput({ t: "text", s: text });
     }
 
     const byCharacter = () => typingMode.value === "character";
@@ -595,7 +596,14 @@
     });
     typeTextBox.addEventListener("submit", (event) => {
         event.preventDefault();
-        sendText(typeTextField.value);
+        const text = typeTextField.value;
+        const tooLong = text.length > vornikTyping.maxTextUnits;
+        typeTextNote.textContent = tooLong
+            ? "This text is too long to type at once: at most 1,000 characters."
+            : "";
+        typeTextNote.hidden = !tooLong;
+        if (tooLong) return;
+        sendText(text);
         typeTextField.value = "";
         keyTarget.focus({ preventScroll: true });
     });

@@ -1,5 +1,5 @@
-// The console's decisions that need no browser: what a key press becomes, how text is cut into
-// events, which combinations a system refuses, the pad's size, and the statistics line.
+// The console's decisions that need no browser: what a key press becomes, which text fits one
+// event, which combinations a system refuses, the pad's size, and the statistics line.
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
 import { test } from "node:test";
@@ -41,30 +41,17 @@ test("by character, a key press goes as its character only without a shortcut's 
     }
 });
 
-test("text is cut into events of at most the limit, never inside a character", () => {
+test("a text goes as one event from its first code unit to the service's limit", () => {
     const max = typing.maxTextUnits;
-    const accented = "e\u0301";
     const rows = [
-        { what: "nothing", text: "", lengths: [] },
-        { what: "a short line", text: "Grüße, ½ ✓ 123\n", lengths: [15] },
-        { what: "a long run", text: "x".repeat(2 * max + 10), lengths: [max, max, 10] },
-        { what: "an accent at the cut", text: "x".repeat(max - 1) + accented, lengths: [max - 1, 2] },
-        { what: "a pair of surrogates at the cut", text: "x".repeat(max - 1) + "😀", lengths: [max - 1, 2] },
-        {
-            what: "one character longer than the limit",
-            text: "e" + "\u0301".repeat(max + 5),
-            lengths: [max, 6],
-        },
+        { what: "nothing", text: "", fits: false },
+        { what: "one character", text: "ß", fits: true },
+        { what: "the limit", text: "x".repeat(max), fits: true },
+        // Counted as the service counts: a pair of surrogates is two units.
+        { what: "a surrogate pair past the limit", text: "x".repeat(max - 1) + "😀", fits: false },
+        { what: "one past the limit", text: "x".repeat(max + 1), fits: false },
     ];
-    for (const { what, text, lengths } of rows) {
-        const pieces = typing.pieces(text);
-        assert.deepEqual(
-            pieces.map((p) => p.length),
-            lengths,
-            what,
-        );
-        assert.equal(pieces.join(""), text, what);
-    }
+    for (const { what, text, fits } of rows) assert.equal(typing.fits(text), fits, what);
 });
 
 test("the keys menu presses a combination's keys in order and lets go in reverse", () => {

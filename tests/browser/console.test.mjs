@@ -222,18 +222,26 @@ test("by character, printable keys go as text and shortcuts by position", () =>
         await backToThePad();
     }));
 
-test("the Type text box sends its text as text events that fit the service's limit", () =>
+test("the Type text box sends its text whole, and refuses one too long to type at once", () =>
     reported(async () => {
         await visit.console.getByRole("button", { name: "Type text…" }).click();
-        const long = "Grüße, ½ ✓ 123\n" + "x".repeat(300);
-        await visit.console.locator("#typeTextField").fill(long);
+        const field = visit.console.locator("#typeTextField");
+        const send = visit.console.getByRole("button", { name: "Type it" });
+        const tooLong = "x".repeat(1001);
+        await field.fill(tooLong);
         const from = visit.consoleSent.length;
-        await visit.console.getByRole("button", { name: "Type it" }).click();
-        const sent = await waitFor("the text to be sent", () => inputSince(from).length >= 2 && inputSince(from));
-        assert.ok(sent.every((e) => e.t === "text" && e.s.length <= 256), JSON.stringify(sent));
-        assert.equal(sent.map((e) => e.s).join(""), long);
-        assert.equal(await visit.console.locator("#typeTextField").inputValue(), "");
-        assert.ok(await visit.console.locator("#keyTarget").evaluate((field) => field === document.activeElement));
+        await send.click();
+        await visit.console.locator("#typeTextNote", { hasText: "at most 1,000 characters" }).waitFor();
+        assert.equal(await field.inputValue(), tooLong);
+
+        const text = "Grüße, ½ ✓ 123\n";
+        await field.fill(text);
+        await send.click();
+        const sent = await waitFor("the text to be sent", () => inputSince(from).length > 0 && inputSince(from));
+        assert.deepEqual(sent, [{ t: "text", s: text }]);
+        assert.equal(await field.inputValue(), "");
+        await visit.console.locator("#typeTextNote").waitFor({ state: "hidden" });
+        assert.ok(await visit.console.locator("#keyTarget").evaluate((f) => f === document.activeElement));
         await visit.console.getByRole("button", { name: "Type text…" }).click();
     }));
 
