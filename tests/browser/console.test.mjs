@@ -222,6 +222,30 @@ test("by character, printable keys go as text and shortcuts by position", () =>
         await backToThePad();
     }));
 
+test("by character, an input method's composition goes as the text it composed, once", () =>
+    reported(async () => {
+        await visit.console.locator("#typingMode").selectOption("character");
+        await backToThePad();
+        const from = visit.consoleSent.length;
+        const cdp = await visit.console.context().newCDPSession(visit.console);
+        for (const text of ["n", "ni", "に"]) {
+            await cdp.send("Input.imeSetComposition", { text, selectionStart: text.length, selectionEnd: text.length });
+        }
+        await cdp.send("Input.insertText", { text: "日本" });
+        await visit.console.keyboard.press("Enter");
+        const sent = await waitFor("the console to send the composed text", () => {
+            const events = inputSince(from);
+            return events.some((e) => e.t === "key" && e.code === "Enter" && !e.down) && events;
+        });
+        assert.deepEqual(
+            sent.filter((e) => e.t === "text"),
+            [{ t: "text", s: "日本" }],
+        );
+        assert.equal(await visit.console.locator("#keyTarget").inputValue(), "");
+        await visit.console.locator("#typingMode").selectOption("position");
+        await backToThePad();
+    }));
+
 test("the Type text box sends its text whole, and refuses one too long to type at once", () =>
     reported(async () => {
         await visit.console.getByRole("button", { name: "Type text…" }).click();
