@@ -2,13 +2,15 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "ports/geometry.h"
 
 namespace vornik {
 
 // What a synthetic event does.
-enum class EventKind : std::uint8_t { Move, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp };
+// Text types characters as themselves, whatever the keyboard layout.
+enum class EventKind : std::uint8_t { Move, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Text };
 
 // A mouse button by where it sits, whatever a system numbers it.
 enum class PhysicalButton : std::uint8_t { Left, Right, Middle, Back, Forward };
@@ -36,7 +38,8 @@ struct Modifiers {
 
 // One synthetic event, fully decided by the core. Members a kind does not use keep their
 // defaults: moves and button events use position and button, button events the click count;
-// key events use key; wheel events use the two wheels. Every event carries the modifiers.
+// key events use key; wheel events use the two wheels; text uses text. Every event
+// carries the modifiers; text always carries none, the core lifts held modifier keys around it.
 struct SyntheticEvent {
     EventKind kind = EventKind::Move;
     Point position;  // global display coordinates
@@ -50,6 +53,9 @@ struct SyntheticEvent {
     KeyId key;
     std::int32_t wheelVertical = 0;    // pixels, positive scrolls up
     std::int32_t wheelHorizontal = 0;  // pixels, positive scrolls left
+    // Unicode scalar values that print: no control character, no surrogate. Given whole, so
+    // that a sink can prepare for all of them before typing the first.
+    std::u32string text;
     Modifiers modifiers;
     friend bool operator==(const SyntheticEvent&, const SyntheticEvent&) = default;
 };
@@ -61,6 +67,10 @@ class EventSink {
   public:
     virtual ~EventSink() = default;
     virtual bool post(const SyntheticEvent& event) = 0;
+    // Puts back what the sink changed on the system to type text (X11 lends spare keycodes
+    // to characters), once control ends; typing later sets it up again. Called after every
+    // key and button is released.
+    virtual void restoreTyping() {}
 };
 
 }  // namespace vornik

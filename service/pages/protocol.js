@@ -36,6 +36,15 @@ const vornikProtocol = (() => {
         session: "session",
         heartbeat: "heartbeat",
     });
+    // The kinds of input event inside "input", the "t" of each.
+    const inputKind = Object.freeze({
+        move: "move",
+        down: "down",
+        up: "up",
+        wheel: "wheel",
+        key: "key",
+        text: "text",
+    });
     const reason = Object.freeze({
         techStopped: "tech-stopped",
         techLeft: "tech-left",
@@ -55,6 +64,7 @@ const vornikProtocol = (() => {
     const list = (...names) => Object.freeze(names);
     return Object.freeze({
         type,
+        inputKind,
         reason,
         // What each side sends the service, and what the service sends it.
         fromHelper: list(

@@ -20,6 +20,10 @@ constexpr int maxScreenSide = 65535;
 constexpr int maxMarker = 15;
 constexpr int maxButton = 4;
 constexpr qsizetype maxKeyCodeLength = 32;
+// The helper types at most 1,000 characters of one event, a long paste's worth; counted in
+// UTF-16 code units as a browser counts a string, so that a page can check it alike. Even
+// written as JSON escapes, so many fit the message limit.
+constexpr qsizetype maxTextLength = 1000;
 // Far beyond any real scroll, small enough for every receiver to handle.
 constexpr double maxWheelPixels = 100000;
 // Pointer reports beside the display still come from a display, at most a few widths away.
@@ -94,6 +98,16 @@ bool isKeyCode(const QJsonValue& value) {
         if (!alphanumeric) return false;
     }
     return true;
+}
+
+// Text to type: 1 to maxTextLength code units, surrogates only in pairs, as UTF-8 can carry
+// nothing else. Control characters pass: the helper decides which it types.
+std::optional<QJsonObject> readTextEvent(const QJsonObject& event) {
+    const QJsonValue value = event.value(u"s");
+    if (!value.isString()) return std::nullopt;
+    const QString text = value.toString();
+    if (text.isEmpty() || text.size() > maxTextLength || !codePoints(text)) return std::nullopt;
+    return QJsonObject{{"t", protocol::inputKind::text}, {"s", text}};
 }
 
 std::optional<QJsonObject> readButtonEvent(const QJsonObject& event, const QString& kind) {
@@ -260,14 +274,16 @@ std::optional<QJsonObject> readInputEvent(const QJsonValue& value) {
     const QJsonValue kindValue = event.value(u"t");
     if (!kindValue.isString()) return std::nullopt;
     const QString kind = kindValue.toString();
-    if (kind == u"move") {
+    if (kind == protocol::inputKind::move) {
         const std::optional<double> x = readFraction(event.value(u"x"));
         const std::optional<double> y = readFraction(event.value(u"y"));
         if (!x || !y) return std::nullopt;
         return QJsonObject{{"t", kind}, {"x", *x}, {"y", *y}};
     }
-    if (kind == u"down" || kind == u"up") return readButtonEvent(event, kind);
-    if (kind == u"wheel") {
+    if (kind == protocol::inputKind::down || kind == protocol::inputKind::up) {
+        return readButtonEvent(event, kind);
+    }
+    if (kind == protocol::inputKind::wheel) {
         const std::optional<double> dx =
             readNumber(event.value(u"dx"), -maxWheelPixels, maxWheelPixels);
         const std::optional<double> dy =
@@ -275,12 +291,13 @@ std::optional<QJsonObject> readInputEvent(const QJsonValue& value) {
         if (!dx || !dy) return std::nullopt;
         return QJsonObject{{"t", kind}, {"dx", *dx}, {"dy", *dy}};
     }
-    if (kind == u"key") {
+    if (kind == protocol::inputKind::key) {
         const QJsonValue code = event.value(u"code");
         const QJsonValue down = event.value(u"down");
         if (!isKeyCode(code) || !down.isBool()) return std::nullopt;
         return QJsonObject{{"t", kind}, {"code", code}, {"down", down}};
     }
+    if (kind == protocol::inputKind::text) return readTextEvent(event);
     return std::nullopt;
 }
 

@@ -59,6 +59,21 @@ inline constexpr const char* toConsole[]{type::ice,          type::visits,  type
                                          type::signal,       type::pointer, type::heartbeat,
                                          type::display};
 
+// The kinds of input event inside "input", the "t" of each.
+namespace inputKind {
+
+inline constexpr char move[] = "move";
+inline constexpr char down[] = "down";
+inline constexpr char up[] = "up";
+inline constexpr char wheel[] = "wheel";
+inline constexpr char key[] = "key";
+inline constexpr char text[] = "text";
+
+}  // namespace inputKind
+
+inline constexpr const char* inputKinds[]{inputKind::move, inputKind::down, inputKind::up,
+                                          inputKind::wheel, inputKind::key, inputKind::text};
+
 namespace reason {
 
 inline constexpr char techStopped[] = "tech-stopped";

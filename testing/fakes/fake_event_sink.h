@@ -7,7 +7,7 @@
 
 namespace vornik {
 
-// Records every event; `accept` false plays a platform that cannot create events.
+// Records every event and each restoring of typing; `accept` false plays a platform that cannot create events.
 class FakeEventSink final : public EventSink {
   public:
     bool post(const SyntheticEvent& event) override {
@@ -15,9 +15,11 @@ class FakeEventSink final : public EventSink {
         if (onPost) onPost(event);
         return accept;
     }
+    void restoreTyping() override { ++typingRestored; }
 
     std::vector<SyntheticEvent> events;
     bool accept = true;
+    int typingRestored = 0;
     std::function<void(const SyntheticEvent&)> onPost;
 };
 

@@ -27,6 +27,10 @@ function tableRows(header) {
 
 const messages = tableRows("| Type | From | To |");
 const reasons = tableRows("| Reason | Meaning | Told to the pages |");
+// Each row of the input events names one kind or more, as "down", "up".
+const inputKinds = tableRows("| `e` › `t` |").flatMap((row) =>
+    row[0].split(",").map((name) => name.trim().replace(/^"(.*)"$/, "$1")),
+);
 const sorted = (names) => [...new Set(names)].sort();
 const types = (from, to) =>
     sorted(messages.filter((row) => row[1] === from && row[2] === to).map((row) => row[0]));
@@ -45,6 +49,10 @@ test("each list of the pages' table names what the document names", () => {
         { what: "helperReasons", document: told(3) },
     ];
     for (const { what, document } of rows) assert.deepEqual(sorted(protocol[what]), document, what);
+});
+
+test("the pages' kinds of input event are the document's", () => {
+    assert.deepEqual(sorted(Object.values(protocol.inputKind)), sorted(inputKinds));
 });
 
 test("every name of the pages' table is a type or a reason of the document", () => {

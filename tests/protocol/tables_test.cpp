@@ -19,6 +19,7 @@ using Names = std::set<std::string>;
 
 constexpr std::string_view messagesHeader = "| Type | From | To |";
 constexpr std::string_view reasonsHeader = "| Reason | Meaning | Told to the pages |";
+constexpr std::string_view inputKindsHeader = "| `e` › `t` |";
 
 std::string protocolDocument() {
     std::ifstream file(VORNIK_PROTOCOL_DOCUMENT);
@@ -34,9 +35,33 @@ class ProtocolDocument : public ::testing::Test {
         const auto reasonRows = tableRows(document, reasonsHeader);
         ASSERT_TRUE(messageRows && !messageRows->empty()) << "no table of messages";
         ASSERT_TRUE(reasonRows && !reasonRows->empty()) << "no table of end reasons";
+        const auto inputRows = tableRows(document, inputKindsHeader);
+        ASSERT_TRUE(inputRows && !inputRows->empty()) << "no table of input events";
         messages_ = *messageRows;
         reasons_ = *reasonRows;
+        inputKinds_ = quotedNames(*inputRows);
     }
+
+    // The kinds of input event, each row naming one or more as "a", "b".
+    static Names quotedNames(const std::vector<TableRow>& rows) {
+        Names names;
+        for (const TableRow& row : rows) {
+            std::string_view cell = row.at(0);
+            while (!cell.empty()) {
+                const std::size_t comma = std::min(cell.find(','), cell.size());
+                std::string_view name = cell.substr(0, comma);
+                cell.remove_prefix(std::min(comma + 1, cell.size()));
+                while (name.starts_with(' ')) name.remove_prefix(1);
+                if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+                    name = name.substr(1, name.size() - 2);
+                }
+                names.emplace(name);
+            }
+        }
+        return names;
+    }
+
+    const Names& inputKinds() const { return inputKinds_; }
 
     // The types the document has `from` send to `to`.
     Names types(std::string_view from, std::string_view to) const {
@@ -63,6 +88,7 @@ class ProtocolDocument : public ::testing::Test {
   private:
     std::vector<TableRow> messages_;
     std::vector<TableRow> reasons_;
+    Names inputKinds_;
 };
 
 template <typename List>
@@ -90,6 +116,7 @@ TEST_F(ProtocolDocument, HelperTableMatches) {
     expectSame("helper sends", types("helper", "service"), namesOf(helper::sentTypes));
     expectSame("helper receives", types("service", "helper"), namesOf(helper::receivedTypes));
     expectSame("helper reads reasons", reasons(readByHelper), namesOf(helper::knownReasons));
+    expectSame("helper reads input events", inputKinds(), namesOf(helper::inputKinds));
 }
 
 TEST_F(ProtocolDocument, ServiceTableMatches) {
@@ -107,6 +134,7 @@ TEST_F(ProtocolDocument, ServiceTableMatches) {
         {"to the console", types("service", "console"), namesOf(service::toConsole)},
         {"reasons told to the pages", reasons(toldToPages), namesOf(service::pageReasons)},
         {"reasons told to the helper", reasons(toldToHelper), namesOf(service::helperReasons)},
+        {"input events", inputKinds(), namesOf(service::inputKinds)},
     };
     for (const auto& row : rows) expectSame(row.what, row.document, row.table);
 }

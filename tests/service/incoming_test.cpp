@@ -118,6 +118,15 @@ TEST(ReadInputEvent, KeepsOnlyWellFormedEvents) {
         {R"({"t":"key","code":"KeyAKeyAKeyAKeyAKeyAKeyAKeyAKeyAX","down":true})", nullptr},
         {R"({"t":"key","code":"KeyA","down":1})", nullptr},
         {R"({"t":"key","code":5,"down":true})", nullptr},
+        {R"({"t":"text","s":"Gr\u00fc\u00dfe ½ ✓\n"})", R"({"t":"text","s":"Grüße ½ ✓\n"})"},
+        {R"({"t":"text","s":"a","down":true,"x":1})", R"({"t":"text","s":"a"})"},
+        {R"({"t":"text","s":"\ud83d\ude00"})", R"({"t":"text","s":"\ud83d\ude00"})"},
+        // Controls pass: the helper decides which of them it types.
+        {R"({"t":"text","s":"a\u0007\r\n"})", R"({"t":"text","s":"a\u0007\r\n"})"},
+        {R"({"t":"text","s":""})", nullptr},
+        {R"({"t":"text","s":5})", nullptr},
+        {R"({"t":"text","s":["a"]})", nullptr},
+        {R"({"t":"text"})", nullptr},
         {R"({"t":"fly","x":0.5,"y":0.5})", nullptr},
         {R"({"x":0.5,"y":0.5})", nullptr},
         {R"({"t":["move"],"x":0.5,"y":0.5})", nullptr},
@@ -133,6 +142,35 @@ TEST(ReadInputEvent, KeepsOnlyWellFormedEvents) {
     }
     EXPECT_EQ(readInputEvent(QJsonValue("move")), std::nullopt);
     EXPECT_EQ(readInputEvent(QJsonValue(std::numeric_limits<double>::infinity())), std::nullopt);
+}
+
+// Counted in UTF-16 code units, as the console's browser counts them; a lone surrogate has no
+// UTF-8 form to pass on.
+TEST(ReadInputEvent, TextOfBoundedLengthAndWholeSurrogatePairs) {
+    const QString pair = QString::fromUtf16(u"\U0001F600");
+    const QString highAlone(1, QChar(0xD83D));
+    const QString lowAlone(1, QChar(0xDE00));
+    const struct {
+        QString text;
+        bool kept;
+    } rows[] = {
+        {QString(1000, u'x'), true},
+        {QString(1001, u'x'), false},
+        {pair.repeated(500), true},
+        {pair.repeated(500) + u'x', false},
+        {u'a' + highAlone, false},
+        {lowAlone + u'a', false},
+        {lowAlone + highAlone, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text.size());
+        const QJsonObject event{{"t", "text"}, {"s", row.text}};
+        const std::optional<QJsonObject> kept = readInputEvent(event);
+        EXPECT_EQ(kept.has_value(), row.kept);
+        if (kept) {
+            EXPECT_EQ(kept->value(u"s").toString(), row.text);
+        }
+    }
 }
 
 TEST(ReadPointerReport, AcceptsReportsOnAndBesideTheDisplay) {

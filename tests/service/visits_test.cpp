@@ -158,6 +158,7 @@ std::vector<Script> scripts() {
             "input and pointer reports flow only under control", asking(),
             {
                 {Event::Sends, console, R"({"type":"input","e":{"t":"move","x":0.5,"y":0.5}})"},
+                {Event::Sends, console, R"({"type":"input","e":{"t":"text","s":"ab"}})"},
                 {Event::Sends, helper, R"({"type":"pointer","x":0.5,"y":0.5,"v":true})"},
                 {Event::Sends,
                  helper,
@@ -172,6 +173,10 @@ std::vector<Script> scripts() {
                  console,
                  R"({"type":"input","e":{"t":"move","x":0.25,"y":0.5,"extra":1}})",
                  {{helper, R"({"type":"input","e":{"t":"move","x":0.25,"y":0.5}})"}}},
+                {Event::Sends,
+                 console,
+                 R"({"type":"input","e":{"t":"text","s":"Grüße\n","down":true}})",
+                 {{helper, R"({"type":"input","e":{"t":"text","s":"Grüße\n"}})"}}},
                 {Event::Sends, console, R"({"type":"input","e":{"t":"move","x":2,"y":0.5}})"},
                 {Event::Sends,
                  helper,

@@ -17,7 +17,7 @@
 namespace vornik {
 namespace {
 
-enum class Kind { Motion, ButtonPress, ButtonRelease, KeyPress, KeyRelease, Flush };
+enum class Kind { Motion, ButtonPress, ButtonRelease, KeyPress, KeyRelease, Flush, Spare, Map };
 
 struct Call {
     Kind kind;
@@ -40,6 +40,11 @@ std::ostream& operator<<(std::ostream& out, const Call& call) {
             return out << "keyRelease(" << call.first << ")";
         case Kind::Flush:
             return out << "flush";
+        case Kind::Spare:
+            return out << "spare";
+        case Kind::Map:
+            return out << "map(" << call.first << ", 0x" << std::hex << call.second << std::dec
+                       << ")";
     }
     return out << "?";
 }
@@ -62,6 +67,12 @@ Call keyRelease(int keycode) {
 Call flush() {
     return {Kind::Flush};
 }
+Call spare() {
+    return {Kind::Spare};
+}
+Call map(int keycode, std::uint32_t keysym) {
+    return {Kind::Map, keycode, static_cast<int>(keysym)};
+}
 
 class RecordingXTestRequests final : public XTestRequests {
   public:
@@ -79,10 +90,25 @@ class RecordingXTestRequests final : public XTestRequests {
         return sendable;
     }
     void flush() override { calls.push_back(vornik::flush()); }
+    std::vector<unsigned int> keycodesWithoutKeysyms() override {
+        calls.push_back(vornik::spare());
+        return spareKeycodes;
+    }
+    void mapKeycode(unsigned int keycode, std::uint32_t keysym) override {
+        calls.push_back(map(static_cast<int>(keycode), keysym));
+    }
 
     std::vector<Call> calls;
     bool sendable = true;
+    std::vector<unsigned int> spareKeycodes{200, 201};
 };
+
+SyntheticEvent typed(std::u32string text) {
+    SyntheticEvent e;
+    e.kind = EventKind::Text;
+    e.text = std::move(text);
+    return e;
+}
 
 struct Translation {
     std::string name;
@@ -228,6 +254,7 @@ TEST(X11EventSinkTest, ReportsEventsXTestCouldNotSend) {
         {"button", mouse(EventKind::ButtonDown, {1, 2}, PhysicalButton::Left)},
         {"key", key(EventKind::KeyDown, keyNamed("KeyA").value())},
         {"wheel click", scroll(53, 0)},
+        {"typed text", typed(U"x")},
     };
     for (const auto& [name, event] : cases) {
         SCOPED_TRACE(name);
@@ -238,6 +265,94 @@ TEST(X11EventSinkTest, ReportsEventsXTestCouldNotSend) {
         ASSERT_FALSE(calls.calls.empty());
         EXPECT_EQ(calls.calls.back(), flush());
     }
+}
+
+TEST(X11EventSinkTest, KeysymsOfCharacters) {
+    const struct {
+        char32_t character;
+        std::uint32_t keysym;
+    } rows[] = {
+        {U' ', 0x20},          {U'a', 0x61},          {U'~', 0x7E},
+        {U'\u00A0', 0xA0},     {U'\u00BD', 0xBD},     {U'\u00DF', 0xDF},
+        {U'\u00FC', 0xFC},     {U'\u00FF', 0xFF},     {U'\u0100', 0x1000100},
+        {U'\u20AC', 0x10020AC}, {U'\u2713', 0x1002713}, {U'\U0001F600', 0x101F600},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(static_cast<std::uint32_t>(row.character));
+        EXPECT_EQ(keysymOf(row.character), row.keysym);
+    }
+}
+
+// A keycode keeps its keysym while typing goes on, so that a client that reads the mapping
+// late still reads the character's; every keycode of a run is mapped before its first key; the
+// keycode used longest ago is lent again first.
+TEST(X11EventSinkTest, TypesOnSpareKeycodesLentToTheCharacters) {
+    RecordingXTestRequests calls;
+    X11EventSink sink(calls);
+    const auto tapping = [](std::vector<Call> before, std::initializer_list<int> keycodes) {
+        for (int keycode : keycodes) {
+            before.push_back(keyPress(keycode));
+            before.push_back(keyRelease(keycode));
+        }
+        before.push_back(flush());
+        return before;
+    };
+    const struct {
+        std::u32string text;
+        std::vector<Call> calls;
+    } steps[] = {
+        {U"x\u2713x", tapping({spare(), map(200, 'x'), map(201, 0x1002713)}, {200, 201, 200})},
+        {U"x", tapping({}, {200})},
+        {U"z", tapping({map(201, 'z')}, {201})},
+        // Three characters on two keycodes: the third waits until the first two are typed.
+        {U"abz", [&] {
+             std::vector<Call> first = tapping({map(200, 'a'), map(201, 'b')}, {200, 201});
+             const std::vector<Call> second = tapping({map(200, 'z')}, {200});
+             first.insert(first.end(), second.begin(), second.end());
+             return first;
+         }()},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.text.size());
+        calls.calls.clear();
+        EXPECT_TRUE(sink.post(typed(step.text)));
+        EXPECT_EQ(calls.calls, step.calls);
+    }
+    calls.calls.clear();
+    sink.restoreTyping();
+    EXPECT_EQ(calls.calls, (std::vector{map(200, 0), map(201, 0), flush()}));
+    // The spare keycodes are looked for again: the layout may have changed meanwhile.
+    calls.calls.clear();
+    calls.spareKeycodes = {90};
+    EXPECT_TRUE(sink.post(typed(U"x")));
+    EXPECT_EQ(calls.calls, tapping({spare(), map(90, 'x')}, {90}));
+}
+
+TEST(X11EventSinkTest, GivesLentKeycodesBackWhenItGoes) {
+    RecordingXTestRequests calls;
+    {
+        X11EventSink sink(calls);
+        sink.post(typed(U"x"));
+        calls.calls.clear();
+    }
+    EXPECT_EQ(calls.calls, (std::vector{map(200, 0), flush()}));
+}
+
+TEST(X11EventSinkTest, NothingToGiveBackAfterTypingNothing) {
+    RecordingXTestRequests calls;
+    {
+        X11EventSink sink(calls);
+        sink.restoreTyping();
+    }
+    EXPECT_TRUE(calls.calls.empty());
+}
+
+TEST(X11EventSinkTest, CharacterIsDroppedWithoutASpareKeycode) {
+    RecordingXTestRequests none;
+    none.spareKeycodes = {};
+    X11EventSink sink(none);
+    EXPECT_FALSE(sink.post(typed(U"x")));
+    EXPECT_EQ(none.calls, std::vector{spare()});
 }
 
 }  // namespace

@@ -107,6 +107,8 @@ CFOwner<CGEventRef> MacEventSink::create(const SyntheticEvent& event) {
             if (row == nullptr) return nullptr;
             return createKey(row->mac, event.kind == EventKind::KeyDown);
         }
+        case EventKind::Text:
+            return nullptr;
     }
     return nullptr;
 }

@@ -74,6 +74,8 @@ bool PortalEventSink::post(const SyntheticEvent& event) {
             return key(event.key, true);
         case EventKind::KeyUp:
             return key(event.key, false);
+        case EventKind::Text:
+            return false;
     }
     return false;
 }

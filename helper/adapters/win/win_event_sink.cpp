@@ -75,6 +75,8 @@ bool WinEventSink::post(const SyntheticEvent& event) {
             return key(event.key, true);
         case EventKind::KeyUp:
             return key(event.key, false);
+        case EventKind::Text:
+            return false;
     }
     return false;
 }

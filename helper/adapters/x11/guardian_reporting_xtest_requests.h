@@ -14,6 +14,12 @@ class GuardianReportingXTestRequests final : public XTestRequests {
     bool fakeButton(unsigned int button, bool press) override;
     bool fakeKey(unsigned int keycode, bool press) override;
     void flush() override { xtest_.flush(); }
+    std::vector<unsigned int> keycodesWithoutKeysyms() override {
+        return xtest_.keycodesWithoutKeysyms();
+    }
+    void mapKeycode(unsigned int keycode, std::uint32_t keysym) override {
+        xtest_.mapKeycode(keycode, keysym);
+    }
 
   private:
     XTestRequests& xtest_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "core/input/key_codes.h"
 
@@ -77,6 +78,8 @@ bool X11EventSink::post(const SyntheticEvent& event) {
             return key(event, true);
         case EventKind::KeyUp:
             return key(event, false);
+        case EventKind::Text:
+            return type(event.text);
     }
     return false;
 }
@@ -123,6 +126,34 @@ bool X11EventSink::key(const SyntheticEvent& event, bool press) {
     if (row == nullptr) return false;
     const bool sent = xtest_.fakeKey(row->evdev + evdevKeycodeOffset, press);
     xtest_.flush();
+    return sent;
+}
+
+// Every keycode of a run is lent before its first key goes: a client that reads a changed
+// mapping between two of its key events loses characters. A run with more distinct characters
+// than there are spare keycodes goes in parts.
+bool X11EventSink::type(std::u32string_view text) {
+    bool sent = true;
+    while (!text.empty()) {
+        const std::size_t capacity = lent_.capacity();
+        if (capacity == 0) return false;
+        std::vector<std::uint32_t> distinct;
+        std::vector<unsigned int> keycodes;
+        for (char32_t c : text) {
+            const std::uint32_t keysym = keysymOf(c);
+            if (std::ranges::find(distinct, keysym) == distinct.end()) {
+                if (distinct.size() == capacity) break;
+                distinct.push_back(keysym);
+            }
+            keycodes.push_back(*lent_.lend(keysym));
+        }
+        for (unsigned int keycode : keycodes) {
+            sent = xtest_.fakeKey(keycode, true) && sent;
+            sent = xtest_.fakeKey(keycode, false) && sent;
+        }
+        xtest_.flush();
+        text.remove_prefix(keycodes.size());
+    }
     return sent;
 }
 

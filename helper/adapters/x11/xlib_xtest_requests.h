@@ -13,6 +13,8 @@ class XlibXTestRequests final : public XTestRequests {
     bool fakeButton(unsigned int button, bool press) override;
     bool fakeKey(unsigned int keycode, bool press) override;
     void flush() override;
+    std::vector<unsigned int> keycodesWithoutKeysyms() override;
+    void mapKeycode(unsigned int keycode, std::uint32_t keysym) override;
 
   private:
     X11Connection& connection_;

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <span>
+#include <string_view>
 #include <utility>
 #include <variant>
 
 #include "core/input/display_marker.h"
 #include "core/input/display_selection.h"
+#include "core/input/key_codes.h"
 
 namespace vornik {
 
@@ -31,6 +34,26 @@ SyntheticEvent keyEvent(KeyId key, bool down) {
     e.kind = down ? EventKind::KeyDown : EventKind::KeyUp;
     e.key = key;
     return e;
+}
+
+Modifiers modifiersOf(std::span<const KeyId> keys) {
+    Modifiers held;
+    for (KeyId key : keys) {
+        const KeyRow* row = keyRow(key);
+        if (row != nullptr && row->modifier) {
+            held.bits = static_cast<std::uint8_t>(held.bits | Modifiers::bitOf(*row->modifier));
+        }
+    }
+    return held;
+}
+
+std::vector<KeyId> heldModifierKeys(const PressedInput& pressed) {
+    std::vector<KeyId> keys;
+    for (KeyId key : pressed.keys()) {
+        const KeyRow* row = keyRow(key);
+        if (row != nullptr && row->modifier) keys.push_back(key);
+    }
+    return keys;
 }
 
 SyntheticEvent release(std::int64_t button, Point at) {
@@ -119,9 +142,51 @@ void Injector::apply(const input::Key& key) {
     post(keyEvent(key.key, key.press));
 }
 
+// A held modifier would turn typed characters into shortcuts (Ctrl+A instead of "a"), so the
+// modifier keys held are lifted around the text and pressed again after it; what the
+// technician holds stays held.
+void Injector::apply(const input::Text& text) {
+    if (text.characters.empty() || !typing_.take(clock_.uptime(), text.characters.size())) {
+        return;
+    }
+    const std::vector<KeyId> lifted = heldModifierKeys(pressed_);
+    const std::span<const KeyId> keys(lifted);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        SyntheticEvent up = keyEvent(keys[i], false);
+        up.modifiers = modifiersOf(keys.subspan(i + 1));
+        sink_.post(up);
+    }
+    typeRuns(text.characters);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        SyntheticEvent down = keyEvent(keys[i], true);
+        down.modifiers = modifiersOf(keys.first(i + 1));
+        sink_.post(down);
+    }
+}
+
+// Printable characters go as runs, one event each; newline and tab by their keys, as a
+// keyboard types them in every layout.
+void Injector::typeRuns(std::u32string_view characters) {
+    while (!characters.empty()) {
+        const std::size_t end = std::min(characters.find_first_of(U"\n\t"), characters.size());
+        if (end > 0) {
+            SyntheticEvent e;
+            e.kind = EventKind::Text;
+            e.text = characters.substr(0, end);
+            sink_.post(e);
+        }
+        if (end == characters.size()) return;
+        const KeyId key = *keyNamed(characters[end] == U'\n' ? "Enter" : "Tab");
+        sink_.post(keyEvent(key, true));
+        sink_.post(keyEvent(key, false));
+        characters.remove_prefix(end + 1);
+    }
+}
+
 void Injector::releaseAll() {
     pressed_.releaseAll([this](KeyId key) { post(keyEvent(key, false)); },
                         [this](std::int64_t b) { post(release(b, last_)); });
+    sink_.restoreTyping();
 }
 
 void Injector::post(SyntheticEvent event) {

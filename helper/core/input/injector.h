@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/input/display_mapping.h"
 #include "core/input/display_selection.h"
 #include "core/input/input_event.h"
 #include "core/input/pressed_input.h"
+#include "core/input/typing_budget.h"
 #include "ports/clock.h"
 #include "ports/display_markers.h"
 #include "ports/displays.h"
@@ -36,10 +38,13 @@ class Injector {
     // While no display is selected: the marker of each display the picture may show.
     std::vector<DisplayMarker> markers() const;
     bool undecided() const { return !undecided_.empty(); }
-    // Posts at most one synthetic event for one input event; none while undecided, so that
-    // nothing lands on a display the technician does not see.
+    // Posts at most one synthetic event for one pointer or key event; none while undecided, so
+    // that nothing lands on a display the technician does not see. A text is typed whole, as
+    // runs of characters between the key presses of newlines and tabs, or dropped whole once
+    // the typing budget is spent.
     void handle(const InputEvent& event);
-    // Lets go of every held key and button, and so of every modifier.
+    // Lets go of every held key and button, and so of every modifier, then has the sink put
+    // back what it set up for typing.
     void releaseAll();
 
     // The selected display, in global display coordinates; empty while undecided.
@@ -57,6 +62,8 @@ class Injector {
     void apply(const input::Button& button);
     void apply(const input::Wheel& wheel);
     void apply(const input::Key& key);
+    void apply(const input::Text& text);
+    void typeRuns(std::u32string_view characters);
     void countClick(std::int64_t button);
     void post(SyntheticEvent event);
 
@@ -70,6 +77,7 @@ class Injector {
     Point last_;  // the last mapped position
     std::optional<Press> lastDown_;
     std::int64_t clickCount_ = 1;
+    TypingBudget typing_;
 };
 
 }  // namespace vornik

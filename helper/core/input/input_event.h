@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -45,18 +47,34 @@ struct Key {
     friend bool operator==(const Key&, const Key&) = default;
 };
 
+// Types text as it stands, whatever the customer's keyboard layout: each character as itself,
+// a newline as Return and a tab as Tab.
+struct Text {
+    // Printable characters, '\n' and '\t'; other control characters are dropped on reading.
+    std::u32string characters;
+    friend bool operator==(const Text&, const Text&) = default;
+};
+
+// The most characters one text may hold: a long paste (a command, a URL, a licence key)
+// fits. A longer one is dropped whole rather than cut, since the start of a command can do
+// something else than the whole of it.
+inline constexpr std::size_t maxTextLength = 1000;
+
 }  // namespace input
 
 // The button a browser's number names: 0 left, 1 middle, 2 right, 3 back, 4 forward. Absent
 // for a number that no pointer has.
 std::optional<PhysicalButton> physicalButton(std::int64_t number);
 
-using InputEvent = std::variant<input::Move, input::Button, input::Wheel, input::Key>;
+using InputEvent =
+    std::variant<input::Move, input::Button, input::Wheel, input::Key, input::Text>;
 
 // Absent for an event that cannot be used: not an object, no string "t", a kind other than
-// "move", "down", "up", "wheel" and "key", or a key without a known "code". A member that is
-// missing or of another JSON type takes its default: 0 for "x", "y", "b", "dx" and "dy",
-// false for "down". "b" is cut toward zero; positions are left for the mapping to clamp.
+// "move", "down", "up", "wheel", "key" and "text", a key without a known "code", or a text
+// whose "s" is not well-formed UTF-8 or holds more than maxTextLength characters. A member
+// that is missing or of another JSON type takes its default: 0 for "x", "y", "b", "dx" and
+// "dy", false for "down", the empty text for "s". "b" is cut toward zero; positions are left
+// for the mapping to clamp.
 std::optional<InputEvent> readInputEvent(const nlohmann::json& event);
 
 }  // namespace vornik

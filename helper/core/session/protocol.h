@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "core/input/input_kinds.h"
+
 // The helper's names of the messages and end reasons it exchanges with the service, as
 // protocol/protocol.md defines them; a test holds these lists to that document.
 namespace vornik::protocol {
@@ -30,6 +32,9 @@ inline constexpr std::array sentTypes{type::hello, type::code,    type::bind,   
                                       type::stop,  type::pointer, type::display};
 inline constexpr std::array receivedTypes{type::offer, type::needCode, type::error,
                                           type::bound, type::input,    type::unbound};
+
+// The kinds of input event inside "input" that the helper reads.
+inline constexpr auto inputKinds = input::kind::all;
 
 // The codes of "unbound" that the helper tells apart; any other ends with the plain sentence.
 namespace reason {

@@ -1,6 +1,8 @@
 #include "core/input/injector.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,12 @@ input::Key keyPress(KeyId key) {
 }
 input::Key keyRelease(KeyId key) {
     return {key, false};
+}
+SyntheticEvent typed(std::u32string text) {
+    SyntheticEvent e;
+    e.kind = EventKind::Text;
+    e.text = std::move(text);
+    return e;
 }
 
 class InjectorTest : public ::testing::Test {
@@ -378,6 +386,87 @@ TEST_F(InjectorTest, ReleaseAllClearsEvenWhenEventsFail) {
     sink.accept = false;
     injector.releaseAll();
     EXPECT_TRUE(injector.pressed().holdsNothing());
+}
+
+TEST_F(InjectorTest, TypesRunsOfCharactersAndNewlineAndTabByTheirKeys) {
+    const KeyId enter = keyNamed("Enter").value();
+    const KeyId tab = keyNamed("Tab").value();
+    handle(input::Text{U"ab\n\tc\U0001F600\n"});
+    EXPECT_EQ(take(), (std::vector{
+                          typed(U"ab"),
+                          key(EventKind::KeyDown, enter),
+                          key(EventKind::KeyUp, enter),
+                          key(EventKind::KeyDown, tab),
+                          key(EventKind::KeyUp, tab),
+                          typed(U"c\U0001F600"),
+                          key(EventKind::KeyDown, enter),
+                          key(EventKind::KeyUp, enter),
+                      }));
+    EXPECT_TRUE(injector.pressed().holdsNothing());
+}
+
+// Held Ctrl would make a typed "x" the shortcut Ctrl+X: the modifier keys go up around the text
+// and down again after it, and the technician still holds them.
+TEST_F(InjectorTest, HeldModifierKeysAreLiftedAroundText) {
+    handle(keyPress(controlLeft));
+    handle(keyPress(shiftLeft));
+    handle(keyPress(keyA));
+    take();
+    const auto [first, second] = std::minmax(controlLeft, shiftLeft);
+    const Modifiers ofFirst = first == shiftLeft ? shift : holding({Modifier::Control});
+    const Modifiers ofSecond = second == shiftLeft ? shift : holding({Modifier::Control});
+    const Modifiers both = holding({Modifier::Control, Modifier::Shift});
+    handle(input::Text{U"x\n"});
+    const KeyId enter = keyNamed("Enter").value();
+    EXPECT_EQ(take(), (std::vector{
+                          key(EventKind::KeyUp, first, ofSecond),
+                          key(EventKind::KeyUp, second),
+                          typed(U"x"),
+                          key(EventKind::KeyDown, enter),
+                          key(EventKind::KeyUp, enter),
+                          key(EventKind::KeyDown, first, ofFirst),
+                          key(EventKind::KeyDown, second, both),
+                      }));
+    EXPECT_EQ(injector.pressed().keys(), (std::set<KeyId>{controlLeft, shiftLeft, keyA}));
+    handle(keyRelease(keyA));
+    EXPECT_EQ(take(), std::vector{key(EventKind::KeyUp, keyA, both)});
+}
+
+TEST_F(InjectorTest, TextBeyondTheTypingBudgetIsDroppedWhole) {
+    const auto text = [](std::size_t n) { return input::Text{std::u32string(n, U'x')}; };
+    const auto typedCount = [this] {
+        std::size_t count = 0;
+        for (const SyntheticEvent& e : take()) count += e.text.size();
+        return count;
+    };
+    handle(text(TypingBudget::burst));
+    EXPECT_EQ(typedCount(), TypingBudget::burst);
+    handle(text(1));
+    EXPECT_EQ(typedCount(), 0u);
+    // Half a second gives back fifty characters: fifty-one do not fit and are not cut.
+    clock.advance(0.5);
+    handle(text(51));
+    EXPECT_EQ(typedCount(), 0u);
+    handle(text(50));
+    EXPECT_EQ(typedCount(), 50u);
+    // A clock that goes back gives nothing back; the budget never grows past one burst.
+    clock.advance(-100);
+    handle(text(1));
+    EXPECT_EQ(typedCount(), 0u);
+    clock.advance(3600);
+    handle(text(TypingBudget::burst + 1));
+    EXPECT_EQ(typedCount(), 0u);
+    handle(text(TypingBudget::burst));
+    EXPECT_EQ(typedCount(), TypingBudget::burst);
+}
+
+TEST_F(InjectorTest, ReleaseAllRestoresTypingAfterTheReleases) {
+    handle(keyPress(keyA));
+    take();
+    sink.onPost = [this](const SyntheticEvent&) { EXPECT_EQ(sink.typingRestored, 0); };
+    injector.releaseAll();
+    EXPECT_EQ(take().size(), 1u);
+    EXPECT_EQ(sink.typingRestored, 1);
 }
 
 }  // namespace

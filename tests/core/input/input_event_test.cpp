@@ -14,6 +14,7 @@ namespace {
 using input::Button;
 using input::Key;
 using input::Move;
+using input::Text;
 using input::Wheel;
 using nlohmann::json;
 
@@ -100,6 +101,56 @@ TEST(ReadInputEvent, MembersDefaultsAndWrongTypes) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.event);
         EXPECT_EQ(readInputEvent(json::parse(row.event)), row.expected);
+    }
+}
+
+TEST(ReadInputEvent, TextKeepsWhatCanBeTyped) {
+    struct Row {
+        const char* what;
+        json event;
+        std::optional<InputEvent> expected;
+    };
+    const auto text = [](std::string s) { return json{{"t", "text"}, {"s", std::move(s)}}; };
+    const Row rows[] = {
+        {"plain", text("Grüße, ½ ✓ 123"), Text{U"Grüße, ½ ✓ 123"}},
+        {"newline and tab stay", text("a\tb\n"), Text{U"a\tb\n"}},
+        {"CR LF gives one newline", text("a\r\nb"), Text{U"a\nb"}},
+        {"C0, DEL and C1 controls go", text("\x01" "a\x1b\x7f" "b\u0085\u009f" "c\0"),
+         Text{U"abc"}},
+        {"beyond the basic plane", text("\U0001F600x"), Text{U"\U0001F600x"}},
+        {"format characters stay", text("\U0001F469\u200D\U0001F4BB"),
+         Text{U"\U0001F469\u200D\U0001F4BB"}},
+        {"empty", text(""), Text{}},
+        {"only controls", text("\x07\x08"), Text{}},
+        {"no s", json{{"t", "text"}}, Text{}},
+        {"s of another type", json{{"t", "text"}, {"s", 5}}, Text{}},
+        {"longest", text(std::string(input::maxTextLength, 'x')),
+         Text{std::u32string(input::maxTextLength, U'x')}},
+        {"longest, counted in characters", text(std::string(input::maxTextLength / 2, 'x') +
+                                                [] {
+                                                    std::string s;
+                                                    for (std::size_t i = 0;
+                                                         i < input::maxTextLength / 2; ++i)
+                                                        s += "ß";
+                                                    return s;
+                                                }()),
+         Text{std::u32string(input::maxTextLength / 2, U'x') +
+              std::u32string(input::maxTextLength / 2, U'ß')}},
+        {"too long", text(std::string(input::maxTextLength + 1, 'x')), std::nullopt},
+        // Controls count: the limit is on what was sent.
+        {"too long with controls", text(std::string(input::maxTextLength, 'x') + "\r"),
+         std::nullopt},
+        {"cut sequence", text("a\xC3"), std::nullopt},
+        {"stray continuation", text("\x80" "a"), std::nullopt},
+        {"overlong slash", text("\xC0\xAF"), std::nullopt},
+        {"overlong three bytes", text("\xE0\x80\xAF"), std::nullopt},
+        {"surrogate", text("\xED\xA0\x80"), std::nullopt},
+        {"beyond U+10FFFF", text("\xF4\x90\x80\x80"), std::nullopt},
+        {"not a lead byte", text("\xFF"), std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(readInputEvent(row.event), row.expected);
     }
 }
 
