@@ -608,37 +608,13 @@
         keyTarget.focus({ preventScroll: true });
     });
 
-    // In full screen the page can take the system's shortcuts, where the browser offers it, so
-    // that Alt+Tab and the like reach the customer's computer; the browser then leaves full
-    // screen only when Esc is held.
-    fullScreenButton.addEventListener("click", () => {
-        if (document.fullscreenElement !== null) {
-            document.exitFullscreen().catch(() => {});
-            return;
-        }
-        consoleView
-            .requestFullscreen()
-            .then(() => navigator.keyboard?.lock?.())
-            .then(() => {
-                lockNote.textContent = navigator.keyboard?.lock
-                    ? "System shortcuts go to the customer's computer. Hold Esc to leave full screen."
-                    : "Press Esc to leave full screen.";
-            })
-            .catch(() => {
-                lockNote.textContent = "Press Esc to leave full screen.";
-            })
-            .finally(() => {
-                lockNote.hidden = document.fullscreenElement === null;
-                keyTarget.focus({ preventScroll: true });
-            });
-    });
-    document.addEventListener("fullscreenchange", () => {
-        const on = document.fullscreenElement === consoleView;
-        fullScreenButton.textContent = on ? "Leave full screen" : "Full screen";
-        if (!on) {
-            navigator.keyboard?.unlock?.();
-            lockNote.hidden = true;
-        }
-        layoutPad();
+    vornikFullScreen.attach({
+        button: fullScreenButton,
+        view: consoleView,
+        note: lockNote,
+        settled: () => {
+            layoutPad();
+            keyTarget.focus({ preventScroll: true });
+        },
     });
 })();

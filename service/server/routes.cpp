@@ -159,7 +159,8 @@ void addRoutes(QHttpServer& http, SignIn& signIn, bool secure) {
                [] { return page("customer-texts.js", "text/javascript; charset=utf-8"); });
     http.route("/tech.js", get, [] { return page("tech.js", "text/javascript; charset=utf-8"); });
     // The console's parts, each a script of its own.
-    for (const char* script : {"console-keys.js", "typing.js", "pad-scale.js", "picture-stats.js"}) {
+    for (const char* script :
+         {"console-keys.js", "typing.js", "pad-scale.js", "picture-stats.js", "full-screen.js"}) {
         const QString name = QString::fromLatin1(script);
         http.route("/" + name, get,
                    [name] { return page(name, "text/javascript; charset=utf-8"); });

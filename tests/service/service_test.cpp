@@ -679,6 +679,7 @@ TEST_F(ServiceTest, ServesThePages) {
         {"/typing.js", 200, "text/javascript", {}},
         {"/pad-scale.js", 200, "text/javascript", {}},
         {"/picture-stats.js", 200, "text/javascript", {}},
+        {"/full-screen.js", 200, "text/javascript", {}},
         {"/peer.js", 200, "text/javascript", {}},
         {"/heartbeat.js", 200, "text/javascript", {}},
         {"/protocol.js", 200, "text/javascript", {}},
