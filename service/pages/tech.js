@@ -12,6 +12,22 @@
     const sharingView = document.getElementById("sharing");
     const displayView = document.getElementById("display");
     const stopButton = document.getElementById("stop");
+    const consoleView = document.getElementById("console");
+    const padView = document.getElementById("padView");
+    const keyTarget = document.getElementById("keyTarget");
+    const typingMode = document.getElementById("typingMode");
+    const scaleMode = document.getElementById("scaleMode");
+    const keysButton = document.getElementById("keysButton");
+    const keysMenu = document.getElementById("keysMenu");
+    const keysNote = document.getElementById("keysNote");
+    const typeTextButton = document.getElementById("typeTextButton");
+    const typeTextBox = document.getElementById("typeTextBox");
+    const typeTextField = document.getElementById("typeTextField");
+    const typeTextNote = document.getElementById("typeTextNote");
+    const pasteButton = document.getElementById("pasteButton");
+    const fullScreenButton = document.getElementById("fullScreen");
+    const lockNote = document.getElementById("lockNote");
+    const statsView = document.getElementById("pictureStats");
 
     const visitStates = {
         waiting: "Waiting for Vornik Helper",
@@ -45,6 +61,9 @@
     let lastPosition = { x: 0.5, y: 0.5 };
     let customerName = "the customer";
     let screenSize = null;
+    // What the customer's computer runs, as the service heard it from the helper.
+    let platform = "";
+    let statsTimer = null;
 
     // The customer's screen arrives over a peer connection the customer page offers;
     // signals are applied one after the other, in the order they came.
@@ -146,10 +165,34 @@
             screen.width > 0 &&
             screen.height > 0;
         screenSize = valid ? { width: screen.width, height: screen.height } : null;
-        const width = valid ? screen.width : 16;
-        const height = valid ? screen.height : 9;
-        pad.style.aspectRatio = width + " / " + height;
-        pad.style.width = "min(100%, calc(70vh * " + width / height + "))";
+        layoutPad();
+    }
+
+    // The picture's own pixels once it plays; before that the screen the customer page named.
+    function pictureSize() {
+        if (picture.videoWidth > 0) return { width: picture.videoWidth, height: picture.videoHeight };
+        return screenSize ?? { width: 16, height: 9 };
+    }
+
+    // The room below the tools and above the statistics line, within the window or, in full
+    // screen, within the screen.
+    function padRoom() {
+        const style = getComputedStyle(consoleView);
+        const width = consoleView.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+        const top = padView.getBoundingClientRect().top - consoleView.getBoundingClientRect().top;
+        const height = consoleView === document.fullscreenElement ? consoleView.clientHeight : window.innerHeight;
+        return { width, height: height - top - statsView.offsetHeight - parseFloat(style.paddingBottom) };
+    }
+
+    function layoutPad() {
+        if (consoleView.hidden) return;
+        const room = padRoom();
+        const size = vornikPadScale.size(scaleMode.value, pictureSize(), room, window.devicePixelRatio || 1);
+        pad.style.width = size.width + "px";
+        pad.style.height = size.height + "px";
+        const actual = scaleMode.value === "actual";
+        padView.classList.toggle("actual", actual);
+        padView.style.maxHeight = actual ? Math.max(0, room.height) + "px" : "";
     }
 
     function releaseHeld() {
@@ -208,6 +251,25 @@
         peer = null;
         signals = Promise.resolve();
         picture.srcObject = null;
+        clearInterval(statsTimer);
+        statsTimer = null;
+        statsView.textContent = "";
+    }
+
+    // Read once a second: often enough to see a stall, seldom enough to stay cheap.
+    function watchPicture(connection) {
+        let previous = null;
+        clearInterval(statsTimer);
+        statsTimer = setInterval(() => {
+            connection
+                .getStats()
+                .then((reports) => {
+                    if (peer !== connection) return;
+                    previous = vornikPictureStats.figures(reports, previous);
+                    statsView.textContent = vornikPictureStats.line(previous);
+                })
+                .catch(() => {});
+        }, 1000);
     }
 
     async function answer(sdp) {
@@ -218,6 +280,7 @@
             if (peer !== connection) return;
             picture.srcObject = event.streams[0] || new MediaStream([event.track]);
             picture.play().catch(() => {});
+            watchPicture(connection);
         });
         vornikPeer.sendCandidates(connection, () => peer === connection, send);
         await connection.setRemoteDescription({ type: "offer", sdp });
@@ -261,11 +324,19 @@
             case "control":
                 session = message.code;
                 bound = true;
+                platform = typeof message.platform === "string" ? message.platform : "";
                 stateView.textContent =
                     "You control " + customer + "'s computer. Click the pad to use it.";
+                const opening = consoleView.hidden;
+                consoleView.hidden = false;
                 fitPad(message.screen);
-                pad.hidden = false;
-                pad.focus();
+                // Once control begins: the menu for the helper's system, and the pad, which is
+                // fitted to the window, scrolled wholly into sight.
+                if (opening) {
+                    renderKeysMenu();
+                    consoleView.scrollIntoView({ block: "start" });
+                }
+                keyTarget.focus({ preventScroll: true });
                 stopButton.disabled = false;
                 break;
             case "ended":
@@ -274,7 +345,7 @@
                 heldKeys.clear();
                 heldButtons.clear();
                 stateView.textContent = "Control ended. " + (reasons[message.reason] || "");
-                pad.hidden = true;
+                hideConsole();
                 userPointer.hidden = true;
                 stopButton.disabled = true;
                 showDisplay(null);
@@ -287,6 +358,11 @@
                 break;
         }
         renderVisits();
+    }
+
+    function hideConsole() {
+        if (document.fullscreenElement !== null) document.exitFullscreen().catch(() => {});
+        consoleView.hidden = true;
     }
 
     function showPointer(message) {
@@ -356,7 +432,7 @@
     function connectionLost() {
         bound = false;
         session = null;
-        pad.hidden = true;
+        hideConsole();
         stopButton.disabled = true;
         closePeer();
         showSharing("");
@@ -389,7 +465,7 @@
     });
     pad.addEventListener("pointerdown", (event) => {
         event.preventDefault();
-        pad.focus();
+        keyTarget.focus({ preventScroll: true });
         if (!onPicture(event)) return;
         pad.setPointerCapture(event.pointerId);
         heldButtons.add(event.button);
@@ -417,21 +493,128 @@
         },
         { passive: false },
     );
-    pad.addEventListener("keydown", (event) => {
+
+    function sendText(text) {
+        if (vornikTyping.fits(text)) sendInput({ t: "text", s: text });
+    }
+
+    const byCharacter = () => typingMode.value === "character";
+    keyTarget.addEventListener("keydown", (event) => {
+        if (byCharacter()) {
+            // A dead key or an input method composes in the field; its text comes at the end.
+            if (event.isComposing || event.key === "Dead" || event.key === "Process") return;
+            if (vornikTyping.asCharacter(event)) {
+                event.preventDefault();
+                sendText(event.key);
+                return;
+            }
+        }
         event.preventDefault();
         if (!keyCode.test(event.code)) return;
         heldKeys.add(event.code);
         sendInput({ t: "key", code: event.code, down: true });
     });
-    pad.addEventListener("keyup", (event) => {
+    keyTarget.addEventListener("keyup", (event) => {
+        if (event.isComposing) return;
         event.preventDefault();
-        if (!keyCode.test(event.code)) return;
-        heldKeys.delete(event.code);
+        if (!heldKeys.delete(event.code)) return;
         sendInput({ t: "key", code: event.code, down: false });
+    });
+    keyTarget.addEventListener("compositionend", (event) => {
+        if (byCharacter() && event.data) sendText(event.data);
+        keyTarget.value = "";
+    });
+    // Text that arrives with no key of its own, such as a dead key's letter without composition.
+    keyTarget.addEventListener("input", (event) => {
+        if (event.isComposing) return;
+        if (byCharacter() && event.inputType === "insertText" && event.data) sendText(event.data);
+        keyTarget.value = "";
     });
     picture.addEventListener("playing", () => {
         if (session !== null) showSharing("");
     });
-    // Keys and buttons let go elsewhere never reach the pad.
-    pad.addEventListener("blur", releaseHeld);
+    picture.addEventListener("resize", layoutPad);
+    window.addEventListener("resize", layoutPad);
+    scaleMode.addEventListener("change", layoutPad);
+
+    // Keys and buttons let go where the console no longer hears them must not stay down.
+    keyTarget.addEventListener("blur", releaseHeld);
+    document.addEventListener("visibilitychange", () => {
+        if (document.visibilityState === "hidden") releaseHeld();
+    });
+    window.addEventListener("pagehide", releaseHeld);
+
+    function toggle(button, panel) {
+        const open = panel.hidden;
+        panel.hidden = !open;
+        button.setAttribute("aria-expanded", String(open));
+        // The panel takes room from the pad.
+        layoutPad();
+        return open;
+    }
+
+    function renderKeysMenu() {
+        const refusals = [];
+        keysMenu.replaceChildren(
+            ...vornikConsoleKeys.combos.map((combo) => {
+                const button = document.createElement("button");
+                button.type = "button";
+                button.textContent = combo.label;
+                const refusal = vornikConsoleKeys.refusal(combo, platform);
+                button.disabled = refusal !== "";
+                if (refusal !== "") refusals.push(refusal);
+                button.addEventListener("click", () => {
+                    for (const e of vornikConsoleKeys.events(combo)) sendInput(e);
+                    keyTarget.focus({ preventScroll: true });
+                });
+                return button;
+            }),
+        );
+        keysNote.textContent = refusals.join(" ");
+        keysNote.hidden = keysMenu.hidden || refusals.length === 0;
+    }
+    keysButton.addEventListener("click", () => {
+        keysNote.hidden = !keysMenu.hidden || keysNote.textContent === "";
+        toggle(keysButton, keysMenu);
+    });
+
+    typeTextButton.addEventListener("click", () => {
+        if (toggle(typeTextButton, typeTextBox)) typeTextField.focus();
+    });
+    // Reading the clipboard needs the browser's Async Clipboard API and the technician's leave.
+    pasteButton.hidden = typeof navigator.clipboard?.readText !== "function";
+    pasteButton.addEventListener("click", () => {
+        navigator.clipboard
+            .readText()
+            .then((text) => {
+                typeTextField.value = text;
+            })
+            .catch(() => {
+                typeTextField.placeholder = "The browser didn't allow reading the clipboard.";
+            })
+            .finally(() => typeTextField.focus());
+    });
+    typeTextBox.addEventListener("submit", (event) => {
+        event.preventDefault();
+        const text = typeTextField.value;
+        const tooLong = text.length > vornikTyping.maxTextUnits;
+        typeTextNote.textContent = tooLong
+            ? "This text is too long to type at once: at most 1,000 characters."
+            : "";
+        typeTextNote.hidden = !tooLong;
+        if (tooLong) return;
+        sendText(text);
+        typeTextField.value = "";
+        keyTarget.focus({ preventScroll: true });
+    });
+
+    vornikFullScreen.attach({
+        button: fullScreenButton,
+        view: consoleView,
+        note: lockNote,
+        settled: () => {
+            layoutPad();
+            keyTarget.focus({ preventScroll: true });
+        },
+    });
 })();

@@ -112,12 +112,14 @@ QJsonObject sessionAsking(const QString& code, const QString& customerName) {
                        {"customer", customerName}};
 }
 
-QJsonObject sessionControl(const QString& code, const QString& customerName, ScreenSize screen) {
+QJsonObject sessionControl(const QString& code, const QString& customerName, ScreenSize screen,
+                           const QString& platform) {
     return QJsonObject{{"type", protocol::type::session},
                        {"code", code},
                        {"state", "control"},
                        {"customer", customerName},
-                       {"screen", screenObject(screen)}};
+                       {"screen", screenObject(screen)},
+                       {"platform", platform}};
 }
 
 QJsonObject sessionEnded(const QString& code, const QString& reason) {

@@ -51,7 +51,8 @@ QJsonObject visitList(const std::vector<ListedVisit>& visits, const QString& tec
 QJsonObject visitChanged(const ListedVisit& visit);
 QJsonObject visitRemoved(const QString& code);
 QJsonObject sessionAsking(const QString& code, const QString& customerName);
-QJsonObject sessionControl(const QString& code, const QString& customerName, ScreenSize screen);
+QJsonObject sessionControl(const QString& code, const QString& customerName, ScreenSize screen,
+                           const QString& platform);
 QJsonObject sessionEnded(const QString& code, const QString& reason);
 QJsonObject pointer(const PointerReport& report);
 // Whether the customer's screen is shared now.

@@ -28,6 +28,9 @@ class Visit {
     QString customerName;
     // The customer page's language, empty until it tells.
     QString customerLanguage;
+    // What the joined helper runs on, as its greeting named it, so the console knows which
+    // keys the customer's system takes.
+    QString helperPlatform;
     QString techName;
     QString techLogin;
     // When control began, for its length.
@@ -60,6 +63,7 @@ class Peer {
     // A helper's way to its visit: its greeting, and the wrong numbers it sent.
     bool greeted = false;
     int wrongCodes = 0;
+    QString platform;
     // A console's technician, as the sign-in vouches for them.
     QString techName;
     QString techLogin;

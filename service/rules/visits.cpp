@@ -173,7 +173,7 @@ void Visits::customerScreen(Outcome& out, const QString& code, Visit& visit, Scr
     // seen in it, binds again.
     if (!changed || visit.state != State::Control) return;
     deliver(out, visit.helper(), bound(visit.screen));
-    deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen));
+    deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen, visit.helperPlatform));
 }
 
 void Visits::customerSharing(Outcome& out, const QString& code, Visit& visit, bool on) {
@@ -191,7 +191,7 @@ void Visits::customerSharing(Outcome& out, const QString& code, Visit& visit, bo
     // be of the same size as the picture and still another display: the helper chooses again.
     if (!was && on && visit.state == State::Control) {
         deliver(out, visit.helper(), bound(visit.screen));
-        deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen));
+        deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen, visit.helperPlatform));
     }
 }
 
@@ -201,6 +201,7 @@ void Visits::helperMessage(Outcome& out, PeerId peer, Peer& helper, const QJsonO
         if (type == protocol::type::hello && readLabel(message.value(u"platform")) &&
             readLabel(message.value(u"version"))) {
             helper.greeted = true;
+            helper.platform = message.value(u"platform").toString();
             deliver(out, peer, needCode());
         }
         return;
@@ -243,6 +244,7 @@ void Visits::helperCode(Outcome& out, PeerId peer, Peer& helper, const QJsonValu
     if (visit != nullptr && !visit->helper()) {
         table_.join(peer, *code);
         visit->state = State::Helper;
+        visit->helperPlatform = helper.platform;
         touch(*visit);
         record(out, audit::helperAttached, *code, *visit);
         tellCustomer(out, *visit);
@@ -317,7 +319,7 @@ void Visits::bind(Outcome& out, const QString& code, Visit& visit) {
     record(out, audit::allowed, code, visit);
     record(out, audit::controlStarted, code, visit);
     deliver(out, visit.helper(), bound(visit.screen));
-    deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen));
+    deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen, visit.helperPlatform));
     tellCustomer(out, visit);
     publishChange(out, code, visit);
 }

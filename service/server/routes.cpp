@@ -161,6 +161,13 @@ void addRoutes(QHttpServer& http, SignIn& signIn, bool secure, const TrustedProx
     http.route("/customer-texts.js", get,
                [] { return page("customer-texts.js", "text/javascript; charset=utf-8"); });
     http.route("/tech.js", get, [] { return page("tech.js", "text/javascript; charset=utf-8"); });
+    // The console's parts, each a script of its own.
+    for (const char* script :
+         {"console-keys.js", "typing.js", "pad-scale.js", "picture-stats.js", "full-screen.js"}) {
+        const QString name = QString::fromLatin1(script);
+        http.route("/" + name, get,
+                   [name] { return page(name, "text/javascript; charset=utf-8"); });
+    }
     http.route("/peer.js", get, [] { return page("peer.js", "text/javascript; charset=utf-8"); });
     http.route("/heartbeat.js", get,
                [] { return page("heartbeat.js", "text/javascript; charset=utf-8"); });

@@ -227,6 +227,17 @@ export class Visit {
             Object.defineProperty(window, "vornikPeerConnections", { value: made });
         });
         this.console = await context.newPage();
+        // What the console sends the service, for tests of what its controls make of input.
+        this.consoleSent = [];
+        this.console.on("websocket", (socket) => {
+            socket.on("framesent", ({ payload }) => {
+                try {
+                    this.consoleSent.push(JSON.parse(payload));
+                } catch {
+                    // Only text frames of JSON are the protocol's.
+                }
+            });
+        });
         if (this.technician.login) {
             await this.console.goto(new URL("/sign-in", this.url).href);
             await this.console.locator("#login").fill(this.technician.login);
