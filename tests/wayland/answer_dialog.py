@@ -1,7 +1,8 @@
 """Answers the desktop's remote-desktop dialog through the accessibility bus.
 
 Usage: answer_dialog.py allow|share|cancel
-allow switches on "Allow remote interaction" and shares; share leaves it off; cancel cancels.
+allow switches on "Allow remote interaction" and shares every monitor listed; share leaves the
+switch off; cancel cancels.
 Or: answer_dialog.py press LABEL PID, which clicks the showing button of that name in the
 program of that process: a program that has just ended may still be listed.
 """
@@ -79,6 +80,17 @@ def has_action(node, action):
     return any(node.get_action_name(i) == action for i in range(node.get_n_actions()))
 
 
+def share_every_monitor(frame):
+    """With several monitors the dialog lists them and shares only those selected."""
+    lists = find(frame, lambda n: n.get_role() == Atspi.Role.LIST, [])
+    monitors = [node for node in lists
+                if find(node, lambda n: n.get_role() == Atspi.Role.LIST_ITEM
+                        and n.get_name() != "Allow remote interaction", [])]
+    for monitor_list in monitors:
+        for i in range(monitor_list.get_child_count()):
+            Atspi.Selection.select_child(monitor_list, i)
+
+
 def main():
     if sys.argv[1] == "press":
         press(sys.argv[2], int(sys.argv[3]))
@@ -88,6 +100,7 @@ def main():
     if answer == "cancel":
         perform(button(frame, "Cancel"), "click")
         return
+    share_every_monitor(frame)
     if answer == "allow":
         switch = find(frame, lambda n: n.get_role() in (Atspi.Role.CHECK_BOX, Atspi.Role.TOGGLE_BUTTON)
                       and n.get_name() == "Allow remote interaction", [])
