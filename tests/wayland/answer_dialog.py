@@ -3,6 +3,8 @@
 Usage: answer_dialog.py allow|share|cancel
 allow switches on "Allow remote interaction" and shares every monitor listed; share leaves the
 switch off; cancel cancels.
+Or: answer_dialog.py share-monitor N, which shares the Nth monitor the screen-share dialog
+lists (from 0, in the order of the desktop's layout) with a program that asked for one.
 Or: answer_dialog.py press LABEL PID, which clicks the showing button of that name in the
 program of that process: a program that has just ended may still be listed.
 """
@@ -38,17 +40,17 @@ def perform(node, action):
     raise RuntimeError(f"{node.get_name()!r} has no action {action}")
 
 
-def dialog():
+def dialog(title="Remote desktop"):
     deadline = time.monotonic() + DEADLINE_SECONDS
     while time.monotonic() < deadline:
         for app in find(Atspi.get_desktop(0), lambda n: n.get_role() == Atspi.Role.APPLICATION, []):
             frames = find(app, lambda n: n.get_role() in (Atspi.Role.FRAME, Atspi.Role.DIALOG)
-                          and n.get_name() == "Remote desktop", [])
+                          and n.get_name() == title, [])
             buttons = frames and find(frames[0], lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON, [])
             if buttons:
                 return frames[0]
         time.sleep(0.05)
-    raise RuntimeError("no remote desktop dialog appeared")
+    raise RuntimeError(f"no {title} dialog appeared")
 
 
 def button(frame, label):
@@ -94,6 +96,24 @@ def share_every_monitor(frame):
 def main():
     if sys.argv[1] == "press":
         press(sys.argv[2], int(sys.argv[3]))
+        return
+    if sys.argv[1] == "share-monitor":
+        frame = dialog("Screen Share")
+        monitors = find(frame, lambda n: n.get_role() == Atspi.Role.LIST, [])[0]
+        Atspi.Selection.select_child(monitors, int(sys.argv[2]))
+        # Share is refused until the dialog has taken the selection in.
+        share = button(frame, "Share")
+        deadline = time.monotonic() + DEADLINE_SECONDS
+        while not share.get_state_set().contains(Atspi.StateType.SENSITIVE):
+            if time.monotonic() > deadline:
+                raise RuntimeError("Share did not become available")
+            time.sleep(0.02)
+        perform(share, "click")
+        deadline = time.monotonic() + 3
+        while share.get_state_set().contains(Atspi.StateType.SHOWING):
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"the dialog stayed: {Atspi.Selection.get_n_selected_children(monitors)} selected, share sensitive {share.get_state_set().contains(Atspi.StateType.SENSITIVE)}")
+            time.sleep(0.05)
         return
     answer = sys.argv[1]
     frame = dialog()
