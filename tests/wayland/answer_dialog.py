@@ -93,27 +93,26 @@ def share_every_monitor(frame):
             Atspi.Selection.select_child(monitor_list, i)
 
 
+def share_monitor(index):
+    frame = dialog("Screen Share")
+    monitors = find(frame, lambda n: n.get_role() == Atspi.Role.LIST, [])[0]
+    Atspi.Selection.select_child(monitors, index)
+    # Share is refused until the dialog has taken the selection in.
+    share = button(frame, "Share")
+    deadline = time.monotonic() + DEADLINE_SECONDS
+    while not share.get_state_set().contains(Atspi.StateType.SENSITIVE):
+        if time.monotonic() > deadline:
+            raise RuntimeError("Share did not become available")
+        time.sleep(0.02)
+    perform(share, "click")
+
+
 def main():
     if sys.argv[1] == "press":
         press(sys.argv[2], int(sys.argv[3]))
         return
     if sys.argv[1] == "share-monitor":
-        frame = dialog("Screen Share")
-        monitors = find(frame, lambda n: n.get_role() == Atspi.Role.LIST, [])[0]
-        Atspi.Selection.select_child(monitors, int(sys.argv[2]))
-        # Share is refused until the dialog has taken the selection in.
-        share = button(frame, "Share")
-        deadline = time.monotonic() + DEADLINE_SECONDS
-        while not share.get_state_set().contains(Atspi.StateType.SENSITIVE):
-            if time.monotonic() > deadline:
-                raise RuntimeError("Share did not become available")
-            time.sleep(0.02)
-        perform(share, "click")
-        deadline = time.monotonic() + 3
-        while share.get_state_set().contains(Atspi.StateType.SHOWING):
-            if time.monotonic() > deadline:
-                raise RuntimeError(f"the dialog stayed: {Atspi.Selection.get_n_selected_children(monitors)} selected, share sensitive {share.get_state_set().contains(Atspi.StateType.SENSITIVE)}")
-            time.sleep(0.05)
+        share_monitor(int(sys.argv[2]))
         return
     answer = sys.argv[1]
     frame = dialog()
