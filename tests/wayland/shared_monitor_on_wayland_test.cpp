@@ -124,6 +124,9 @@ class SharedMonitorOnWayland : public ::testing::TestWithParam<Arrangement> {
         stack_->pressButton(QStringLiteral("Allow"), helper_->processId());
         stack_->answerDialog(test::DialogAnswer::Allow);
         ASSERT_TRUE(service_->waitForMessage(e2e::ofType("bind")));
+        // Input that comes while the dialog is still there may reach nobody: it has gone once
+        // the probe has the focus, which the dialog took.
+        ASSERT_TRUE(probe_->waitFor("focus in")) << probe_->seen();
         service_->send({{"type", "bound"},
                         {"screen", {{"width", monitor_.width}, {"height", monitor_.height}}}});
     }
