@@ -29,6 +29,9 @@ struct DisplayMarker {
 class DisplayMarkers {
   public:
     virtual ~DisplayMarkers() = default;
+    // Whether markers can be shown at all; when not, the shared display cannot be found by
+    // them and nobody needs to wait for them.
+    virtual bool canShow() const = 0;
     // Replaces the markers shown before.
     virtual void show(const std::vector<DisplayMarker>& markers) = 0;
     virtual void hide() = 0;

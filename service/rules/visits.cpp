@@ -187,9 +187,11 @@ void Visits::customerSharing(Outcome& out, const QString& code, Visit& visit, bo
     if (was != on && (visit.state == State::Asking || visit.state == State::Control)) {
         deliver(out, visit.console(), sharing(on));
     }
-    // Control granted before the screen was shared was bound to the page's screen, which may
-    // be of the same size as the picture and still another display: the helper chooses again.
-    if (!was && on && visit.state == State::Control) {
+    // A share under control is a new picture: of the page's screen before, or of the source
+    // it replaces. Either may have been of the same size and still another display, and a
+    // marker seen in the old picture says nothing of the new one: the helper chooses again.
+    if (on && visit.state == State::Control) {
+        visit.screen.marker.reset();
         deliver(out, visit.helper(), bound(visit.screen));
         deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen, visit.helperPlatform));
     }

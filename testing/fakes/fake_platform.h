@@ -24,9 +24,11 @@ class FakeWindowLevels final : public WindowLevels {
 
 class FakeDisplayMarkers final : public DisplayMarkers {
   public:
+    bool canShow() const override { return showable; }
     void show(const std::vector<DisplayMarker>& markers) override { shown = markers; }
     void hide() override { shown.clear(); }
 
+    bool showable = true;
     std::vector<DisplayMarker> shown;
 };
 

@@ -12,10 +12,20 @@ constexpr int lineDeadlineMs = 10000;
 // GTK takes about a second to start here; the margin is for a loaded 2-core machine.
 constexpr int startDeadlineMs = 30000;
 
+QStringList probeArguments(const std::optional<VirtualMonitor>& monitor) {
+    QStringList arguments{testScript("input_probe.py")};
+    if (monitor) {
+        for (int value : {monitor->x, monitor->y, monitor->width, monitor->height}) {
+            arguments << QString::number(value);
+        }
+    }
+    return arguments;
+}
+
 }  // namespace
 
-InputProbe::InputProbe(const WaylandStack& stack)
-    : process_(stack.launch(QStringLiteral("/usr/bin/python3"), {testScript("input_probe.py")})) {
+InputProbe::InputProbe(const WaylandStack& stack, std::optional<VirtualMonitor> monitor)
+    : process_(stack.launch(QStringLiteral("/usr/bin/python3"), probeArguments(monitor))) {
     process_->setReadChannel(QProcess::StandardOutput);
     if (nextStartingWith("ready", startDeadlineMs).empty()) {
         throw std::runtime_error("the probe window did not come up: " +

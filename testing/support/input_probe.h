@@ -3,6 +3,7 @@
 #include <QProcess>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,14 @@
 
 namespace vornik::test {
 
-// The test's own Wayland client, filling the monitor and telling every input event it
-// receives as one line (see input_probe.py).
+// The test's own Wayland client, filling the monitor, or the one given of several, and
+// telling every input event it receives as one line, in that monitor's pixels (see
+// input_probe.py).
 class InputProbe {
   public:
     // Throws std::runtime_error when the window does not come up.
-    explicit InputProbe(const WaylandStack& stack);
+    explicit InputProbe(const WaylandStack& stack,
+                        std::optional<VirtualMonitor> monitor = std::nullopt);
     ~InputProbe();
     InputProbe(const InputProbe&) = delete;
     InputProbe& operator=(const InputProbe&) = delete;

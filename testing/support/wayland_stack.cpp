@@ -71,7 +71,10 @@ QString testScript(const char* name) {
     return QStringLiteral(VORNIK_WAYLAND_TEST_DATA "/") + QLatin1String(name);
 }
 
-WaylandStack::WaylandStack(Parts parts, Flavour flavour) {
+WaylandStack::WaylandStack(Parts parts, Flavour flavour, std::vector<VirtualMonitor> monitors) {
+    if (monitors.empty() || (flavour == Flavour::Kde && monitors.size() > 1)) {
+        throw std::runtime_error("a desktop has one monitor or, on GNOME, several");
+    }
     if (!runtime_.isValid()) throw std::runtime_error("cannot make a runtime directory");
     const QString dir = runtime_.path();
     QDir(dir).mkpath(QStringLiteral("home"));
@@ -121,7 +124,7 @@ WaylandStack::WaylandStack(Parts parts, Flavour flavour) {
     startPart(QStringLiteral("at-spi"), QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {});
     waitForName(QStringLiteral("org.a11y.Bus"));
     if (flavour == Flavour::Gnome) {
-        startGnome();
+        startGnome(monitors);
     } else {
         startKde();
     }
@@ -139,21 +142,75 @@ void WaylandStack::stopPortal() {
     }
 }
 
-void WaylandStack::startGnome() {
-    startPart(QStringLiteral("mutter"), QStringLiteral("mutter"),
-              {QStringLiteral("--headless"), QStringLiteral("--wayland"),
-               QStringLiteral("--no-x11"), QStringLiteral("--virtual-monitor"),
-               QStringLiteral("%1x%2").arg(monitorWidth).arg(monitorHeight),
-               QStringLiteral("--wayland-display=") + QLatin1String(waylandName)});
+void WaylandStack::startGnome(const std::vector<VirtualMonitor>& monitors) {
+    QStringList arguments{QStringLiteral("--headless"), QStringLiteral("--wayland"),
+                          QStringLiteral("--no-x11"),
+                          QStringLiteral("--wayland-display=") + QLatin1String(waylandName)};
+    for (const VirtualMonitor& monitor : monitors) {
+        arguments << QStringLiteral("--virtual-monitor")
+                  << QStringLiteral("%1x%2").arg(monitor.width).arg(monitor.height);
+    }
+    startPart(QStringLiteral("mutter"), QStringLiteral("mutter"), arguments);
     waitForFile(QLatin1String(waylandName));
     waitForName(QStringLiteral("org.gnome.Mutter.RemoteDesktop"));
     waitForName(QStringLiteral("org.gnome.Mutter.ScreenCast"));
+    waitForName(QStringLiteral("org.gnome.Mutter.DisplayConfig"));
+    if (monitors.size() > 1) arrange(monitors);
     environment_.insert(QStringLiteral("WAYLAND_DISPLAY"), QLatin1String(waylandName));
     environment_.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     startPart(QStringLiteral("portal-gnome"),
               QStringLiteral("/usr/libexec/xdg-desktop-portal-gnome"), {});
     // The portal reads what its backend offers once, when it starts.
     waitForName(QStringLiteral("org.freedesktop.impl.portal.desktop.gnome"));
+}
+
+// Mutter lays its virtual monitors out in an order of its own: they are put where the test
+// wants them, as the display settings would, and named by mutter as it made them.
+void WaylandStack::arrange(const std::vector<VirtualMonitor>& monitors) const {
+    const QStringList call{
+        QStringLiteral("call"),          QStringLiteral("--session"),
+        QStringLiteral("--dest"),        QStringLiteral("org.gnome.Mutter.DisplayConfig"),
+        QStringLiteral("--object-path"), QStringLiteral("/org/gnome/Mutter/DisplayConfig"),
+        QStringLiteral("--method")};
+    const std::string state =
+        run(QStringLiteral("gdbus"),
+            call + QStringList{QStringLiteral("org.gnome.Mutter.DisplayConfig.GetCurrentState")});
+    // The state begins with its serial: "(uint32 2, [...".
+    const std::string serialType = "uint32 ";
+    const std::size_t typeAt = state.find(serialType);
+    if (typeAt == std::string::npos) throw std::runtime_error("no display state: " + state);
+    const std::size_t serialAt = typeAt + serialType.size();
+    const QString serial =
+        QString::fromStdString(state.substr(serialAt, state.find(',', serialAt) - serialAt));
+    QStringList logical;
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const VirtualMonitor& m = monitors[i];
+        logical << QStringLiteral("(%1,%2,1.0,uint32 0,%3,[('Meta-%4','%5x%6@60.000',@a{sv} {})])")
+                       .arg(m.x)
+                       .arg(m.y)
+                       .arg(i == 0 ? QStringLiteral("true") : QStringLiteral("false"))
+                       .arg(i)
+                       .arg(m.width)
+                       .arg(m.height);
+    }
+    // Method 1 applies the layout for this session only, without asking to keep it.
+    run(QStringLiteral("gdbus"),
+        call + QStringList{QStringLiteral("org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig"),
+                           serial, QStringLiteral("1"),
+                           QLatin1Char('[') + logical.join(QLatin1Char(',')) + QLatin1Char(']'),
+                           QStringLiteral("@a{sv} {}")});
+}
+
+std::string WaylandStack::run(const QString& program, const QStringList& arguments) const {
+    auto process = launch(program, arguments);
+    QProcess& running = *process;
+    if (!runEventsUntil([&running] { return running.state() == QProcess::NotRunning; },
+                        partDeadlineMs) ||
+        running.exitCode() != 0) {
+        throw std::runtime_error(program.toStdString() +
+                                 " failed: " + running.readAllStandardError().toStdString());
+    }
+    return running.readAllStandardOutput().toStdString();
 }
 
 void WaylandStack::startKde() {

@@ -21,11 +21,20 @@ enum class DialogAnswer {
     Cancel,
 };
 
+// One monitor of the headless desktop, in logical pixels of the desktop's layout.
+struct VirtualMonitor {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 // A private Wayland desktop for one test process, started in the order it needs: a session
 // bus of its own, PipeWire with its session manager, the accessibility bus, a headless
-// compositor with one 1280×800 monitor (GNOME's mutter or KDE's KWin), that desktop's portal
-// backend and the portal. Every process dies with the test process and is stopped when this
-// object goes. Needs a QCoreApplication.
+// compositor (GNOME's mutter or KDE's KWin) with one 1280×800 monitor or, on GNOME, the
+// monitors given, the first of them primary, that desktop's portal backend and the portal. Every
+// process dies with the test process and is stopped when this object goes. Needs a
+// QCoreApplication.
 class WaylandStack {
   public:
     static constexpr int monitorWidth = 1280;
@@ -35,7 +44,9 @@ class WaylandStack {
     enum class Flavour { Gnome, Kde };
 
     // Throws std::runtime_error, with what the processes said, when a part does not come up.
-    explicit WaylandStack(Parts parts = Parts::Desktop, Flavour flavour = Flavour::Gnome);
+    explicit WaylandStack(Parts parts = Parts::Desktop, Flavour flavour = Flavour::Gnome,
+                          std::vector<VirtualMonitor> monitors = {
+                              {0, 0, monitorWidth, monitorHeight}});
     ~WaylandStack();
     WaylandStack(const WaylandStack&) = delete;
     WaylandStack& operator=(const WaylandStack&) = delete;
@@ -71,7 +82,10 @@ class WaylandStack {
     QString watchName() const;
     void runAnswer(const QStringList& arguments) const;
     void waitForFile(const QString& name) const;
-    void startGnome();
+    void startGnome(const std::vector<VirtualMonitor>& monitors);
+    void arrange(const std::vector<VirtualMonitor>& monitors) const;
+    // Runs a short command on the desktop and returns what it printed; throws when it fails.
+    std::string run(const QString& program, const QStringList& arguments) const;
     void startKde();
 
     QTemporaryDir runtime_;

@@ -50,3 +50,27 @@ export async function launchChromium({ display, captureSource, executablePath, s
         ],
     });
 }
+
+// Chromium as a window of a Wayland desktop (env: that desktop's environment), whose screen
+// sharing goes through the desktop portal: headless Chromium has no Wayland connection and
+// looks for an X display instead. Its own picker is left out, as on Wayland it only hands over
+// to the portal, whose dialog asks which monitor to share.
+export async function launchChromiumOnWayland(env) {
+    return chromium.launch({
+        executablePath: chromiumPath(),
+        headless: false,
+        env,
+        chromiumSandbox: process.getuid?.() !== 0,
+        args: [
+            "--ozone-platform=wayland",
+            "--enable-features=WebRTCPipeWireCapturer",
+            "--use-fake-ui-for-media-stream",
+            "--disable-gpu",
+            "--disable-quic",
+            "--no-first-run",
+            "--disable-background-networking",
+            "--disable-component-update",
+            "--disable-sync",
+        ],
+    });
+}

@@ -302,3 +302,69 @@ test("control follows a new share of the other of two identical monitors", async
         throw error;
     }
 });
+
+// The customer page's reading of its own picture sees no marker while vornikMarkersHidden
+// holds, as when something stays above the helper's markers on the screen.
+function hideMarkersFromThePage() {
+    const draw = CanvasRenderingContext2D.prototype.drawImage;
+    window.vornikMarkersHidden = true;
+    CanvasRenderingContext2D.prototype.drawImage = function (source, ...rest) {
+        if (window.vornikMarkersHidden && source instanceof HTMLVideoElement) return;
+        draw.call(this, source, ...rest);
+    };
+}
+
+test("control follows a new share of the same size after the shared monitor was not found", async (t) => {
+    const { EventWindow, Visit, setMonitors, waitFor } = await importDriver();
+    const row = arrangements.find((r) => r.what === "the second of two identical monitors");
+    const [first, second] = row.monitors;
+    const visit = await startVisit(Visit, { screen: row.screen, monitors: row.monitors, captureSource: "Screen 2" });
+    t.after(() => visit.close());
+    try {
+        const targetArea = onMonitor(first, targetSpot);
+        const target = await EventWindow.open(visit.processes, visit.display, targetArea);
+        await visit.openCustomerPage("Sam Weller", { width: first.width, height: first.height });
+        await visit.customer.evaluate(hideMarkersFromThePage);
+        await visit.showHelper();
+        await visit.enterCode();
+        await visit.requestControl();
+
+        await visit.share();
+        await visit.waitForPicture();
+        await visit.allow();
+        await visit.link.waitFromHelper("the unknown display", (m) => m?.type === "display" && m.state === "unknown");
+        await visit.console.locator("#display", { hasText: "can't tell which display" }).waitFor();
+
+        // The customer shares the other monitor, of the same size: it is looked for again.
+        await visit.customer.evaluate(() => {
+            window.vornikMarkersHidden = false;
+        });
+        await setMonitors(visit.display.env, [
+            { ...first, x: second.x },
+            { ...second, x: first.x, primary: false },
+        ]);
+        await visit.share();
+        const shown = await visit.link.waitFromHelper(
+            "the newly shared monitor as controlled",
+            (m) => m?.type === "display" && m.state === "shown",
+        );
+        assert.deepEqual({ width: shown.width, height: shown.height }, { width: first.width, height: first.height });
+        await visit.console
+            .locator("#display", { hasText: `Controlling display ${first.width}×${first.height}.` })
+            .waitFor();
+
+        await visit.display.focus(target.id);
+        const clicked = middle(targetArea);
+        await visit.padMove(onPicture(first, clicked));
+        await visit.padClick("left");
+        const press = await target.waitForEvent("a click", (e) => e.type === "ButtonPress");
+        assert.ok(near(press.root, clicked), `the click landed at ${JSON.stringify(press.root)}, not ${JSON.stringify(clicked)}`);
+
+        await visit.customerStop();
+        const held = await heldOnServer(visit.display.name);
+        assert.equal(held.code, 0, `the X server still holds input:\n${held.output}`);
+    } catch (error) {
+        error.message += `\n${visit.report()}`;
+        throw error;
+    }
+});

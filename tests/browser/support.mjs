@@ -21,6 +21,9 @@ export async function importDriver() {
         ...(await load("x-display.mjs")),
         ...(await load("wait.mjs")),
         ...(await load("network-pair.mjs")),
+        ...(await load("chromium.mjs")),
+        ...(await load("processes.mjs")),
+        ...(await load("wayland-desktop.mjs")),
     };
 }
 

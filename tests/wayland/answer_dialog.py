@@ -1,7 +1,10 @@
 """Answers the desktop's remote-desktop dialog through the accessibility bus.
 
 Usage: answer_dialog.py allow|share|cancel
-allow switches on "Allow remote interaction" and shares; share leaves it off; cancel cancels.
+allow switches on "Allow remote interaction" and shares every monitor listed; share leaves the
+switch off; cancel cancels.
+Or: answer_dialog.py share-monitor N, which shares the Nth monitor the screen-share dialog
+lists (from 0, in the order of the desktop's layout) with a program that asked for one.
 Or: answer_dialog.py press LABEL PID, which clicks the showing button of that name in the
 program of that process: a program that has just ended may still be listed.
 """
@@ -37,17 +40,17 @@ def perform(node, action):
     raise RuntimeError(f"{node.get_name()!r} has no action {action}")
 
 
-def dialog():
+def dialog(title="Remote desktop"):
     deadline = time.monotonic() + DEADLINE_SECONDS
     while time.monotonic() < deadline:
         for app in find(Atspi.get_desktop(0), lambda n: n.get_role() == Atspi.Role.APPLICATION, []):
             frames = find(app, lambda n: n.get_role() in (Atspi.Role.FRAME, Atspi.Role.DIALOG)
-                          and n.get_name() == "Remote desktop", [])
+                          and n.get_name() == title, [])
             buttons = frames and find(frames[0], lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON, [])
             if buttons:
                 return frames[0]
         time.sleep(0.05)
-    raise RuntimeError("no remote desktop dialog appeared")
+    raise RuntimeError(f"no {title} dialog appeared")
 
 
 def button(frame, label):
@@ -79,15 +82,44 @@ def has_action(node, action):
     return any(node.get_action_name(i) == action for i in range(node.get_n_actions()))
 
 
+def share_every_monitor(frame):
+    """With several monitors the dialog lists them and shares only those selected."""
+    lists = find(frame, lambda n: n.get_role() == Atspi.Role.LIST, [])
+    monitors = [node for node in lists
+                if find(node, lambda n: n.get_role() == Atspi.Role.LIST_ITEM
+                        and n.get_name() != "Allow remote interaction", [])]
+    for monitor_list in monitors:
+        for i in range(monitor_list.get_child_count()):
+            Atspi.Selection.select_child(monitor_list, i)
+
+
+def share_monitor(index):
+    frame = dialog("Screen Share")
+    monitors = find(frame, lambda n: n.get_role() == Atspi.Role.LIST, [])[0]
+    Atspi.Selection.select_child(monitors, index)
+    # Share is refused until the dialog has taken the selection in.
+    share = button(frame, "Share")
+    deadline = time.monotonic() + DEADLINE_SECONDS
+    while not share.get_state_set().contains(Atspi.StateType.SENSITIVE):
+        if time.monotonic() > deadline:
+            raise RuntimeError("Share did not become available")
+        time.sleep(0.02)
+    perform(share, "click")
+
+
 def main():
     if sys.argv[1] == "press":
         press(sys.argv[2], int(sys.argv[3]))
+        return
+    if sys.argv[1] == "share-monitor":
+        share_monitor(int(sys.argv[2]))
         return
     answer = sys.argv[1]
     frame = dialog()
     if answer == "cancel":
         perform(button(frame, "Cancel"), "click")
         return
+    share_every_monitor(frame)
     if answer == "allow":
         switch = find(frame, lambda n: n.get_role() in (Atspi.Role.CHECK_BOX, Atspi.Role.TOGGLE_BUTTON)
                       and n.get_name() == "Allow remote interaction", [])

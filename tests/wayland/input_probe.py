@@ -1,5 +1,7 @@
 """A native Wayland client that fills the monitor and prints every input event it gets.
 
+Usage: input_probe.py [X Y WIDTH HEIGHT], the monitor to fill when there are several.
+
 Lines: "ready W H", "motion X Y", "button press|release N X Y" (1 left, 2 middle, 3 right,
 8 back, 9 forward), "scroll DX DY" (positive right and down), "key press|release KEYCODE"
 (evdev + 8), then "typed U+XXXX" for a key that types a character, "focus in|out" as the
@@ -62,17 +64,29 @@ def main():
     window.connect("focus-out-event", lambda _w, _e: say("focus out") and False)
     window.connect("destroy", Gtk.main_quit)
 
+    display = window.get_display()
+    wanted = [int(word) for word in sys.argv[1:5]]
+    monitors = [display.get_monitor(i) for i in range(display.get_n_monitors())]
+    chosen = next((m for m in monitors if wanted == [m.get_geometry().x, m.get_geometry().y,
+                                                     m.get_geometry().width,
+                                                     m.get_geometry().height]), None)
+    if wanted and chosen is None:
+        raise SystemExit(f"no monitor at {wanted}")
+    chosen = chosen or monitors[0]
     shown = []
 
     def sized(_window, allocation):
-        monitor = window.get_display().get_monitor(0).get_geometry()
+        monitor = chosen.get_geometry()
         filled = (allocation.width, allocation.height) == (monitor.width, monitor.height)
         if filled and not shown:
             shown.append(True)
             say("ready", allocation.width, allocation.height)
 
     window.connect("size-allocate", sized)
-    window.fullscreen()
+    if wanted:
+        window.fullscreen_on_monitor(window.get_screen(), monitors.index(chosen))
+    else:
+        window.fullscreen()
     window.show_all()
     Gtk.main()
 

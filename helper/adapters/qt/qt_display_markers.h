@@ -19,6 +19,7 @@ class QtDisplayMarkers final : public DisplayMarkers {
     QtDisplayMarkers(const QtDisplayMarkers&) = delete;
     QtDisplayMarkers& operator=(const QtDisplayMarkers&) = delete;
 
+    bool canShow() const override { return true; }
     void show(const std::vector<DisplayMarker>& markers) override;
     void hide() override;
 
@@ -30,6 +31,7 @@ class QtDisplayMarkers final : public DisplayMarkers {
 // another display than its own, so none is shown and the shared display stays unknown.
 class NoDisplayMarkers final : public DisplayMarkers {
   public:
+    bool canShow() const override { return false; }
     void show(const std::vector<DisplayMarker>&) override {}
     void hide() override {}
 };

@@ -195,7 +195,11 @@ void Controller::handleMessage(message::Bound bound) {
     }
     std::string note = injector_.selectDisplay(bound.width, bound.height, bound.marker);
     ++binding_;
-    if (injector_.undecided()) {
+    if (injector_.undecided() && !services_.markers.canShow()) {
+        // Nothing on this platform can tell the displays apart: said at once, not guessed.
+        note = text::displayNotFound;
+        send(displayMessage("unknown", {}));
+    } else if (injector_.undecided()) {
         // Each possible display shows its marker; the customer page looks for one in its
         // picture and answers with a "screen" that names it, which binds again.
         services_.markers.show(injector_.markers());

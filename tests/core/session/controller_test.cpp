@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 
 #include "core/input/display_marker.h"
@@ -185,6 +186,23 @@ TEST_F(ControllerTest, SharedDisplayNotFoundIsToldAndControlsNothing) {
               Phase{(phase::Active{"Ann", std::string(text::displayNotFound), ""})});
     serviceSends(R"({"type": "input", "e": {"t": "down", "b": 0, "x": 0.5, "y": 0.5}})");
     EXPECT_TRUE(sink.events.empty());
+}
+
+// Where no marker can be shown, nothing can tell such displays apart: that is said at once
+// rather than after a search for markers that never show.
+TEST_F(ControllerTest, SharedDisplayNoMarkerCanTellIsToldAtOnce) {
+    markers.showable = false;
+    toStarting();
+    serviceSends(R"({"type": "bound", "screen": {"width": 1280, "height": 720}})");
+    EXPECT_EQ(sent().back()["state"], "unknown");
+    EXPECT_EQ(controller->phase(),
+              Phase{(phase::Active{"Ann", std::string(text::displayNotFound), ""})});
+    serviceSends(R"({"type": "input", "e": {"t": "down", "b": 0, "x": 0.5, "y": 0.5}})");
+    EXPECT_TRUE(sink.events.empty());
+    scheduler.advance(10);
+    EXPECT_EQ(std::ranges::count_if(sent(),
+                                    [](const nlohmann::json& m) { return m["type"] == "display"; }),
+              1);
 }
 
 TEST_F(ControllerTest, EndOfControlTakesTheMarkersAway) {
