@@ -71,23 +71,30 @@ async function backToThePad() {
     await visit.console.locator("#keyTarget").focus();
 }
 
-test("the keys menu sends Ctrl+Alt+Del as its three keys, then their releases", () =>
-    reported(async () => {
-        const from = target.events().length;
-        await visit.console.getByRole("button", { name: "Keys", exact: true }).click();
-        await visit.console.getByRole("button", { name: "Ctrl+Alt+Del" }).click();
-        await waitForKeys("Ctrl+Alt+Del", from, [
-            "KeyPress Control_L",
-            "KeyPress Alt_L",
-            "KeyPress Delete",
-            "KeyRelease Delete",
-            "KeyRelease Alt_L",
-            "KeyRelease Control_L",
-        ]);
-        // A Linux helper takes every combination of the menu.
-        assert.equal(await visit.console.locator("#keysMenu button:disabled").count(), 0);
-        await visit.console.getByRole("button", { name: "Keys", exact: true }).click();
-    }));
+// Each entry of the keys menu, with the keysyms its keys give on the test window.
+const menuKeys = [
+    { label: "Ctrl+Alt+Del", keysyms: ["Control_L", "Alt_L", "Delete"] },
+    { label: "Alt+Tab", keysyms: ["Alt_L", "Tab"] },
+    { label: "Super", keysyms: ["Super_L"] },
+    { label: "Alt+F4", keysyms: ["Alt_L", "F4"] },
+    { label: "Print Screen", keysyms: ["Print"] },
+];
+
+for (const { label, keysyms } of menuKeys) {
+    test(`the keys menu sends ${label} as its keys, then their releases`, () =>
+        reported(async () => {
+            const from = target.events().length;
+            await visit.console.getByRole("button", { name: "Keys", exact: true }).click();
+            await visit.console.getByRole("button", { name: label, exact: true }).click();
+            await waitForKeys(label, from, [
+                ...keysyms.map((k) => `KeyPress ${k}`),
+                ...keysyms.toReversed().map((k) => `KeyRelease ${k}`),
+            ]);
+            // A Linux helper takes every combination of the menu.
+            assert.equal(await visit.console.locator("#keysMenu button:disabled").count(), 0);
+            await visit.console.getByRole("button", { name: "Keys", exact: true }).click();
+        }));
+}
 
 test("in full screen the keyboard is locked and Alt+Tab reaches the customer's display", () =>
     reported(async () => {

@@ -15,7 +15,7 @@ constexpr std::uint64_t alternate = 0x80000;
 constexpr std::uint64_t command = 0x100000;
 
 TEST(MacKeyCodes, TableShape) {
-    EXPECT_EQ(macKeyCodes().size(), 112u);
+    EXPECT_EQ(macKeyCodes().size(), 113u);
     std::set<std::uint16_t> codes;
     for (const auto& [name, code] : macKeyCodes()) codes.insert(code);
     EXPECT_EQ(codes.size(), 110u);

@@ -70,6 +70,7 @@ TEST(KeyCodes, EvdevCodesMatchTheKernel) {
         {"Escape", KEY_ESC},
         {"Delete", KEY_DELETE},
         {"Insert", KEY_INSERT},
+        {"PrintScreen", KEY_SYSRQ},
         {"Home", KEY_HOME},
         {"End", KEY_END},
         {"PageUp", KEY_PAGEUP},

@@ -6,7 +6,7 @@ namespace vornik {
 
 // Mac codes are the virtual key codes of the key in the same place, evdev codes those of
 // <linux/input-event-codes.h>, Windows scan codes those the key sends in scan code set 1.
-const std::array<KeyRow, 112> keyRows{{
+const std::array<KeyRow, 113> keyRows{{
     // Letters
     {"KeyA", 0, 30, 0x1E},
     {"KeyB", 11, 48, 0x30},
@@ -66,6 +66,8 @@ const std::array<KeyRow, 112> keyRows{{
     {"Escape", 53, 1, 0x01},
     {"Delete", 117, 111, 0xE053},
     {"Insert", 114, 110, 0xE052},
+    // A Mac has no such key: macOS reads a PC keyboard's Print Screen as F13.
+    {"PrintScreen", 105, 99, 0xE037},
     {"Home", 115, 102, 0xE047},
     {"End", 119, 107, 0xE04F},
     {"PageUp", 116, 104, 0xE049},

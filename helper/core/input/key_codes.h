@@ -26,7 +26,7 @@ struct KeyRow {
 };
 
 // Every physical key the technician can type, one row for each of its names.
-extern const std::array<KeyRow, 112> keyRows;
+extern const std::array<KeyRow, 113> keyRows;
 
 // Transparent, so that lookups by string_view need no temporary string.
 struct KeyNameHash {

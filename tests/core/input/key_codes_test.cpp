@@ -13,11 +13,11 @@ namespace {
 
 // Both names of each command key give one key.
 TEST(KeyCodes, TableShape) {
-    EXPECT_EQ(keyNames().size(), 112u);
+    EXPECT_EQ(keyNames().size(), 113u);
     std::set<KeyId> keys;
     for (const auto& [name, key] : keyNames()) keys.insert(key);
-    EXPECT_EQ(keys.size(), 110u);
-    EXPECT_EQ(keyRow(KeyId{112}), nullptr);
+    EXPECT_EQ(keys.size(), 111u);
+    EXPECT_EQ(keyRow(KeyId{113}), nullptr);
 }
 
 TEST(KeyCodes, Lookups) {
@@ -60,13 +60,16 @@ TEST(KeyCodes, Lookups) {
     }
 }
 
-// Each virtual key code names one physical key, and so one evdev code.
+// Each virtual key code names one physical key, and so one evdev code; but F13's, which a PC
+// keyboard's Print Screen gives on a Mac too.
 TEST(KeyCodes, EvdevCodesAreOnePerKey) {
     std::map<std::uint16_t, std::uint16_t> evdevOfCode;
     std::map<std::uint16_t, std::uint16_t> codeOfEvdev;
     for (const KeyRow& row : keyRows) {
-        auto [byCode, newCode] = evdevOfCode.emplace(row.mac, row.evdev);
-        EXPECT_EQ(byCode->second, row.evdev) << row.name;
+        if (row.name != "PrintScreen") {
+            auto [byCode, newCode] = evdevOfCode.emplace(row.mac, row.evdev);
+            EXPECT_EQ(byCode->second, row.evdev) << row.name;
+        }
         auto [byEvdev, newEvdev] = codeOfEvdev.emplace(row.evdev, row.mac);
         EXPECT_EQ(byEvdev->second, row.mac) << row.name;
         EXPECT_EQ(keyRow(keyNamed(row.name).value())->evdev, row.evdev) << row.name;
@@ -131,6 +134,7 @@ TEST(KeyCodes, WindowsScanCodesMatchSetOne) {
         {"Escape", "01"},
         {"Delete", "E0 53"},
         {"Insert", "E0 52"},
+        {"PrintScreen", "E0 37"},
         {"Home", "E0 47"},
         {"End", "E0 4F"},
         {"PageUp", "E0 49"},
