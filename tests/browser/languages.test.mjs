@@ -74,6 +74,12 @@ test("the page speaks the first of the browser's languages that it has, English 
     }
 });
 
+// The README's pictures are retaken only when asked, so that a test run leaves the tree as it was.
+async function retakePicture(page, name) {
+    if (process.env.VORNIK_UPDATE_PAGE_SCREENSHOTS !== "1") return;
+    await page.screenshot({ path: path.join(setting("VORNIK_PAGES_DIR"), name) });
+}
+
 test("a German browser reads the customer page in German", async (t) => {
     const page = await openPage(t, ["de-DE"]);
     const seen = await shown(page);
@@ -82,7 +88,7 @@ test("a German browser reads the customer page in German", async (t) => {
     await page
         .locator("#state", { hasText: "Warten auf Vornik Helper. Geben Sie dort die Nummer oben ein." })
         .waitFor();
-    await page.screenshot({ path: path.join(setting("VORNIK_PAGES_DIR"), "customer-de.png") });
+    await retakePicture(page, "customer-de.png");
 
     // The console stays English and names the customer's language in its list.
     const code = await page.locator("#code").textContent();
@@ -113,5 +119,5 @@ test("an Arabic browser gets the page right to left with the number left to righ
         return [at(0), at(4)];
     });
     assert.ok(first < second, `first group at ${first}, second at ${second}`);
-    await page.screenshot({ path: path.join(setting("VORNIK_PAGES_DIR"), "customer-ar.png") });
+    await retakePicture(page, "customer-ar.png");
 });
