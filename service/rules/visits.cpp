@@ -33,9 +33,12 @@ Visits::Visits(std::chrono::milliseconds expiry, const AttemptLimits& limits, Cl
       attempts_(limits) {}
 
 std::optional<Outcome> Visits::customerJoined(PeerId customer) {
-    if (table_.visits().size() >= maxVisits) return std::nullopt;
+    return customerJoined(customer, freshCode());
+}
+
+std::optional<Outcome> Visits::customerJoined(PeerId customer, const QString& code) {
+    if (table_.visits().size() >= maxVisits || isOpen(code)) return std::nullopt;
     Outcome out;
-    const QString code = freshCode();
     Visit& visit = table_.open(code, customer);
     visit.customerName = defaultCustomerName();
     touch(visit);

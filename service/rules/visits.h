@@ -60,6 +60,9 @@ class Visits {
 
     // Nothing when no further visit can be opened; the page is then refused.
     std::optional<Outcome> customerJoined(PeerId customer);
+    // As above, under `code`, a number reserved for this visit elsewhere that no open visit
+    // here has.
+    std::optional<Outcome> customerJoined(PeerId customer, const QString& code);
     // False when too many helpers from the same source are connected; the helper is then
     // refused.
     bool helperJoined(PeerId helper, const QString& source);
@@ -73,6 +76,9 @@ class Visits {
     Outcome expire();
 
     bool empty() const { return table_.visits().empty(); }
+    // A number that no open visit here has, from the secure random source.
+    QString freshCode() const;
+    bool isOpen(const QString& code) const { return table_.visits().contains(code); }
 
   private:
     using State = VisitState;
@@ -96,7 +102,6 @@ class Visits {
     void touch(Visit& visit) const;
     static void record(Outcome& out, const char* event, const QString& code, const Visit& visit,
                        const QString& reason = {}, std::optional<double> seconds = {});
-    QString freshCode() const;
     void tellCustomer(Outcome& out, const Visit& visit) const;
     // Consoles get the whole list when they join, then each change.
     QJsonObject visitList(const QString& techName) const;

@@ -640,5 +640,19 @@ TEST(Visits, GivesEachOpenVisitItsOwnNumber) {
     EXPECT_EQ(second->deliveries.front().message, object(R"({"type":"visit","code":"999999"})"));
 }
 
+// A number reserved by the instances together opens the visit, unless a visit here has it.
+TEST(Visits, OpensAVisitUnderANumberReservedElsewhereOnlyWhenItIsFree) {
+    Visits visits(
+        expiry, AttemptLimits{}, [] { return std::chrono::steady_clock::time_point(); },
+        [](std::uint32_t) { return 7U; });
+    const std::optional<Outcome> opened = visits.customerJoined(customer, "123456");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->deliveries.front().message, object(R"({"type":"visit","code":"123456"})"));
+    EXPECT_TRUE(visits.isOpen("123456"));
+    EXPECT_FALSE(visits.customerJoined(otherConsole, "123456"));
+    EXPECT_FALSE(visits.isOpen("000007"));
+    EXPECT_EQ(visits.freshCode(), "000007");
+}
+
 }  // namespace
 }  // namespace vornik::service
