@@ -52,6 +52,7 @@ Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
       visits_(
           expiry, limits, [] { return std::chrono::steady_clock::now(); },
           [](std::uint32_t count) { return QRandomGenerator::system()->bounded(count); }),
+      expiry_(expiry),
       iceServers_(std::move(iceServers)),
       signIn_(technicians.secret, technicians.accountsFile.has_value(), technicians.localName),
       heartbeat_([this](QWebSocket* socket) { silent(socket); }) {
@@ -70,6 +71,11 @@ Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
         signIn_.expire(std::chrono::steady_clock::now());
         apply(visits_.expire());
     });
+}
+
+void Service::shareThrough(const RedisAddress& address) {
+    shared_ = std::make_unique<SharedState>(
+        address, expiry_, [this](const QString& code) { return visits_.isOpen(code); });
 }
 
 quint16 Service::listen(const QHostAddress& address, quint16 port,
@@ -173,6 +179,12 @@ std::optional<Outcome> Service::joinHelper(PeerId peer, QWebSocket* socket) {
 }
 
 std::optional<Outcome> Service::joinCustomerPage(PeerId peer, QWebSocket* socket) {
+    if (shared_) {
+        shared_->directory().reserve(
+            [this] { return visits_.freshCode(); },
+            [this, peer](const std::optional<QString>& code) { openReserved(peer, code); });
+        return Outcome{};
+    }
     std::optional<Outcome> opened = visits_.customerJoined(peer);
     if (!opened) {
         refuse(socket, QWebSocketProtocol::CloseCodeBadOperation);
@@ -180,6 +192,26 @@ std::optional<Outcome> Service::joinCustomerPage(PeerId peer, QWebSocket* socket
     }
     if (!sweep_.isActive()) sweep_.start();
     return withIceServers(peer, std::move(*opened));
+}
+
+void Service::openReserved(PeerId peer, const std::optional<QString>& code) {
+    // A page that left meanwhile leaves its number to the directory, which frees it.
+    if (!sockets_.contains(peer)) return;
+    std::optional<Outcome> opened = code ? visits_.customerJoined(peer, *code) : std::nullopt;
+    if (!opened) {
+        refuseCustomerPage(peer);
+        return;
+    }
+    if (!sweep_.isActive()) sweep_.start();
+    apply(withIceServers(peer, std::move(*opened)));
+}
+
+void Service::refuseCustomerPage(PeerId peer) {
+    const auto found = sockets_.find(peer);
+    QWebSocket* socket = found->second;
+    sockets_.erase(found);
+    peers_.erase(socket);
+    refuse(socket, QWebSocketProtocol::CloseCodeBadOperation);
 }
 
 std::optional<Outcome> Service::joinConsole(PeerId peer, QWebSocket* socket) {

@@ -20,7 +20,9 @@
 #include "server/connection_gate.h"
 #include "server/connection_limits.h"
 #include "server/heartbeat.h"
+#include "server/redis_address.h"
 #include "server/routes.h"
+#include "server/shared_state.h"
 #include "server/sign_in.h"
 
 namespace vornik::service {
@@ -56,6 +58,10 @@ class Service {
     // Each visit's steps go to `log` from now on.
     void keepAudit(std::unique_ptr<AuditLog> log) { audit_ = std::move(log); }
 
+    // Opens visits under numbers reserved in the Redis at `address`, which the other instances
+    // share; while it cannot be reached, customer pages are refused. Before listen().
+    void shareThrough(const RedisAddress& address);
+
   private:
     void acceptSockets();
     void accept(QWebSocket* socket);
@@ -65,6 +71,9 @@ class Service {
     std::optional<Outcome> join(SocketRole role, PeerId peer, QWebSocket* socket);
     std::optional<Outcome> joinHelper(PeerId peer, QWebSocket* socket);
     std::optional<Outcome> joinCustomerPage(PeerId peer, QWebSocket* socket);
+    // The page's visit opens once its number is reserved, unless it left meanwhile.
+    void openReserved(PeerId peer, const std::optional<QString>& code);
+    void refuseCustomerPage(PeerId peer);
     std::optional<Outcome> joinConsole(PeerId peer, QWebSocket* socket);
     // The consoles of sessions that ended close, as if their technicians had left.
     void closeConsoles(const std::vector<QByteArray>& sessions);
@@ -80,6 +89,9 @@ class Service {
     DeadlineQueue deadlines_;
     ConnectionGate gate_;
     Visits visits_;
+    // After the visits, whose numbers it keeps reserved.
+    std::unique_ptr<SharedState> shared_;
+    std::chrono::milliseconds expiry_;
     QStringList iceServers_;
     SignIn signIn_;
     std::unique_ptr<AccountsWatcher> accounts_;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include <QByteArray>
+
+#include "server/redis_address.h"
+#include "server/redis_connection.h"
+#include "server/visit_directory.h"
+
+namespace vornik::service {
+
+// What this instance shares with the others through one Redis: the directory of visit
+// numbers, under an id made for this run of the instance. Says in the log, once each time,
+// when Redis goes away and when it is back: without it no new visit opens.
+class SharedState {
+  public:
+    SharedState(const RedisAddress& address, std::chrono::milliseconds expiry,
+                VisitDirectory::IsOpen isOpen);
+    SharedState(const SharedState&) = delete;
+    SharedState& operator=(const SharedState&) = delete;
+
+    const QByteArray& instance() const { return instance_; }
+    bool up() const { return redis_.up(); }
+    VisitDirectory& directory() { return directory_; }
+
+  private:
+    static QByteArray madeInstanceId();
+    void changed(bool up);
+
+    QByteArray instance_;
+    QByteArray where_;
+    RedisConnection redis_;
+    VisitDirectory directory_;
+};
+
+}  // namespace vornik::service
