@@ -256,6 +256,7 @@ void Visits::helperCode(Outcome& out, PeerId peer, Peer& helper, const QJsonValu
         // A second helper is told what a wrong number gets, and the customer hears of it.
         if (visit != nullptr) deliver(out, visit->customer(), secondHelperRefused());
         attempts_.failed(helper.source(), now);
+        out.failures.push_back(helper.source());
     }
     if (++helper.wrongCodes < maxWrongCodes) {
         deliver(out, peer, heard ? codeRefused(true) : codeAttemptsLimited());

@@ -31,6 +31,9 @@ struct Outcome {
     std::vector<Delivery> deliveries;
     std::vector<PeerId> closes;
     std::vector<AuditRecord> records;
+    // The sources, as attemptSource() names them, that sent a wrong number: instances that
+    // share their limits tell each other, so that guessing through several gains nothing.
+    std::vector<QString> failures;
 };
 
 // Every open visit, each joining a customer page, a helper and a console: reads what they send
@@ -72,6 +75,8 @@ class Visits {
     Outcome consoleJoined(PeerId console, const QString& techName, const QString& techLogin = {});
     Outcome received(PeerId from, const QJsonObject& message);
     Outcome left(PeerId peer);
+    // A wrong number from `source` that another instance heard, which counts here too.
+    void failedElsewhere(const QString& source) { attempts_.failed(source, clock_()); }
     // Ends the visits that saw no activity for the expiry time.
     Outcome expire();
 

@@ -40,6 +40,7 @@ void append(Outcome& to, Outcome from) {
     std::move(from.deliveries.begin(), from.deliveries.end(), std::back_inserter(to.deliveries));
     to.closes.insert(to.closes.end(), from.closes.begin(), from.closes.end());
     std::move(from.records.begin(), from.records.end(), std::back_inserter(to.records));
+    std::move(from.failures.begin(), from.failures.end(), std::back_inserter(to.failures));
 }
 
 }  // namespace
@@ -76,6 +77,7 @@ Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
 void Service::shareThrough(const RedisAddress& address) {
     shared_ = std::make_unique<SharedState>(
         address, expiry_, [this](const QString& code) { return visits_.isOpen(code); });
+    shared_->onFailure([this](const QString& source) { visits_.failedElsewhere(source); });
 }
 
 quint16 Service::listen(const QHostAddress& address, quint16 port,
@@ -266,6 +268,11 @@ void Service::silent(QWebSocket* socket) {
 void Service::apply(const Outcome& outcome) {
     if (audit_) {
         for (const AuditRecord& record : outcome.records) audit_->write(record);
+    }
+    // Before the answer, so that the other instances hear of a failure before its sender can
+    // try again there.
+    if (shared_) {
+        for (const QString& source : outcome.failures) shared_->tellFailure(source);
     }
     for (const Delivery& delivery : outcome.deliveries) {
         if (const auto to = sockets_.find(delivery.to); to != sockets_.end()) {

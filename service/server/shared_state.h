@@ -3,6 +3,8 @@
 #include <chrono>
 #include <functional>
 
+#include <QString>
+
 #include <QByteArray>
 
 #include "server/redis_address.h"
@@ -11,9 +13,10 @@
 
 namespace vornik::service {
 
-// What this instance shares with the others through one Redis: the directory of visit
-// numbers, under an id made for this run of the instance. Says in the log, once each time,
-// when Redis goes away and when it is back: without it no new visit opens.
+// What this instance shares with the others through one Redis, under an id made for this run
+// of the instance: the directory of visit numbers, and every wrong number each instance heard,
+// which all of them count. Says in the log, once each time, when Redis goes away and when it
+// is back: without it no new visit opens.
 class SharedState {
   public:
     SharedState(const RedisAddress& address, std::chrono::milliseconds expiry,
@@ -25,6 +28,11 @@ class SharedState {
     bool up() const { return redis_.up(); }
     VisitDirectory& directory() { return directory_; }
 
+    // The other instances count a wrong number from `source`.
+    void tellFailure(const QString& source);
+    // `counted` hears of each wrong number that another instance heard.
+    void onFailure(std::function<void(const QString& source)> counted);
+
   private:
     static QByteArray madeInstanceId();
     void changed(bool up);
@@ -32,6 +40,8 @@ class SharedState {
     QByteArray instance_;
     QByteArray where_;
     RedisConnection redis_;
+    // Redis takes no other command on a subscribed connection.
+    RedisConnection subscriber_;
     VisitDirectory directory_;
 };
 

@@ -1,10 +1,13 @@
 // Service instances that share one Redis, a redis-server of the test's own.
+#include <cmath>
 #include <memory>
 #include <set>
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include "redis_server.h"
+#include "support/bound_client.h"
 #include "support/service_fixture.h"
 
 namespace vornik::service {
@@ -35,7 +38,7 @@ class SharedServiceTest : public ::testing::Test {
     }
 
     std::unique_ptr<test::RedisServer> redis_;
-    std::unique_ptr<ServiceProcess> instances_[2];
+    std::unique_ptr<ServiceProcess> instances_[3];
 };
 
 TEST_F(SharedServiceTest, OpensEachVisitUnderANumberItsInstanceReserved) {
@@ -50,7 +53,7 @@ TEST_F(SharedServiceTest, OpensEachVisitUnderANumberItsInstanceReserved) {
         EXPECT_FALSE(held.isEmpty());
         holders.insert(held);
     }
-    EXPECT_EQ(holders.size(), 2U);
+    EXPECT_EQ(holders.size(), 3U);
 }
 
 // Without the numbers everyone shares no visit opens, and all is well again once Redis is.
@@ -69,6 +72,37 @@ TEST_F(SharedServiceTest, RefusesPagesWhileRedisIsAwayAndRecoversByItself) {
             return !code.isEmpty();
         },
         timeoutMs));
+}
+
+// Guesses spread over the instances are held to what one instance allows: five free, then
+// waits of 1, 2, 4 … seconds.
+TEST_F(SharedServiceTest, HoldsGuessesThroughEveryInstanceToOneInstancesLimit) {
+    std::vector<std::unique_ptr<BoundClient>> helpers;
+    for (auto& instance : instances_) {
+        helpers.push_back(std::make_unique<BoundClient>(QHostAddress("127.0.0.2")));
+        ASSERT_TRUE(helpers.back()->open(instance->ws("/ws/helper")));
+        helpers.back()->send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
+        ASSERT_EQ(helpers.back()->next().value(u"type"), "need-code");
+    }
+    int checked = 0;
+    int limited = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Three tries on each instance's helper, fewer than a connection's own limit.
+    for (int attempt = 0; attempt < 9; ++attempt) {
+        BoundClient& helper = *helpers[static_cast<std::size_t>(attempt % 3)];
+        helper.send({{"type", "code"}, {"code", QString::number(100000 + attempt)}});
+        const QString message = helper.next().value(u"message").toString();
+        if (message.contains("isn't open")) {
+            ++checked;
+        } else if (message.contains("from this network")) {
+            ++limited;
+        }
+    }
+    const double seconds = static_cast<double>(elapsed.elapsed()) / 1000;
+    EXPECT_GE(checked, 5);
+    EXPECT_LE(checked, 5 + 1 + static_cast<int>(std::log2(seconds + 1)));
+    EXPECT_EQ(checked + limited, 9);
 }
 
 }  // namespace
