@@ -78,6 +78,14 @@ void Service::shareThrough(const RedisAddress& address) {
     shared_ = std::make_unique<SharedState>(
         address, expiry_, [this](const QString& code) { return visits_.isOpen(code); });
     shared_->onFailure([this](const QString& source) { visits_.failedElsewhere(source); });
+    shared_->bus().onEnvelope([this](const QJsonObject& envelope) { heard(envelope); });
+    shared_->bus().onGone([this] { return remote_.instances(); },
+                          [this](const QByteArray& instance) { instanceGone(instance); });
+    // No input crosses instances without the bus, so whatever spans them ends.
+    shared_->onChanged([this](bool up) {
+        if (up) return;
+        for (const QByteArray& instance : remote_.instances()) instanceGone(instance);
+    });
 }
 
 quint16 Service::listen(const QHostAddress& address, quint16 port,
@@ -117,6 +125,11 @@ void Service::accept(QWebSocket* socket) {
     if (!joined) return;
     peers_[socket] = peer;
     sockets_[peer] = socket;
+    if (shared_ && *role != SocketRole::CustomerPage) {
+        Local& local = locals_[peer];
+        local.role = *role;
+        local.source = attemptSource(socket->peerAddress());
+    }
     heartbeat_.watch(socket);
     QObject::connect(socket, &QWebSocket::textMessageReceived, &context_,
                      [this, peer, socket](const QString& text) {
@@ -125,7 +138,7 @@ void Service::accept(QWebSocket* socket) {
                          // A page's sign of life is answered at once; the visit never sees it.
                          if (isHeartbeat(*message)) {
                              socket->sendTextMessage(heartbeatText);
-                         } else {
+                         } else if (!relayed(peer, *message)) {
                              apply(visits_.received(peer, *message));
                          }
                      });
@@ -224,6 +237,11 @@ std::optional<Outcome> Service::joinConsole(PeerId peer, QWebSocket* socket) {
         return std::nullopt;
     }
     consoleSessions_[peer] = technician->session;
+    if (shared_) {
+        Local& local = locals_[peer];
+        local.techName = technician->name;
+        local.techLogin = technician->login;
+    }
     return withIceServers(peer, visits_.consoleJoined(peer, technician->name, technician->login));
 }
 
@@ -255,6 +273,11 @@ void Service::dropped(QWebSocket* socket) {
     peers_.erase(found);
     sockets_.erase(peer);
     consoleSessions_.erase(peer);
+    if (const RemotePeers::Relayed* to = remote_.relayed(peer)) {
+        sendToOwner(peer, to->owner, "left", {});
+        remote_.stopRelaying(peer);
+    }
+    locals_.erase(peer);
     apply(visits_.left(peer));
 }
 
@@ -276,21 +299,40 @@ void Service::apply(const Outcome& outcome) {
     }
     for (const Delivery& delivery : outcome.deliveries) {
         if (const auto to = sockets_.find(delivery.to); to != sockets_.end()) {
-            to->second->sendTextMessage(
-                QString::fromUtf8(QJsonDocument(delivery.message).toJson(QJsonDocument::Compact)));
+            send(to->second, delivery.message);
+        } else if (const RemotePeers::Remote* remote = remote_.remote(delivery.to)) {
+            shared_->bus().send(remote->instance,
+                                {{"op", "deliver"},
+                                 {"peer", static_cast<double>(remote->theirs)},
+                                 {"message", delivery.message}});
         }
     }
-    // Each socket leaves the maps before it closes, since closing may report it dropped.
     for (const PeerId peer : outcome.closes) {
-        const auto found = sockets_.find(peer);
-        if (found == sockets_.end()) continue;
-        QWebSocket* socket = found->second;
-        sockets_.erase(found);
-        peers_.erase(socket);
-        consoleSessions_.erase(peer);
-        socket->close();
+        if (const RemotePeers::Remote* remote = remote_.remote(peer)) {
+            shared_->bus().send(remote->instance,
+                                {{"op", "close"}, {"peer", static_cast<double>(remote->theirs)}});
+            remote_.removeRemote(peer);
+        }
+        closeLocal(peer);
     }
     if (visits_.empty()) sweep_.stop();
+}
+
+void Service::send(QWebSocket* socket, const QJsonObject& message) {
+    socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+}
+
+void Service::closeLocal(PeerId peer) {
+    const auto found = sockets_.find(peer);
+    if (found == sockets_.end()) return;
+    // The socket leaves the maps before it closes, since closing may report it dropped.
+    QWebSocket* socket = found->second;
+    sockets_.erase(found);
+    peers_.erase(socket);
+    consoleSessions_.erase(peer);
+    locals_.erase(peer);
+    remote_.stopRelaying(peer);
+    socket->close();
 }
 
 }  // namespace vornik::service

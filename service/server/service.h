@@ -21,6 +21,7 @@
 #include "server/connection_limits.h"
 #include "server/heartbeat.h"
 #include "server/redis_address.h"
+#include "server/remote_peers.h"
 #include "server/routes.h"
 #include "server/shared_state.h"
 #include "server/sign_in.h"
@@ -83,6 +84,20 @@ class Service {
     // A peer whose network went quiet leaves as one whose connection dropped.
     void silent(QWebSocket* socket);
     void apply(const Outcome& outcome);
+    void send(QWebSocket* socket, const QJsonObject& message);
+    // Forgets the local peer's socket and closes it.
+    void closeLocal(PeerId peer);
+
+    // Relaying to the instance that owns a visit, when instances share (service_relay.cpp).
+    // Whether the message was taken care of here, sent on or held for a look-up.
+    bool relayed(PeerId peer, const QJsonObject& message);
+    void relayByOwner(PeerId peer, const QJsonObject& message, const QString& code,
+                      const std::optional<QByteArray>& owner);
+    void sendToOwner(PeerId peer, const QByteArray& owner, const char* op,
+                     const QJsonObject& message);
+    void heard(const QJsonObject& envelope);
+    void remoteJoined(const QJsonObject& envelope);
+    void instanceGone(const QByteArray& instance);
 
     ConnectionLimits connectionLimits_;
     // Before the HTTP server, which holds the sockets that give their places back to these.
@@ -97,6 +112,16 @@ class Service {
     std::unique_ptr<AccountsWatcher> accounts_;
     // Each console's sign-in session.
     std::map<PeerId, QByteArray> consoleSessions_;
+    // What an instance relaying a local peer to another needs to tell it.
+    struct Local {
+        SocketRole role = SocketRole::Helper;
+        QString source;
+        QJsonObject hello;
+        QString techName;
+        QString techLogin;
+    };
+    std::map<PeerId, Local> locals_;
+    RemotePeers remote_;
     std::unique_ptr<AuditLog> audit_;
     QHttpServer http_;
     bool secure_ = false;

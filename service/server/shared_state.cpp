@@ -24,7 +24,8 @@ SharedState::SharedState(const RedisAddress& address, std::chrono::milliseconds 
       where_(describe(address)),
       redis_(address, [this](bool isUp) { changed(isUp); }),
       subscriber_(address, nullptr),
-      directory_(redis_, instance_, expiry, std::move(isOpen)) {}
+      directory_(redis_, instance_, expiry, std::move(isOpen)),
+      bus_(redis_, subscriber_, instance_) {}
 
 QByteArray SharedState::madeInstanceId() {
     std::array<quint32, 2> words{};
@@ -48,6 +49,8 @@ void SharedState::onFailure(std::function<void(const QString& source)> counted) 
 }
 
 void SharedState::changed(bool up) {
+    if (up) bus_.linkUp();
+    if (changed_) changed_(up);
     if (up) {
         std::fprintf(stderr, "vornik-service: Redis at %s is reachable\n",
                      where_.constData());

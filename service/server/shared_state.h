@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include "server/instance_bus.h"
 #include "server/redis_address.h"
 #include "server/redis_connection.h"
 #include "server/visit_directory.h"
@@ -14,8 +15,8 @@
 namespace vornik::service {
 
 // What this instance shares with the others through one Redis, under an id made for this run
-// of the instance: the directory of visit numbers, and every wrong number each instance heard,
-// which all of them count. Says in the log, once each time, when Redis goes away and when it
+// of the instance: the directory of visit numbers, the instances' channels, and every wrong
+// number each instance heard, which all of them count. Says in the log, once each time, when Redis goes away and when it
 // is back: without it no new visit opens.
 class SharedState {
   public:
@@ -27,6 +28,10 @@ class SharedState {
     const QByteArray& instance() const { return instance_; }
     bool up() const { return redis_.up(); }
     VisitDirectory& directory() { return directory_; }
+
+    InstanceBus& bus() { return bus_; }
+    // `changed` hears each time Redis goes away or comes back.
+    void onChanged(std::function<void(bool up)> changed) { changed_ = std::move(changed); }
 
     // The other instances count a wrong number from `source`.
     void tellFailure(const QString& source);
@@ -43,6 +48,8 @@ class SharedState {
     // Redis takes no other command on a subscribed connection.
     RedisConnection subscriber_;
     VisitDirectory directory_;
+    InstanceBus bus_;
+    std::function<void(bool)> changed_;
 };
 
 }  // namespace vornik::service

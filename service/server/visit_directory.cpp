@@ -63,6 +63,18 @@ void VisitDirectory::attempt(Candidate candidate, Reserved done, int triesLeft) 
                    });
 }
 
+void VisitDirectory::owner(const QString& code,
+                           std::function<void(std::optional<QByteArray>)> done) {
+    redis_.command({"GET", key(code)},
+                   [done = std::move(done)](const std::optional<RedisReply>& reply) {
+                       if (!reply || reply->isError()) {
+                           done(std::nullopt);
+                       } else {
+                           done(reply->text);
+                       }
+                   });
+}
+
 void VisitDirectory::refresh() {
     if (!redis_.up()) return;
     std::vector<QString> ended;

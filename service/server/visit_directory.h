@@ -36,6 +36,9 @@ class VisitDirectory {
     // `done` hears a number now reserved for this instance; nothing when Redis could not be
     // asked, or when every one of a few candidates was taken.
     void reserve(Candidate candidate, Reserved done);
+    // `done` hears the id of the instance whose visit `code` is, empty when no visit has it;
+    // nothing when Redis could not be asked.
+    void owner(const QString& code, std::function<void(std::optional<QByteArray>)> done);
     // Frees the numbers whose visits ended and keeps the others another expiry; also run by a
     // timer of its own.
     void refresh();

@@ -1,7 +1,10 @@
 // Service instances that share one Redis, a redis-server of the test's own.
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
+
+#include <signal.h>
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -37,9 +40,133 @@ class SharedServiceTest : public ::testing::Test {
         return client.readAllStandardOutput().trimmed();
     }
 
+    // A visit whose customer page is on the first instance, its helper on the second and its
+    // console on the third, under control.
+    struct Spread {
+        std::unique_ptr<Client> customer;
+        std::unique_ptr<Client> helper;
+        std::unique_ptr<Client> console;
+        QString code;
+    };
+    void control(Spread& visit) {
+        ServiceProcess& owner = *instances_[0];
+        ServiceProcess& helperSide = *instances_[1];
+        ServiceProcess& consoleSide = *instances_[2];
+        visit.customer = std::make_unique<Client>(owner.origin());
+        ASSERT_TRUE(visit.customer->open(owner.ws("/ws/customer")));
+        visit.code = visit.customer->next("visit").value(u"code").toString();
+        visit.customer->send({{"type", "screen"}, {"width", 1920}, {"height", 1080}});
+        visit.customer->send({{"type", "name"}, {"name", "Ann"}});
+
+        visit.helper = std::make_unique<Client>();
+        ASSERT_TRUE(visit.helper->open(helperSide.ws("/ws/helper")));
+        visit.helper->send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
+        ASSERT_EQ(visit.helper->next().value(u"type"), "need-code");
+        visit.helper->send({{"type", "code"}, {"code", visit.code}});
+        ASSERT_FALSE(visit.customer->next(stateIs("helper")).isEmpty());
+
+        visit.console = std::make_unique<Client>(consoleSide.origin());
+        ASSERT_TRUE(visit.console->open(consoleSide.ws("/ws/tech"), consoleSide.cookie()));
+        visit.console->send({{"type", "request"}, {"code", visit.code}});
+        const QJsonObject offered = visit.helper->next("offer");
+        ASSERT_EQ(offered.value(u"code"), visit.code);
+        EXPECT_EQ(offered.value(u"customer"), "Ann");
+        visit.helper->send({{"type", "bind"}});
+        ASSERT_EQ(visit.helper->next("bound").value(u"screen"),
+                  (QJsonObject{{"width", 1920}, {"height", 1080}}));
+        ASSERT_EQ(visit.console->next("session").value(u"state"), "asking");
+        ASSERT_EQ(visit.console->next("session").value(u"state"), "control");
+        EXPECT_FALSE(visit.customer->next(stateIs("control")).isEmpty());
+    }
+
+    static std::function<bool(const QJsonObject&)> stateIs(const char* state) {
+        return [state](const QJsonObject& m) {
+            return m.value(u"type") == "state" && m.value(u"state") == QLatin1String(state);
+        };
+    }
+
+    // Input from the console reaches the helper.
+    static bool inputArrives(Spread& visit, double x) {
+        const QJsonObject event{{"t", "move"}, {"x", x}, {"y", 0.5}};
+        visit.console->send({{"type", "input"}, {"e", event}});
+        return visit.helper->next("input").value(u"e") == event;
+    }
+
+    void killInstance(int i) {
+        ::kill(static_cast<pid_t>(instances_[i]->pid()), SIGKILL);
+    }
+
     std::unique_ptr<test::RedisServer> redis_;
     std::unique_ptr<ServiceProcess> instances_[3];
 };
+
+TEST_F(SharedServiceTest, CarriesAVisitWhoseSocketsAreOnThreeInstances) {
+    Spread visit;
+    ASSERT_NO_FATAL_FAILURE(control(visit));
+    EXPECT_TRUE(inputArrives(visit, 0.25));
+    EXPECT_TRUE(inputArrives(visit, 0.75));
+    visit.console->send({{"type", "stop"}});
+    EXPECT_EQ(visit.helper->next("unbound").value(u"reason"), "tech-stopped");
+    EXPECT_FALSE(visit.customer->next(stateIs("ended")).isEmpty());
+}
+
+// The owner gone, the helper on another instance is told to release, and the console hears.
+TEST_F(SharedServiceTest, UnbindsTheHelperWhenItsVisitsOwnerDies) {
+    Spread visit;
+    ASSERT_NO_FATAL_FAILURE(control(visit));
+    killInstance(0);
+    EXPECT_EQ(visit.helper->next("unbound").value(u"reason"), "tech-left");
+    EXPECT_TRUE(visit.helper->waitClosed());
+    EXPECT_EQ(visit.console->next("session").value(u"state"), "ended");
+}
+
+// The helper's instance gone, the owner ends control; a visit on the other two goes on, and
+// the instance started again takes part at once.
+TEST_F(SharedServiceTest, EndsOnlyTheVisitsThatHadASocketOnADeadInstance) {
+    Spread spread;
+    ASSERT_NO_FATAL_FAILURE(control(spread));
+    Client customer(instances_[0]->origin());
+    ASSERT_TRUE(customer.open(instances_[0]->ws("/ws/customer")));
+    const QString code = customer.next("visit").value(u"code").toString();
+    Client helper;
+    ASSERT_TRUE(helper.open(instances_[2]->ws("/ws/helper")));
+    helper.send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
+    ASSERT_EQ(helper.next().value(u"type"), "need-code");
+    helper.send({{"type", "code"}, {"code", code}});
+    ASSERT_FALSE(customer.next(stateIs("helper")).isEmpty());
+
+    killInstance(1);
+    const QJsonObject ended = spread.console->next([](const QJsonObject& m) {
+        return m.value(u"type") == "session" && m.value(u"state") == "ended";
+    });
+    EXPECT_EQ(ended.value(u"reason"), "helper-left");
+    EXPECT_FALSE(spread.customer->next(stateIs("ended")).isEmpty());
+    Client console(instances_[2]->origin());
+    ASSERT_TRUE(console.open(instances_[2]->ws("/ws/tech"), instances_[2]->cookie()));
+    console.send({{"type", "request"}, {"code", code}});
+    EXPECT_EQ(helper.next("offer").value(u"code"), code);
+
+    instances_[1] = std::make_unique<ServiceProcess>(60, QStringList{"--redis", redis_->url()});
+    ASSERT_TRUE(instances_[1]->running());
+    Spread again;
+    ASSERT_NO_FATAL_FAILURE(control(again));
+    EXPECT_TRUE(inputArrives(again, 0.5));
+}
+
+// Without the bus nothing crosses instances: control ends with the helper released, and all is
+// well again once Redis is back.
+TEST_F(SharedServiceTest, EndsControlAcrossInstancesWhenRedisGoesAway) {
+    Spread visit;
+    ASSERT_NO_FATAL_FAILURE(control(visit));
+    redis_->stop();
+    EXPECT_EQ(visit.helper->next("unbound").value(u"reason"), "tech-left");
+    EXPECT_TRUE(visit.helper->waitClosed());
+    ASSERT_TRUE(redis_->start());
+    Spread again;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !numberFrom(*instances_[0]).isEmpty(); }, timeoutMs));
+    ASSERT_NO_FATAL_FAILURE(control(again));
+    EXPECT_TRUE(inputArrives(again, 0.5));
+}
 
 TEST_F(SharedServiceTest, OpensEachVisitUnderANumberItsInstanceReserved) {
     std::set<QByteArray> holders;
