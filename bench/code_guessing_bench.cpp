@@ -2,7 +2,9 @@
 // network would: helpers that send wrong numbers as fast as they are answered and reconnect
 // whenever the service ends one, from one source address and from 256. Prints how many numbers
 // per second the service checked and the expected time to find one open visit at that rate.
-// Bounded: its own service on 127.0.0.1, at most 60 seconds per run.
+// With --instances, each helper's next connection goes to the next instance, as an attacker
+// who spreads guesses over the instances would. Bounded: its own services on 127.0.0.1, at most
+// 60 seconds per run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,7 +21,7 @@
 #include <QWebSocket>
 
 #include "rules/protocol.h"
-#include "service_process.h"
+#include "service_instances.h"
 #include "support/bound_client.h"
 
 namespace {
@@ -38,13 +40,16 @@ constexpr int codeCount = 1000000;
 constexpr int maxSeconds = 60;
 
 using Service = vornik::bench::ServiceProcess;
+using vornik::bench::InstanceChoice;
+using vornik::bench::ServiceInstances;
 
-// One source address's helper, which reconnects whenever it has had its answers.
+// One source address's helper, which reconnects whenever it has had its answers, each time to
+// the next instance.
 class Attacker {
   public:
-    Attacker(const Service& service, const QHostAddress& source, const QString& open,
+    Attacker(const ServiceInstances& instances, const QHostAddress& source, const QString& open,
              Counts& counts)
-        : service_(service), source_(source), open_(open), counts_(counts) {
+        : instances_(instances), source_(source), open_(open), counts_(counts) {
         connect();
     }
 
@@ -57,7 +62,7 @@ class Attacker {
                 {{"type", protocol::type::hello}, {"platform", "linux"}, {"version", "1"}});
         };
         socket_->onMessage = [this](const QJsonObject& message) { answered(message); };
-        socket_->start(service_.ws("/ws/helper"));
+        socket_->start(instances_[connections_++].ws("/ws/helper"));
     }
 
     void answered(const QJsonObject& message) {
@@ -79,7 +84,8 @@ class Attacker {
         socket_->send({{"type", protocol::type::code}, {"code", typed}});
     }
 
-    const Service& service_;
+    const ServiceInstances& instances_;
+    std::size_t connections_ = 0;
     QHostAddress source_;
     QString open_;
     Counts& counts_;
@@ -88,8 +94,9 @@ class Attacker {
     QObject context_;
 };
 
-void attack(const QString& servicePath, int sources, int seconds) {
-    const Service service(servicePath);
+void attack(const QString& servicePath, const InstanceChoice& choice, int sources, int seconds) {
+    const ServiceInstances instances(servicePath, choice, {});
+    const Service& service = instances[0];
     // One open visit, whose number the attacker does not know.
     QWebSocket customer(service.origin());
     QString code;
@@ -110,7 +117,7 @@ void attack(const QString& servicePath, int sources, int seconds) {
         std::vector<std::unique_ptr<Attacker>> attackers;
         for (int i = 0; i < sources; ++i) {
             attackers.push_back(std::make_unique<Attacker>(
-                service, QHostAddress(QStringLiteral("127.3.%1.1").arg(i)), code, counts));
+                instances, QHostAddress(QStringLiteral("127.3.%1.1").arg(i)), code, counts));
         }
         QEventLoop loop;
         QTimer::singleShot(std::chrono::seconds(seconds), &loop, &QEventLoop::quit);
@@ -134,6 +141,14 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
+    InstanceChoice choice;
+    try {
+        choice = vornik::bench::takeInstanceChoice(arguments);
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "code_guessing_bench: %s\n", e.what());
+        return 2;
+    }
+    if (choice.count > 1) std::printf("%d instances\n", choice.count);
     // A service binary to attack instead of this build's, and the seconds per run.
     QString servicePath = QStringLiteral(VORNIK_SERVICE_PATH);
     if (!arguments.isEmpty() && !arguments.front().front().isDigit()) {
@@ -142,8 +157,8 @@ int main(int argc, char** argv) {
     const int seconds =
         arguments.isEmpty() ? 20 : std::clamp(arguments.front().toInt(), 1, maxSeconds);
     try {
-        attack(servicePath, 1, seconds);
-        attack(servicePath, 256, seconds);
+        attack(servicePath, choice, 1, seconds);
+        attack(servicePath, choice, 256, seconds);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "code_guessing_bench: %s\n", e.what());
         return 1;

@@ -1,7 +1,9 @@
 // The service holding many visits at once, on loopback: N customer pages with a helper attached
 // to each by its number, M consoles watching. Prints the service's CPU time and memory per
 // visit for setting them up, and how long an input frame takes from a console to its helper
-// while all of them stay attached.
+// while all of them stay attached. With --instances, several instances share the work: each
+// visit's customer page, helper and console on three different ones where there are three,
+// and the CPU and memory are those of all instances together.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,7 +31,7 @@
 
 #include "rules/protocol.h"
 #include "server/epoll_dispatcher.h"
-#include "service_process.h"
+#include "service_instances.h"
 
 namespace {
 
@@ -84,6 +86,20 @@ double residentBytes(qint64 pid) {
 }
 
 using Service = vornik::bench::ServiceProcess;
+using vornik::bench::InstanceChoice;
+using vornik::bench::ServiceInstances;
+
+double cpuSeconds(const ServiceInstances& instances) {
+    double total = 0;
+    for (std::size_t i = 0; i < instances.size(); ++i) total += cpuSeconds(instances[i].pid());
+    return total;
+}
+
+double residentBytes(const ServiceInstances& instances) {
+    double total = 0;
+    for (std::size_t i = 0; i < instances.size(); ++i) total += residentBytes(instances[i].pid());
+    return total;
+}
 
 // One visit played by the bench: the customer page and the helper, each on its own socket.
 struct Visit {
@@ -95,7 +111,8 @@ struct Visit {
     std::function<void(const QJsonObject&)> onHelperMessage;
 };
 
-void open(const Service& service, Visit& visit) {
+// The customer page on `pageService`, the helper on `helperService`.
+void open(const Service& pageService, const Service& helperService, Visit& visit) {
     QObject::connect(&visit.customer, &QWebSocket::textMessageReceived, [&](const QString& text) {
         const QJsonObject message = parse(text);
         const QString type = message.value(u"type").toString();
@@ -103,7 +120,7 @@ void open(const Service& service, Visit& visit) {
             visit.code = message.value(u"code").toString();
             visit.customer.sendTextMessage(
                 compact({{"type", protocol::type::screen}, {"width", 1920}, {"height", 1080}}));
-            visit.helper.open(service.ws("/ws/helper"));
+            visit.helper.open(helperService.ws("/ws/helper"));
         } else if (type == protocol::type::state &&
                    message.value(u"state").toString() == u"helper") {
             visit.attached = true;
@@ -122,7 +139,7 @@ void open(const Service& service, Visit& visit) {
             visit.onHelperMessage(message);
         }
     });
-    visit.customer.open(service.ws("/ws/customer"));
+    visit.customer.open(pageService.ws("/ws/customer"));
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -146,13 +163,17 @@ QStringList wideOpen(const QString& servicePath) {
     return options;
 }
 
-void runConfiguration(const QString& servicePath, int visitCount, int consoleCount) {
+void runConfiguration(const QString& servicePath, const InstanceChoice& choice, int visitCount,
+                      int consoleCount) {
     const auto deadline = Clock::now() + configurationLimit;
-    const Service service(servicePath, wideOpen(servicePath));
+    const ServiceInstances instances(servicePath, choice, wideOpen(servicePath));
     std::vector<std::unique_ptr<QWebSocket>> consoles;
     std::vector<QJsonObject> firstConsoleSession;
     long consoleMessages = 0;
     for (int i = 0; i < consoleCount; ++i) {
+        // Consoles start at the third instance, where visits' pages start at the first and
+        // their helpers at the second.
+        const Service& service = instances[static_cast<std::size_t>(i) + 2];
         auto console = std::make_unique<QWebSocket>(service.origin());
         QWebSocket* raw = console.get();
         const bool first = i == 0;
@@ -172,14 +193,16 @@ void runConfiguration(const QString& servicePath, int visitCount, int consoleCou
         fail("the consoles did not get their lists");
     }
 
-    const double cpuBefore = cpuSeconds(service.pid());
-    const double memoryBefore = residentBytes(service.pid());
+    const double cpuBefore = cpuSeconds(instances);
+    const double memoryBefore = residentBytes(instances);
     std::deque<Visit> visits;
     int attached = 0;
     while (attached < visitCount) {
         while (static_cast<int>(visits.size()) < visitCount &&
                static_cast<int>(visits.size()) - attached < inFlight) {
-            open(service, visits.emplace_back(service.origin()));
+            const auto k = visits.size();
+            const Service& pages = instances[k];
+            open(pages, instances[k + 1], visits.emplace_back(pages.origin()));
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         attached = static_cast<int>(
@@ -197,8 +220,8 @@ void runConfiguration(const QString& servicePath, int visitCount, int consoleCou
     if (!waitFor([&] { return consoleMessages >= expected; }, deadline)) {
         fail("the consoles did not hear of every visit");
     }
-    const double cpuPerVisit = (cpuSeconds(service.pid()) - cpuBefore) / visitCount;
-    const double memoryPerVisit = (residentBytes(service.pid()) - memoryBefore) / visitCount;
+    const double cpuPerVisit = (cpuSeconds(instances) - cpuBefore) / visitCount;
+    const double memoryPerVisit = (residentBytes(instances) - memoryBefore) / visitCount;
 
     // Control of the first visit from the first console, then frames one at a time.
     Visit& controlled = visits.front();
@@ -250,6 +273,14 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
+    InstanceChoice choice;
+    try {
+        choice = vornik::bench::takeInstanceChoice(arguments);
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "service_load_bench: %s\n", e.what());
+        return 2;
+    }
+    if (choice.count > 1) std::printf("%d instances\n", choice.count);
     // A service binary to measure instead of this build's, and the visit counts.
     QString servicePath = QStringLiteral(VORNIK_SERVICE_PATH);
     if (!arguments.isEmpty() && !arguments.front().front().isDigit()) {
@@ -260,7 +291,7 @@ int main(int argc, char** argv) {
     if (counts.empty()) counts = {100, 1000, 5000};
     try {
         for (const int consoles : {1, 20}) {
-            for (const int count : counts) runConfiguration(servicePath, count, consoles);
+            for (const int count : counts) runConfiguration(servicePath, choice, count, consoles);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "service_load_bench: %s\n", e.what());

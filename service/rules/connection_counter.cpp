@@ -2,10 +2,10 @@
 
 namespace vornik::service {
 
-bool ConnectionCounter::open(const QString& source) {
+bool ConnectionCounter::open(const QString& source, bool capPerSource) {
     if (open_ >= total_) return false;
     int& count = bySource_[source];
-    if (count >= perSource_) {
+    if (capPerSource && count >= perSource_) {
         if (count == 0) bySource_.erase(source);
         return false;
     }

@@ -12,8 +12,9 @@ class ConnectionCounter {
   public:
     ConnectionCounter(int perSource, int total) : perSource_(perSource), total_(total) {}
 
-    // Counts a connection from `source` when both caps leave room for it.
-    bool open(const QString& source);
+    // Counts a connection from `source` when both caps leave room for it; the one per source
+    // only when `capPerSource`, which a proxy that many clients share is spared.
+    bool open(const QString& source, bool capPerSource = true);
     // Each open() that answered true is closed once.
     void close(const QString& source);
     int openCount() const { return open_; }

@@ -150,9 +150,10 @@ struct Options {
         QStringLiteral("file")};
     const QCommandLineOption redis{
         QStringLiteral("redis"),
-        QStringLiteral("Share visit numbers, attempt limits and sign-in sessions with the other "
-                       "instances through the Redis at this URL, redis://host:port or "
-                       "unix:///path. Off by default: one instance shares nothing."),
+        QStringLiteral("Share reference numbers and wrong-number counts with the other instances, "
+                       "and join visits whose sockets are on different instances, through the "
+                       "Redis at this URL, redis://host:port or unix:///path. Off by default: "
+                       "one instance shares nothing."),
         QStringLiteral("url")};
     const QCommandLineOption ice{
         QStringLiteral("ice-server"),
@@ -177,6 +178,13 @@ struct Options {
         QStringLiteral("Helper connections open at once from one address (default %1).")
             .arg(defaults.helpersPerAddress),
         QStringLiteral("count"), QString::number(defaults.helpersPerAddress)};
+    const QCommandLineOption trustedProxy{
+        QStringLiteral("trusted-proxy"),
+        QStringLiteral("IP address of a proxy in front, such as HAProxy: its connections count "
+                       "under the client its X-Forwarded-For names, and its X-Forwarded-Proto "
+                       "says whether the browser came over TLS. May be given more than once; "
+                       "no one else's such headers are believed."),
+        QStringLiteral("address")};
     const QList<QCommandLineOption> connections = [] {
         QList<QCommandLineOption> made;
         for (const ConnectionOption& option : connectionOptions) made.append(makeOption(option));
@@ -228,6 +236,17 @@ Problem readIceServers(const QStringList& servers, ServiceSettings& settings) {
         }
     }
     settings.iceServers = servers;
+    return std::nullopt;
+}
+
+Problem readTrustedProxies(const QStringList& addresses, ServiceSettings& settings) {
+    for (const QString& text : addresses) {
+        const QHostAddress address(text);
+        if (address.isNull()) {
+            return QStringLiteral("--trusted-proxy wants an IP address, not %1").arg(text);
+        }
+        settings.trustedProxies.append(address);
+    }
     return std::nullopt;
 }
 
@@ -380,6 +399,9 @@ Problem readValues(const QCommandLineParser& parser, const Options& options,
         }
         option.set(settings.connections, value);
     }
+    if (Problem problem = readTrustedProxies(parser.values(options.trustedProxy), settings)) {
+        return problem;
+    }
     if (Problem problem = readTransport(parser, options, settings)) return problem;
     if (Problem problem = readTechnicians(parser, options, settings)) return problem;
     if (!parser.isSet(options.secret)) return std::nullopt;
@@ -467,7 +489,8 @@ CommandLine readCommandLine(const QStringList& arguments) {
     for (const QCommandLineOption* option :
          {&options.listen, &options.expire, &options.cert, &options.key, &options.clearText,
           &options.secret, &options.accounts, &options.localTechnician, &options.audit,
-          &options.redis, &options.ice, &options.freeFailures, &options.failureRate, &options.helpers}) {
+          &options.redis, &options.ice, &options.freeFailures, &options.failureRate,
+          &options.helpers, &options.trustedProxy}) {
         parser.addOption(*option);
     }
     parser.addOptions(options.connections);

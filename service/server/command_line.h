@@ -36,6 +36,8 @@ struct ServiceSettings {
     std::optional<QString> auditFile;
     // The Redis that the instances share; without it this instance shares nothing.
     std::optional<RedisAddress> redis;
+    // Proxies whose X-Forwarded-For and X-Forwarded-Proto are believed; none by default.
+    QList<QHostAddress> trustedProxies;
 };
 
 // The help text, for standard output; asking for it is no error.

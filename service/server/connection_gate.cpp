@@ -19,8 +19,11 @@ std::optional<ConnectionPlace> ConnectionGate::admit(qintptr descriptor) {
     // The socket API's own way to take any family of address.
     auto* address = reinterpret_cast<sockaddr*>(&peer);
     if (::getpeername(fd, address, &length) == 0) {
-        const QString source = attemptSource(QHostAddress(address));
-        if (counter_.open(source)) return ConnectionPlace(counter_, source);
+        const QHostAddress peerAddress(address);
+        const QString source = attemptSource(peerAddress);
+        if (counter_.open(source, !proxies_.trusts(peerAddress))) {
+            return ConnectionPlace(counter_, source);
+        }
     }
     ::close(fd);
     return std::nullopt;

@@ -9,6 +9,7 @@
 #include "rules/connection_counter.h"
 #include "server/connection_limits.h"
 #include "server/deadline_queue.h"
+#include "server/trusted_proxies.h"
 
 namespace vornik::service {
 
@@ -44,6 +45,9 @@ class ConnectionGate {
     ConnectionGate(const ConnectionGate&) = delete;
     ConnectionGate& operator=(const ConnectionGate&) = delete;
 
+    // Connections from these count towards the service's cap only: the clients behind a proxy
+    // are held to theirs by the proxy.
+    void trustProxies(const TrustedProxies& proxies) { proxies_ = proxies; }
     // A place for the connection just accepted on `descriptor`, counted under its address;
     // nothing, with the descriptor closed, when its address or the service is at its cap.
     std::optional<ConnectionPlace> admit(qintptr descriptor);
@@ -51,11 +55,14 @@ class ConnectionGate {
     // WebSocket, and its place until it is destroyed. Call before the HTTP server sees it, so
     // that the gate reads each chunk first.
     void watch(QTcpSocket& socket, ConnectionPlace place) const;
+    // No place is left for another connection from any address.
+    bool full() const { return counter_.openCount() >= limits_.total; }
 
   private:
     ConnectionLimits limits_;
     ConnectionCounter counter_;
     DeadlineQueue& deadlines_;
+    TrustedProxies proxies_;
 };
 
 }  // namespace vornik::service

@@ -90,10 +90,13 @@ Typed typedSignIn(const QHttpServerRequest& request) {
     return {login, password.toUtf8()};
 }
 
-QHttpServerResponse signIn(SignIn& signIn, bool secure, const QHttpServerRequest& request) {
+QHttpServerResponse signIn(SignIn& signIn, bool secure, const TrustedProxies& proxies,
+                           const QHttpServerRequest& request) {
     const Typed typed = typedSignIn(request);
-    const SignIn::Attempt attempt = signIn.attempt(
-        typed.login, typed.password, request.remoteAddress(), std::chrono::steady_clock::now());
+    const QHostAddress client =
+        proxies.client(request.remoteAddress(), request.value("x-forwarded-for"));
+    const SignIn::Attempt attempt =
+        signIn.attempt(typed.login, typed.password, client, std::chrono::steady_clock::now());
     switch (attempt.result) {
         case SignIn::Result::Limited:
             return text(
@@ -123,7 +126,7 @@ bool isWebSocketUpgrade(const QHttpServerRequest& request) {
 
 }  // namespace
 
-void addRoutes(QHttpServer& http, SignIn& signIn, bool secure) {
+void addRoutes(QHttpServer& http, SignIn& signIn, bool secure, const TrustedProxies& proxies) {
     const auto get = QHttpServerRequest::Method::Get;
     http.route("/", get, [] { return page("customer.html", "text/html; charset=utf-8"); });
     http.route("/tech", get, [&signIn](const QHttpServerRequest& request) {
@@ -132,15 +135,15 @@ void addRoutes(QHttpServer& http, SignIn& signIn, bool secure) {
         }
         return page("tech.html", "text/html; charset=utf-8");
     });
-    http.route("/sign-in", get, [&signIn, secure](const QHttpServerRequest& request) {
+    http.route("/sign-in", get, [&signIn, secure, &proxies](const QHttpServerRequest& request) {
         if (!request.query().hasQueryItem(QStringLiteral("secret"))) {
             return page("sign-in.html", "text/html; charset=utf-8", true);
         }
-        return service::signIn(signIn, secure, request);
+        return service::signIn(signIn, secure, proxies, request);
     });
     http.route("/sign-in", QHttpServerRequest::Method::Post,
-               [&signIn, secure](const QHttpServerRequest& request) {
-                   return service::signIn(signIn, secure, request);
+               [&signIn, secure, &proxies](const QHttpServerRequest& request) {
+                   return service::signIn(signIn, secure, proxies, request);
                });
     // The console's sign-out button; the session's consoles close with it.
     http.route("/sign-out", QHttpServerRequest::Method::Post,
@@ -184,12 +187,16 @@ std::optional<SocketRole> socketRole(const QString& path) {
     return std::nullopt;
 }
 
-bool fromOwnOrigin(const QWebSocket& socket, bool secure) {
+bool fromOwnOrigin(const QWebSocket& socket, bool secure, const TrustedProxies& proxies) {
     const QUrl origin(socket.origin(), QUrl::StrictMode);
     if (!origin.isValid() || origin.scheme() != (secure ? u"https" : u"http") ||
         !origin.userInfo().isEmpty() || !origin.path().isEmpty() || origin.hasQuery() ||
         origin.hasFragment()) {
         return false;
+    }
+    if (!secure && proxies.trusts(socket.peerAddress())) {
+        return originMatchesProxied(origin, socket.requestUrl(),
+                                    socket.request().rawHeader("X-Forwarded-Proto"));
     }
     if (secure) {
         const QUrl asked = socket.requestUrl();

@@ -12,6 +12,7 @@
 #include "rules/outgoing.h"
 #include "rules/protocol.h"
 #include "server/attempt_source.h"
+#include "server/health.h"
 #include "server/listener.h"
 #include "server/role_limits.h"
 #include "server/routes.h"
@@ -91,7 +92,13 @@ void Service::shareThrough(const RedisAddress& address) {
 quint16 Service::listen(const QHostAddress& address, quint16 port,
                         const std::optional<QSslConfiguration>& tls) {
     secure_ = tls.has_value();
-    addRoutes(http_, signIn_, secure_);
+    addRoutes(http_, signIn_, secure_, proxies_);
+    // The check's own connection holds a place, so "full" means it took the last one.
+    addHealthRoute(http_, [this] {
+        const RedisLink redis =
+            !shared_ ? RedisLink::Off : (shared_->up() ? RedisLink::Up : RedisLink::Down);
+        return Health{gate_.full(), redis};
+    });
     return listenWithoutDelay(http_, gate_, address, port, tls);
 }
 
@@ -152,9 +159,9 @@ bool Service::admitted(SocketRole role, const QWebSocket& socket) const {
             // no web page can pose as a helper and guess reference numbers.
             return socket.origin().isEmpty();
         case SocketRole::CustomerPage:
-            return fromOwnOrigin(socket, secure_);
+            return fromOwnOrigin(socket, secure_, proxies_);
         case SocketRole::Console:
-            return fromOwnOrigin(socket, secure_) &&
+            return fromOwnOrigin(socket, secure_, proxies_) &&
                    signIn_.signedIn(socket.request().rawHeader("Cookie"),
                                     std::chrono::steady_clock::now());
     }
@@ -186,7 +193,9 @@ std::optional<Outcome> Service::join(SocketRole role, PeerId peer, QWebSocket* s
 }
 
 std::optional<Outcome> Service::joinHelper(PeerId peer, QWebSocket* socket) {
-    if (!visits_.helperJoined(peer, attemptSource(socket->peerAddress()))) {
+    const QHostAddress client =
+        proxies_.client(socket->peerAddress(), socket->request().rawHeader("X-Forwarded-For"));
+    if (!visits_.helperJoined(peer, attemptSource(client))) {
         refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
         return std::nullopt;
     }

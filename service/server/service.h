@@ -56,6 +56,12 @@ class Service {
 
     const QByteArray& oneTimeSecret() const { return signIn_.oneTimeSecret(); }
 
+    // Takes these proxies' word on the clients behind their connections; before listen().
+    void trustProxies(const TrustedProxies& proxies) {
+        proxies_ = proxies;
+        gate_.trustProxies(proxies);
+    }
+
     // Each visit's steps go to `log` from now on.
     void keepAudit(std::unique_ptr<AuditLog> log) { audit_ = std::move(log); }
 
@@ -100,6 +106,7 @@ class Service {
     void instanceGone(const QByteArray& instance);
 
     ConnectionLimits connectionLimits_;
+    TrustedProxies proxies_;
     // Before the HTTP server, which holds the sockets that give their places back to these.
     DeadlineQueue deadlines_;
     ConnectionGate gate_;

@@ -18,7 +18,9 @@ namespace vornik::service {
 // frames out, text and close frames in).
 class BoundClient : public Inbox {
   public:
-    explicit BoundClient(const QHostAddress& source) {
+    // `headers`: further lines of the upgrade request, each ending in "\r\n".
+    explicit BoundClient(const QHostAddress& source, QByteArray headers = {})
+        : headers_(std::move(headers)) {
         socket_.bind(source, 0);
         QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { read(); });
         QObject::connect(&socket_, &QTcpSocket::disconnected, [this] { ended(); });
@@ -39,7 +41,8 @@ class BoundClient : public Inbox {
                    " HTTP/1.1\r\nHost: " + url.authority().toLatin1() +
                    "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                   "Sec-WebSocket-Version: 13\r\n\r\n";
+                   "Sec-WebSocket-Version: 13\r\n" +
+                   headers_ + "\r\n";
         QObject::connect(&socket_, &QTcpSocket::connected, [this] { socket_.write(request_); });
         socket_.connectToHost(QHostAddress(url.host()), static_cast<quint16>(url.port()));
     }
@@ -98,6 +101,7 @@ class BoundClient : public Inbox {
         }
     }
 
+    QByteArray headers_;
     QByteArray request_;
     QByteArray buffer_;
     bool upgraded_ = false;

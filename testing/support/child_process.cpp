@@ -3,7 +3,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include "support/captured_output.h"
 
@@ -25,6 +29,25 @@ class CStrings {
 };
 
 }  // namespace
+
+std::vector<std::string> currentEnvironment() {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+    return environment;
+}
+
+std::string findProgram(const std::string& program) {
+    const char* path = getenv("PATH");
+    const std::string folders = std::string(path == nullptr ? "" : path) + ":/usr/sbin:/sbin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string candidate = folders.substr(start, end - start) + "/" + program;
+        if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
 
 pid_t spawnChild(const std::vector<std::string>& arguments,
                  const std::vector<std::string>& environment, const ChildOutput& output) {
@@ -49,6 +72,26 @@ pid_t spawnChild(const std::vector<std::string>& arguments,
         _exit(127);
     }
     return pid;
+}
+
+ChildProcess::~ChildProcess() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    wait();
+}
+
+void ChildProcess::signal(int number) const {
+    if (pid_ > 0) kill(pid_, number);
+}
+
+int ChildProcess::wait() {
+    int status = 0;
+    // waitpid(-1) would reap any child of the test.
+    if (pid_ <= 0) return status;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return status;
 }
 
 }  // namespace vornik::test

@@ -39,27 +39,11 @@ class ServiceProcess {
   public:
     // `inChild` runs in the service's process before it starts, to set what it inherits.
     explicit ServiceProcess(int expirySeconds, const QStringList& options = {},
-                            const std::function<void()>& inChild = {}) {
+                            const std::function<void()>& inChild = {})
+        : expirySeconds_(expirySeconds), options_(options) {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         if (inChild) process_.setChildProcessModifier(inChild);
-        process_.start(
-            QStringLiteral(VORNIK_SERVICE),
-            QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                        QStringLiteral("--expire-seconds"), QString::number(expirySeconds)} +
-                options);
-        if (!QTest::qWaitFor([this] { return process_.canReadLine(); }, timeoutMs)) return;
-        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-        const QString prefix = QStringLiteral("listening on ");
-        if (line.startsWith(prefix)) base_ = QUrl(line.mid(prefix.size()));
-        // The one-time sign-in link follows unless a secret or accounts were given.
-        if (options.contains(QStringLiteral("--tech-secret-file")) ||
-            options.contains(QStringLiteral("--accounts"))) {
-            return;
-        }
-        if (!QTest::qWaitFor([this] { return process_.canReadLine(); }, timeoutMs)) return;
-        const QString link = QString::fromUtf8(process_.readLine()).trimmed();
-        const QString linkPrefix = QStringLiteral("technician sign-in: ");
-        if (link.startsWith(linkPrefix)) signInLink_ = QUrl(link.mid(linkPrefix.size()));
+        start(QStringLiteral("127.0.0.1:0"));
     }
     ~ServiceProcess() {
         if (process_.state() != QProcess::NotRunning) {
@@ -70,7 +54,9 @@ class ServiceProcess {
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
-    bool running() const { return base_.isValid() && base_.port() > 0; }
+    bool running() const {
+        return process_.state() == QProcess::Running && base_.isValid() && base_.port() > 0;
+    }
     qint64 pid() const { return process_.processId(); }
     int port() const { return base_.port(); }
     QUrl http(const QString& path) const { return base_.resolved(QUrl(path)); }
@@ -118,7 +104,49 @@ class ServiceProcess {
                process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
     }
 
+    // Ends the service as a crash would: SIGKILL, nothing cleaned up.
+    void kill() {
+        process_.kill();
+        process_.waitForFinished(timeoutMs);
+    }
+    // Starts it again, killed first if it still runs, on the same port with the same options;
+    // it prints a new sign-in link, and the cookie is asked for anew. The port was free a
+    // moment ago, but another program could take it in between.
+    bool restart() {
+        if (process_.state() != QProcess::NotRunning) kill();
+        const QString address = QStringLiteral("127.0.0.1:") + QString::number(base_.port());
+        process_.readAll();
+        base_.clear();
+        signInLink_.clear();
+        setCookie_.clear();
+        start(address);
+        return running();
+    }
+
   private:
+    void start(const QString& address) {
+        process_.start(
+            QStringLiteral(VORNIK_SERVICE),
+            QStringList{QStringLiteral("--listen"), address, QStringLiteral("--expire-seconds"),
+                        QString::number(expirySeconds_)} +
+                options_);
+        if (!QTest::qWaitFor([this] { return process_.canReadLine(); }, timeoutMs)) return;
+        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+        const QString prefix = QStringLiteral("listening on ");
+        if (line.startsWith(prefix)) base_ = QUrl(line.mid(prefix.size()));
+        // The one-time sign-in link follows unless a secret or accounts were given.
+        if (options_.contains(QStringLiteral("--tech-secret-file")) ||
+            options_.contains(QStringLiteral("--accounts"))) {
+            return;
+        }
+        if (!QTest::qWaitFor([this] { return process_.canReadLine(); }, timeoutMs)) return;
+        const QString link = QString::fromUtf8(process_.readLine()).trimmed();
+        const QString linkPrefix = QStringLiteral("technician sign-in: ");
+        if (link.startsWith(linkPrefix)) signInLink_ = QUrl(link.mid(linkPrefix.size()));
+    }
+
+    int expirySeconds_;
+    QStringList options_;
     QProcess process_;
     QUrl base_;
     QUrl signInLink_;

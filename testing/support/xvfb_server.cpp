@@ -77,20 +77,6 @@ std::string geometry(const Monitor& m) {
 
 }  // namespace
 
-ChildProcess::~ChildProcess() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    wait();
-}
-
-int ChildProcess::wait() {
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-    return status;
-}
-
 XvfbServer::XvfbServer(int width, int height, const std::vector<std::string>& options)
     : width_(width), height_(height) {
     int ends[2];

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/types.h>
+#include "support/child_process.h"
 
 namespace vornik::test {
 
@@ -16,21 +16,6 @@ struct Monitor {
     int width = 0;
     int height = 0;
     bool primary = false;
-};
-
-// A child process that is stopped and reaped when this object goes, unless waited for.
-class ChildProcess {
-  public:
-    explicit ChildProcess(pid_t pid) : pid_(pid) {}
-    ~ChildProcess();
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-
-    // Waits for the child to end and returns its waitpid status.
-    int wait();
-
-  private:
-    pid_t pid_;
 };
 
 // A private Xvfb for one test process. The server dies with the process that started it,

@@ -355,6 +355,35 @@ TEST_F(ServiceCommandLineTest, ReadsTheTechnicianSubcommand) {
     }
 }
 
+TEST_F(ServiceCommandLineTest, TrustsOnlyTheProxiesNamedByAddress) {
+    const struct {
+        QStringList options;
+        const char* proxiesOrMessage;
+    } rows[] = {
+        {{}, ""},
+        {{"--trusted-proxy", "10.0.0.2", "--trusted-proxy", "fd00::2"}, "10.0.0.2 fd00::2"},
+        // A name could come to point elsewhere; 10.0.0.0/8 would trust a whole network.
+        {{"--trusted-proxy", "proxy.example.org"},
+         "--trusted-proxy wants an IP address, not proxy.example.org"},
+        {{"--trusted-proxy", "10.0.0.0/8"}, "--trusted-proxy wants an IP address, not 10.0.0.0/8"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.options.join(u' ').toStdString());
+        const CommandLine line = read(row.options);
+        if (const auto* refused = std::get_if<CommandLineRefused>(&line)) {
+            EXPECT_EQ(refused->message.toStdString(), row.proxiesOrMessage);
+            EXPECT_EQ(refused->exitStatus, 2);
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<ServiceSettings>(line));
+        QStringList proxies;
+        for (const QHostAddress& proxy : std::get<ServiceSettings>(line).trustedProxies) {
+            proxies.append(proxy.toString());
+        }
+        EXPECT_EQ(proxies.join(u' ').toStdString(), row.proxiesOrMessage);
+    }
+}
+
 TEST_F(ServiceCommandLineTest, GivesHelpBeforeLookingAtValues) {
     for (const QStringList& options :
          {QStringList{"--help"}, QStringList{"-h"}, QStringList{"--help-all"},
@@ -377,6 +406,7 @@ TEST_F(ServiceCommandLineTest, GivesHelpBeforeLookingAtValues) {
                                    "--free-failures <count>",
                                    "--failures-per-second <rate>",
                                    "--helpers-per-address <count>",
+                                   "--trusted-proxy <address>",
                                    "--request-seconds <seconds>",
                                    "--max-header-bytes <bytes>",
                                    "--max-body-bytes <bytes>",

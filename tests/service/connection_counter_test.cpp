@@ -35,5 +35,19 @@ TEST(ConnectionCounter, KeepsEachSourceAndAllOfThemUnderTheirCaps) {
     }
 }
 
+// A trusted proxy carries many clients: only the cap over all holds it.
+TEST(ConnectionCounter, HoldsASourceSparedItsOwnCapToTheTotalOnly) {
+    ConnectionCounter counter(1, 3);
+    EXPECT_TRUE(counter.open("proxy", false));
+    EXPECT_TRUE(counter.open("proxy", false));
+    EXPECT_FALSE(counter.open("proxy"));  // capped, it would be over its one
+    EXPECT_TRUE(counter.open("proxy", false));
+    EXPECT_FALSE(counter.open("proxy", false));  // all three taken
+    EXPECT_FALSE(counter.open("client"));
+    counter.close("proxy");
+    EXPECT_TRUE(counter.open("client"));
+    EXPECT_EQ(counter.openCount(), 3);
+}
+
 }  // namespace
 }  // namespace vornik::service

@@ -24,7 +24,18 @@ class SharedServiceTest : public ::testing::Test {
         for (auto& instance : instances_) {
             instance = std::make_unique<ServiceProcess>(60, QStringList{"--redis", redis_->url()});
             ASSERT_TRUE(instance->running());
+            ASSERT_TRUE(linked(*instance));
         }
+    }
+
+    // Pages are refused until an instance has reached Redis.
+    static bool linked(ServiceProcess& instance) {
+        return QTest::qWaitFor(
+            [&] {
+                return instance.fetch(instance.http("/health"))->readAll() ==
+                       R"({"state":"serving","redis":"up"})";
+            },
+            timeoutMs);
     }
 
     QString numberFrom(ServiceProcess& instance) {
@@ -148,6 +159,7 @@ TEST_F(SharedServiceTest, EndsOnlyTheVisitsThatHadASocketOnADeadInstance) {
 
     instances_[1] = std::make_unique<ServiceProcess>(60, QStringList{"--redis", redis_->url()});
     ASSERT_TRUE(instances_[1]->running());
+    ASSERT_TRUE(linked(*instances_[1]));
     Spread again;
     ASSERT_NO_FATAL_FAILURE(control(again));
     EXPECT_TRUE(inputArrives(again, 0.5));
@@ -183,9 +195,14 @@ TEST_F(SharedServiceTest, OpensEachVisitUnderANumberItsInstanceReserved) {
     EXPECT_EQ(holders.size(), 3U);
 }
 
-// Without the numbers everyone shares no visit opens, and all is well again once Redis is.
+// Without the numbers everyone shares no visit opens, the proxy in front is told, and all is
+// well again once Redis is.
 TEST_F(SharedServiceTest, RefusesPagesWhileRedisIsAwayAndRecoversByItself) {
+    ServiceProcess& instance = *instances_[0];
+    const auto health = [&instance] { return instance.fetch(instance.http("/health"))->readAll(); };
     redis_->stop();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return health() == R"({"state":"serving","redis":"down"})"; }, timeoutMs));
     Client refused(instances_[0]->origin());
     refused.open(instances_[0]->ws("/ws/customer"));
     EXPECT_TRUE(refused.waitClosed());
@@ -199,6 +216,7 @@ TEST_F(SharedServiceTest, RefusesPagesWhileRedisIsAwayAndRecoversByItself) {
             return !code.isEmpty();
         },
         timeoutMs));
+    EXPECT_TRUE(linked(instance));
 }
 
 // Guesses spread over the instances are held to what one instance allows: five free, then
