@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "redis_server.h"
+#include "support/redis_server.h"
 #include "server/redis_address.h"
 
 namespace vornik::service {
@@ -22,9 +22,9 @@ using Kind = RedisReply::Kind;
 class RedisConnectionTest : public testing::Test {
   protected:
     void SetUp() override {
-        if (!test::RedisServer::installed()) GTEST_SKIP() << "redis-server is not installed";
+        if (test::findProgram("redis-server").empty()) GTEST_SKIP() << "redis-server is not installed";
         server_ = std::make_unique<test::RedisServer>();
-        address_ = *readRedisAddress(server_->url());
+        address_ = *readRedisAddress(QString::fromStdString(server_->url()));
     }
 
     // A connection that is up, whose changes of state are counted.
@@ -123,7 +123,7 @@ TEST_F(RedisConnectionTest, AnswersNothingWithoutRedisAndRecoversWhenItIsBack) {
     EXPECT_FALSE(commands->up());
     EXPECT_FALSE(ask(*commands, {"SET", "k", "v"}));
 
-    ASSERT_TRUE(server_->start());
+    ASSERT_NO_THROW(server_->start());
     ASSERT_TRUE(QTest::qWaitFor([&] { return ups == 4; }, timeoutMs));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -139,7 +139,7 @@ TEST_F(RedisConnectionTest, ConnectsOnceRedisStartsAfterIt) {
     int ups = 0;
     RedisConnection connection(address_, [&ups](bool up) { ups += up ? 1 : 0; });
     EXPECT_FALSE(ask(connection, {"PING"}));
-    ASSERT_TRUE(server_->start());
+    ASSERT_NO_THROW(server_->start());
     ASSERT_TRUE(QTest::qWaitFor([&] { return connection.up(); }, timeoutMs));
     const std::optional<RedisReply> pong = ask(connection, {"PING"});
     ASSERT_TRUE(pong);

@@ -7,9 +7,8 @@
 #include <signal.h>
 
 #include <QElapsedTimer>
-#include <QProcess>
 
-#include "redis_server.h"
+#include "support/redis_server.h"
 #include "support/bound_client.h"
 #include "support/service_fixture.h"
 
@@ -19,10 +18,10 @@ namespace {
 class SharedServiceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!test::RedisServer::installed()) GTEST_SKIP() << "redis-server is not installed";
+        if (test::findProgram("redis-server").empty()) GTEST_SKIP() << "redis-server is not installed";
         redis_ = std::make_unique<test::RedisServer>();
         for (auto& instance : instances_) {
-            instance = std::make_unique<ServiceProcess>(60, QStringList{"--redis", redis_->url()});
+            instance = std::make_unique<ServiceProcess>(60, QStringList{"--redis", QString::fromStdString(redis_->url())});
             ASSERT_TRUE(instance->running());
             ASSERT_TRUE(linked(*instance));
         }
@@ -45,10 +44,8 @@ class SharedServiceTest : public ::testing::Test {
     }
 
     QByteArray holder(const QString& code) {
-        QProcess client;
-        client.start("redis-cli", {"-s", redis_->socketPath(), "GET", "vornik:visit:" + code});
-        client.waitForFinished(timeoutMs);
-        return client.readAllStandardOutput().trimmed();
+        return QByteArray::fromStdString(redis_->command({"GET", "vornik:visit:" + code.toStdString()}))
+            .trimmed();
     }
 
     // A visit whose customer page is on the first instance, its helper on the second and its
@@ -157,7 +154,7 @@ TEST_F(SharedServiceTest, EndsOnlyTheVisitsThatHadASocketOnADeadInstance) {
     console.send({{"type", "request"}, {"code", code}});
     EXPECT_EQ(helper.next("offer").value(u"code"), code);
 
-    instances_[1] = std::make_unique<ServiceProcess>(60, QStringList{"--redis", redis_->url()});
+    instances_[1] = std::make_unique<ServiceProcess>(60, QStringList{"--redis", QString::fromStdString(redis_->url())});
     ASSERT_TRUE(instances_[1]->running());
     ASSERT_TRUE(linked(*instances_[1]));
     Spread again;
@@ -173,7 +170,7 @@ TEST_F(SharedServiceTest, EndsControlAcrossInstancesWhenRedisGoesAway) {
     redis_->stop();
     EXPECT_EQ(visit.helper->next("unbound").value(u"reason"), "tech-left");
     EXPECT_TRUE(visit.helper->waitClosed());
-    ASSERT_TRUE(redis_->start());
+    ASSERT_NO_THROW(redis_->start());
     Spread again;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !numberFrom(*instances_[0]).isEmpty(); }, timeoutMs));
     ASSERT_NO_FATAL_FAILURE(control(again));
@@ -208,7 +205,7 @@ TEST_F(SharedServiceTest, RefusesPagesWhileRedisIsAwayAndRecoversByItself) {
     EXPECT_TRUE(refused.waitClosed());
     EXPECT_EQ(refused.unread(), 0U);
 
-    ASSERT_TRUE(redis_->start());
+    ASSERT_NO_THROW(redis_->start());
     QString code;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {

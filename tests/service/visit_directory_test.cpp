@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "redis_server.h"
+#include "support/redis_server.h"
 #include "server/redis_address.h"
 
 namespace vornik::service {
@@ -26,14 +26,14 @@ constexpr std::chrono::milliseconds expiry{60000};
 class VisitDirectoryTest : public testing::Test {
   protected:
     void SetUp() override {
-        if (!test::RedisServer::installed()) GTEST_SKIP() << "redis-server is not installed";
+        if (test::findProgram("redis-server").empty()) GTEST_SKIP() << "redis-server is not installed";
         server_ = std::make_unique<test::RedisServer>();
         redis_ = connect();
     }
 
     std::unique_ptr<RedisConnection> connect() const {
         auto connection =
-            std::make_unique<RedisConnection>(*readRedisAddress(server_->url()), nullptr);
+            std::make_unique<RedisConnection>(*readRedisAddress(QString::fromStdString(server_->url())), nullptr);
         EXPECT_TRUE(QTest::qWaitFor([&] { return connection->up(); }, timeoutMs));
         return connection;
     }
