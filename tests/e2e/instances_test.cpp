@@ -1,0 +1,143 @@
+// The real helper on a private Xvfb in a visit spread over three real service instances that
+// share a redis-server of the test's own: the customer page on the first, the helper on the
+// second, the technician's console on the third, each by its own loopback port.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <signal.h>
+
+#include <QJsonObject>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "helper_on_xvfb.h"
+#include "support/held_on_server.h"
+#include "support/redis_server.h"
+#include "support/service_fixture.h"
+#include "support/timeouts.h"
+
+#include <X11/X.h>
+#include <X11/keysym.h>
+
+namespace vornik::e2e {
+namespace {
+
+using service::Client;
+using service::ServiceProcess;
+
+constexpr int screenWidth = 1920;
+constexpr int screenHeight = 1080;
+
+auto inState(const char* state) {
+    return [state](const QJsonObject& m) { return m.value(u"state") == state; };
+}
+
+class ThreeInstances : public ::testing::Test, public HelperOnXvfb {
+  protected:
+    static void SetUpTestSuite() {
+        startServer(screenWidth, screenHeight, {{"only", 0, 0, screenWidth, screenHeight, true}});
+    }
+    static void TearDownTestSuite() { stopServer(); }
+
+    void SetUp() override {
+        if (test::findProgram("redis-server").empty()) GTEST_SKIP() << "no redis-server";
+        redis_.emplace();
+        for (auto& instance : instances_) {
+            // The local account the one-time link signs in, whose name the offer carries.
+            instance = std::make_unique<ServiceProcess>(
+                60, QStringList{"--redis", QString::fromStdString(redis_->url()),
+                                "--local-technician", "Tom"});
+            ASSERT_TRUE(instance->running());
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return instance->fetch(instance->http("/health"))->readAll().contains(
+                        R"("redis":"up")");
+                },
+                deadlineMs));
+        }
+    }
+    void TearDown() override { helper_.reset(); }
+
+    ServiceProcess& owner() { return *instances_[0]; }
+    ServiceProcess& helperSide() { return *instances_[1]; }
+    ServiceProcess& consoleSide() { return *instances_[2]; }
+
+    void toControl() {
+        customer_ = std::make_unique<Client>(owner().origin());
+        ASSERT_TRUE(customer_->open(owner().ws("/ws/customer")));
+        const QString code = customer_->next("visit").value(u"code").toString();
+        customer_->send({{"type", "screen"}, {"width", screenWidth}, {"height", screenHeight}});
+        console_ = std::make_unique<Client>(consoleSide().origin());
+        ASSERT_TRUE(console_->open(consoleSide().ws("/ws/tech"), consoleSide().cookie()));
+
+        ASSERT_NO_FATAL_FAILURE(
+            launchHelper({}, helperSide().ws("/ws/helper").toString().toStdString()));
+        ASSERT_TRUE(waitForShown("Enter the reference number")) << log();
+        ASSERT_NO_FATAL_FAILURE(focusOn(*window_));
+        ASSERT_NO_FATAL_FAILURE(typeAndSubmit(code.toStdString(), code.toStdString()));
+        ASSERT_FALSE(customer_->next(inState("helper")).isEmpty()) << log();
+
+        console_->send({{"type", "request"}, {"code", code}});
+        ASSERT_TRUE(waitForShown("Tom wants to control this computer")) << log();
+        ASSERT_NO_FATAL_FAILURE(focusOn(*window_));
+        tapKey(display(), XK_Return);
+        ASSERT_FALSE(console_->next(inState("control")).isEmpty()) << log();
+        ASSERT_TRUE(waitForShown("Tom is controlling this computer")) << log();
+    }
+
+    // Tom's Shift and left button arrive and are held on the X server.
+    void holdShiftAndButton() {
+        console_->send({{"type", "input"},
+                        {"e", QJsonObject{{"t", "key"}, {"code", "ShiftLeft"}, {"down", true}}}});
+        console_->send(
+            {{"type", "input"},
+             {"e", QJsonObject{{"t", "down"}, {"b", 0}, {"x", 0.5}, {"y", 0.5}}}});
+        const unsigned int shift = keycodeFor(display(), XK_Shift_L);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const test::HeldOnServer held = test::heldOnServer(display());
+                return held.keyDown(shift) && (held.buttons & Button1Mask) != 0;
+            },
+            deadlineMs))
+            << "Shift and button 1 are not held" << log();
+    }
+
+    bool releasedEverything() {
+        return QTest::qWaitFor([this] { return !test::heldOnServer(display()).anything(); },
+                               deadlineMs);
+    }
+
+    std::optional<test::RedisServer> redis_;
+    std::unique_ptr<ServiceProcess> instances_[3];
+    std::unique_ptr<Client> customer_;
+    std::unique_ptr<Client> console_;
+};
+
+TEST_F(ThreeInstances, CarryAVisitFromNumberToControlToItsEnd) {
+    ASSERT_NO_FATAL_FAILURE(toControl());
+    ASSERT_NO_FATAL_FAILURE(holdShiftAndButton());
+    console_->send({{"type", "stop"}});
+    EXPECT_TRUE(releasedEverything()) << log();
+    EXPECT_FALSE(customer_->next(inState("ended")).isEmpty());
+}
+
+// The visit's owner killed: the helper's own instance unbinds it, and it lets go.
+TEST_F(ThreeInstances, ReleaseEverythingWhenTheVisitsOwnerIsKilled) {
+    ASSERT_NO_FATAL_FAILURE(toControl());
+    ASSERT_NO_FATAL_FAILURE(holdShiftAndButton());
+    ::kill(static_cast<pid_t>(owner().pid()), SIGKILL);
+    EXPECT_TRUE(releasedEverything()) << log();
+    EXPECT_FALSE(console_->next(inState("ended")).isEmpty());
+}
+
+TEST_F(ThreeInstances, ReleaseEverythingWhenRedisStops) {
+    ASSERT_NO_FATAL_FAILURE(toControl());
+    ASSERT_NO_FATAL_FAILURE(holdShiftAndButton());
+    redis_->stop();
+    EXPECT_TRUE(releasedEverything()) << log();
+}
+
+}  // namespace
+}  // namespace vornik::e2e
