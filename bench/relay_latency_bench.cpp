@@ -50,9 +50,8 @@ void waitFor(const std::function<bool()>& done, const char* what) {
 class Redis {
   public:
     Redis() {
-        server_.start(QStringLiteral("redis-server"),
-                      {"--port", "0", "--unixsocket", socket(), "--save", "", "--dir",
-                       folder_.path()});
+        server_.start(QStringLiteral("redis-server"), {"--port", "0", "--unixsocket", socket(),
+                                                       "--save", "", "--dir", folder_.path()});
         waitFor([this] { return QFileInfo::exists(socket()); }, "redis-server did not start");
     }
     ~Redis() {
@@ -199,8 +198,8 @@ int main(int argc, char** argv) {
         const ServiceProcess first(path, shared);
         const ServiceProcess second(path, shared);
         const ServiceProcess third(path, shared);
-        run("three instances over Redis: page, helper and console each on its own", first,
-            second, third, &redis);
+        run("three instances over Redis: page, helper and console each on its own", first, second,
+            third, &redis);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "relay_latency_bench: %s\n", e.what());
         return 1;

@@ -43,15 +43,14 @@ void InstanceBus::onGone(Related related, std::function<void(const QByteArray& i
 
 void InstanceBus::send(const QByteArray& instance, QJsonObject envelope) {
     envelope.insert(QStringLiteral("from"), QString::fromLatin1(self_));
-    commands_.command({"PUBLISH", channel(instance),
-                       QJsonDocument(envelope).toJson(QJsonDocument::Compact)},
-                      [this, instance](const std::optional<RedisReply>& reply) {
-                          // Without Redis everyone hears of it once, not per envelope.
-                          if (reply && reply->kind == RedisReply::Kind::Integer &&
-                              reply->integer == 0) {
-                              reportGone(instance);
-                          }
-                      });
+    commands_.command(
+        {"PUBLISH", channel(instance), QJsonDocument(envelope).toJson(QJsonDocument::Compact)},
+        [this, instance](const std::optional<RedisReply>& reply) {
+            // Without Redis everyone hears of it once, not per envelope.
+            if (reply && reply->kind == RedisReply::Kind::Integer && reply->integer == 0) {
+                reportGone(instance);
+            }
+        });
 }
 
 void InstanceBus::beat() {
@@ -59,7 +58,8 @@ void InstanceBus::beat() {
     commands_.command({"SET", aliveKey(self_), "1", "PX", aliveMs});
     if (!related_) return;
     const std::set<QByteArray> related = related_();
-    std::erase_if(reported_, [&](const QByteArray& instance) { return !related.contains(instance); });
+    std::erase_if(reported_,
+                  [&](const QByteArray& instance) { return !related.contains(instance); });
     std::vector<QByteArray> asked;
     for (const QByteArray& instance : related) {
         if (!reported_.contains(instance)) asked.push_back(instance);

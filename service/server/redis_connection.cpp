@@ -110,8 +110,8 @@ void RedisConnection::attach() {
     };
 }
 
-void RedisConnection::watcher(void* self,
-                              std::unique_ptr<QSocketNotifier> RedisConnection::*which, bool on) {
+void RedisConnection::watcher(void* self, std::unique_ptr<QSocketNotifier> RedisConnection::*which,
+                              bool on) {
     (static_cast<RedisConnection*>(self)->*which)->setEnabled(on);
 }
 
@@ -196,9 +196,9 @@ void RedisConnection::command(const std::vector<QByteArray>& arguments, Done don
     const std::uint64_t id = ++lastId_;
     pending_.emplace(id, std::move(done));
     void* const key = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-    const int sent = redisAsyncCommandArgv(context_.get(), &RedisConnection::replied, key,
-                                           static_cast<int>(words.size()), words.data(),
-                                           lengths.data());
+    const int sent =
+        redisAsyncCommandArgv(context_.get(), &RedisConnection::replied, key,
+                              static_cast<int>(words.size()), words.data(), lengths.data());
     if (sent != REDIS_OK) {
         Done unsent = std::move(pending_[id]);
         pending_.erase(id);

@@ -310,10 +310,9 @@ void Service::apply(const Outcome& outcome) {
         if (const auto to = sockets_.find(delivery.to); to != sockets_.end()) {
             send(to->second, delivery.message);
         } else if (const RemotePeers::Remote* remote = remote_.remote(delivery.to)) {
-            shared_->bus().send(remote->instance,
-                                {{"op", "deliver"},
-                                 {"peer", static_cast<double>(remote->theirs)},
-                                 {"message", delivery.message}});
+            shared_->bus().send(remote->instance, {{"op", "deliver"},
+                                                   {"peer", static_cast<double>(remote->theirs)},
+                                                   {"message", delivery.message}});
         }
     }
     for (const PeerId peer : outcome.closes) {
@@ -328,7 +327,8 @@ void Service::apply(const Outcome& outcome) {
 }
 
 void Service::send(QWebSocket* socket, const QJsonObject& message) {
-    socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    socket->sendTextMessage(
+        QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
 }
 
 void Service::closeLocal(PeerId peer) {

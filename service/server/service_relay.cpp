@@ -63,9 +63,8 @@ void Service::relayByOwner(PeerId peer, const QJsonObject& message, const QStrin
         sendToOwner(peer, before->owner, "left", {});
     }
     remote_.relay(peer, {*owner, code});
-    QJsonObject joining{{"op", "joined"},
-                        {"peer", static_cast<double>(peer)},
-                        {"message", message}};
+    QJsonObject joining{
+        {"op", "joined"}, {"peer", static_cast<double>(peer)}, {"message", message}};
     if (local->second.role == SocketRole::Helper) {
         joining.insert(QStringLiteral("role"), QStringLiteral("helper"));
         joining.insert(QStringLiteral("source"), local->second.source);

@@ -52,8 +52,7 @@ void SharedState::changed(bool up) {
     if (up) bus_.linkUp();
     if (changed_) changed_(up);
     if (up) {
-        std::fprintf(stderr, "vornik-service: Redis at %s is reachable\n",
-                     where_.constData());
+        std::fprintf(stderr, "vornik-service: Redis at %s is reachable\n", where_.constData());
     } else {
         std::fprintf(stderr,
                      "vornik-service: lost Redis at %s; new visits are refused until it is back\n",

@@ -16,8 +16,8 @@ namespace vornik::service {
 
 // What this instance shares with the others through one Redis, under an id made for this run
 // of the instance: the directory of visit numbers, the instances' channels, and every wrong
-// number each instance heard, which all of them count. Says in the log, once each time, when Redis goes away and when it
-// is back: without it no new visit opens.
+// number each instance heard, which all of them count. Says in the log, once each time, when
+// Redis goes away and when it is back: without it no new visit opens.
 class SharedState {
   public:
     SharedState(const RedisAddress& address, std::chrono::milliseconds expiry,

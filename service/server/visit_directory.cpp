@@ -80,8 +80,8 @@ void VisitDirectory::refresh() {
     std::vector<QString> ended;
     for (const QString& code : reserved_) {
         const bool open = isOpen_(code);
-        redis_.command({"EVAL", open ? keepScript : freeScript, "1", key(code), instance_,
-                        expiryMs_});
+        redis_.command(
+            {"EVAL", open ? keepScript : freeScript, "1", key(code), instance_, expiryMs_});
         if (!open) ended.push_back(code);
     }
     for (const QString& code : ended) reserved_.erase(code);

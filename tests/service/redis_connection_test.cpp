@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/redis_server.h"
 #include "server/redis_address.h"
+#include "support/redis_server.h"
 
 namespace vornik::service {
 namespace {
@@ -22,16 +22,16 @@ using Kind = RedisReply::Kind;
 class RedisConnectionTest : public testing::Test {
   protected:
     void SetUp() override {
-        if (test::findProgram("redis-server").empty()) GTEST_SKIP() << "redis-server is not installed";
+        if (test::findProgram("redis-server").empty())
+            GTEST_SKIP() << "redis-server is not installed";
         server_ = std::make_unique<test::RedisServer>();
         address_ = *readRedisAddress(QString::fromStdString(server_->url()));
     }
 
     // A connection that is up, whose changes of state are counted.
     std::unique_ptr<RedisConnection> connected(int& ups, int& downs) {
-        auto connection = std::make_unique<RedisConnection>(address_, [&ups, &downs](bool up) {
-            ++(up ? ups : downs);
-        });
+        auto connection = std::make_unique<RedisConnection>(
+            address_, [&ups, &downs](bool up) { ++(up ? ups : downs); });
         EXPECT_TRUE(QTest::qWaitFor([&] { return connection->up(); }, timeoutMs));
         return connection;
     }
@@ -104,7 +104,8 @@ TEST_F(RedisConnectionTest, DeliversWhatIsPublishedOnItsChannels) {
         timeoutMs));
     ask(*commands, {"PUBLISH", "elsewhere", "not for us"});
     ask(*commands, {"PUBLISH", "here", QByteArray("\0last", 5)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.back() == QByteArray("\0last", 5); }, timeoutMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return heard.back() == QByteArray("\0last", 5); }, timeoutMs));
     for (const QByteArray& payload : heard) EXPECT_NE(payload, "not for us");
 }
 

@@ -8,8 +8,8 @@
 
 #include <QElapsedTimer>
 
-#include "support/redis_server.h"
 #include "support/bound_client.h"
+#include "support/redis_server.h"
 #include "support/service_fixture.h"
 
 namespace vornik::service {
@@ -18,10 +18,12 @@ namespace {
 class SharedServiceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (test::findProgram("redis-server").empty()) GTEST_SKIP() << "redis-server is not installed";
+        if (test::findProgram("redis-server").empty())
+            GTEST_SKIP() << "redis-server is not installed";
         redis_ = std::make_unique<test::RedisServer>();
         for (auto& instance : instances_) {
-            instance = std::make_unique<ServiceProcess>(60, QStringList{"--redis", QString::fromStdString(redis_->url())});
+            instance = std::make_unique<ServiceProcess>(
+                60, QStringList{"--redis", QString::fromStdString(redis_->url())});
             ASSERT_TRUE(instance->running());
             ASSERT_TRUE(linked(*instance));
         }
@@ -44,7 +46,8 @@ class SharedServiceTest : public ::testing::Test {
     }
 
     QByteArray holder(const QString& code) {
-        return QByteArray::fromStdString(redis_->command({"GET", "vornik:visit:" + code.toStdString()}))
+        return QByteArray::fromStdString(
+                   redis_->command({"GET", "vornik:visit:" + code.toStdString()}))
             .trimmed();
     }
 
@@ -100,9 +103,7 @@ class SharedServiceTest : public ::testing::Test {
         return visit.helper->next("input").value(u"e") == event;
     }
 
-    void killInstance(int i) {
-        ::kill(static_cast<pid_t>(instances_[i]->pid()), SIGKILL);
-    }
+    void killInstance(int i) { ::kill(static_cast<pid_t>(instances_[i]->pid()), SIGKILL); }
 
     std::unique_ptr<test::RedisServer> redis_;
     std::unique_ptr<ServiceProcess> instances_[3];
@@ -154,7 +155,8 @@ TEST_F(SharedServiceTest, EndsOnlyTheVisitsThatHadASocketOnADeadInstance) {
     console.send({{"type", "request"}, {"code", code}});
     EXPECT_EQ(helper.next("offer").value(u"code"), code);
 
-    instances_[1] = std::make_unique<ServiceProcess>(60, QStringList{"--redis", QString::fromStdString(redis_->url())});
+    instances_[1] = std::make_unique<ServiceProcess>(
+        60, QStringList{"--redis", QString::fromStdString(redis_->url())});
     ASSERT_TRUE(instances_[1]->running());
     ASSERT_TRUE(linked(*instances_[1]));
     Spread again;
@@ -198,8 +200,8 @@ TEST_F(SharedServiceTest, RefusesPagesWhileRedisIsAwayAndRecoversByItself) {
     ServiceProcess& instance = *instances_[0];
     const auto health = [&instance] { return instance.fetch(instance.http("/health"))->readAll(); };
     redis_->stop();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return health() == R"({"state":"serving","redis":"down"})"; }, timeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return health() == R"({"state":"serving","redis":"down"})"; },
+                                timeoutMs));
     Client refused(instances_[0]->origin());
     refused.open(instances_[0]->ws("/ws/customer"));
     EXPECT_TRUE(refused.waitClosed());

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/redis_server.h"
 #include "server/redis_address.h"
+#include "support/redis_server.h"
 
 namespace vornik::service {
 namespace {
@@ -26,14 +26,15 @@ constexpr std::chrono::milliseconds expiry{60000};
 class VisitDirectoryTest : public testing::Test {
   protected:
     void SetUp() override {
-        if (test::findProgram("redis-server").empty()) GTEST_SKIP() << "redis-server is not installed";
+        if (test::findProgram("redis-server").empty())
+            GTEST_SKIP() << "redis-server is not installed";
         server_ = std::make_unique<test::RedisServer>();
         redis_ = connect();
     }
 
     std::unique_ptr<RedisConnection> connect() const {
-        auto connection =
-            std::make_unique<RedisConnection>(*readRedisAddress(QString::fromStdString(server_->url())), nullptr);
+        auto connection = std::make_unique<RedisConnection>(
+            *readRedisAddress(QString::fromStdString(server_->url())), nullptr);
         EXPECT_TRUE(QTest::qWaitFor([&] { return connection->up(); }, timeoutMs));
         return connection;
     }
@@ -88,7 +89,8 @@ TEST_F(VisitDirectoryTest, GivesThreeInstancesDistinctNumbers) {
             *links.back(), QByteArray::number(i), expiry, [](const QString&) { return true; }));
     }
     const auto random = [] {
-        return QString::number(QRandomGenerator::global()->bounded(1000000)).rightJustified(6, u'0');
+        return QString::number(QRandomGenerator::global()->bounded(1000000))
+            .rightJustified(6, u'0');
     };
     // All at once, so that the instances' requests interleave in Redis.
     for (int n = 0; n < perInstance; ++n) {
