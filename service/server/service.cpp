@@ -340,7 +340,11 @@ void Service::closeLocal(PeerId peer) {
     peers_.erase(socket);
     consoleSessions_.erase(peer);
     locals_.erase(peer);
-    remote_.stopRelaying(peer);
+    // Its disconnect finds nothing to drop, so the owner hears of it here.
+    if (const RemotePeers::Relayed* to = remote_.relayed(peer)) {
+        sendToOwner(peer, to->owner, "left", {});
+        remote_.stopRelaying(peer);
+    }
     socket->close();
 }
 

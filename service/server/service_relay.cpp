@@ -100,6 +100,8 @@ void Service::heard(const QJsonObject& envelope) {
         if (op == u"deliver") {
             send(socket->second, envelope.value(u"message").toObject());
         } else {
+            // The owner forgot it already.
+            remote_.stopRelaying(theirs);
             closeLocal(theirs);
         }
         return;

@@ -119,6 +119,18 @@ TEST_F(SharedServiceTest, CarriesAVisitWhoseSocketsAreOnThreeInstances) {
     EXPECT_FALSE(visit.customer->next(stateIs("ended")).isEmpty());
 }
 
+// A console that its own instance closes, its technician signed out there, leaves the visit
+// on the owner as one whose connection dropped.
+TEST_F(SharedServiceTest, EndsControlWhenTheConsolesInstanceClosesIt) {
+    Spread visit;
+    ASSERT_NO_FATAL_FAILURE(control(visit));
+    ServiceProcess& consoleSide = *instances_[2];
+    consoleSide.fetch(consoleSide.http("/sign-out"), QSslConfiguration::defaultConfiguration(),
+                      consoleSide.cookie(), "");
+    EXPECT_TRUE(visit.console->waitClosed());
+    EXPECT_EQ(visit.helper->next("unbound").value(u"reason"), "tech-left");
+}
+
 // The owner gone, the helper on another instance is told to release, and the console hears.
 TEST_F(SharedServiceTest, UnbindsTheHelperWhenItsVisitsOwnerDies) {
     Spread visit;
