@@ -147,7 +147,8 @@ void Service::instanceGone(const QByteArray& instance) {
         const auto socket = sockets_.find(local);
         if (socket == sockets_.end()) continue;
         // What a helper is told when control ends without its asking, so that it releases.
-        if (locals_[local].role == SocketRole::Helper) {
+        const auto known = locals_.find(local);
+        if (known != locals_.end() && known->second.role == SocketRole::Helper) {
             send(socket->second, unbound(QString::fromLatin1(protocol::reason::techLeft)));
             closeLocal(local);
         } else {
