@@ -33,9 +33,12 @@ Visits::Visits(std::chrono::milliseconds expiry, const AttemptLimits& limits, Cl
       attempts_(limits) {}
 
 std::optional<Outcome> Visits::customerJoined(PeerId customer) {
-    if (table_.visits().size() >= maxVisits) return std::nullopt;
+    return customerJoined(customer, freshCode());
+}
+
+std::optional<Outcome> Visits::customerJoined(PeerId customer, const QString& code) {
+    if (table_.visits().size() >= maxVisits || isOpen(code)) return std::nullopt;
     Outcome out;
-    const QString code = freshCode();
     Visit& visit = table_.open(code, customer);
     visit.customerName = defaultCustomerName();
     touch(visit);
@@ -257,6 +260,7 @@ void Visits::helperCode(Outcome& out, PeerId peer, Peer& helper, const QJsonValu
         // A second helper is told what a wrong number gets, and the customer hears of it.
         if (visit != nullptr) deliver(out, visit->customer(), secondHelperRefused());
         attempts_.failed(helper.source(), now);
+        out.failures.push_back(helper.source());
     }
     if (++helper.wrongCodes < maxWrongCodes) {
         deliver(out, peer, heard ? codeRefused(true) : codeAttemptsLimited());

@@ -31,6 +31,9 @@ struct Outcome {
     std::vector<Delivery> deliveries;
     std::vector<PeerId> closes;
     std::vector<AuditRecord> records;
+    // The sources, as attemptSource() names them, that sent a wrong number: instances that
+    // share their limits tell each other, so that guessing through several gains nothing.
+    std::vector<QString> failures;
 };
 
 // Every open visit, each joining a customer page, a helper and a console: reads what they send
@@ -60,6 +63,9 @@ class Visits {
 
     // Nothing when no further visit can be opened; the page is then refused.
     std::optional<Outcome> customerJoined(PeerId customer);
+    // As above, under `code`, a number reserved for this visit elsewhere that no open visit
+    // here has.
+    std::optional<Outcome> customerJoined(PeerId customer, const QString& code);
     // False when too many helpers from the same source are connected; the helper is then
     // refused.
     bool helperJoined(PeerId helper, const QString& source);
@@ -69,10 +75,15 @@ class Visits {
     Outcome consoleJoined(PeerId console, const QString& techName, const QString& techLogin = {});
     Outcome received(PeerId from, const QJsonObject& message);
     Outcome left(PeerId peer);
+    // A wrong number from `source` that another instance heard, which counts here too.
+    void failedElsewhere(const QString& source) { attempts_.failed(source, clock_()); }
     // Ends the visits that saw no activity for the expiry time.
     Outcome expire();
 
     bool empty() const { return table_.visits().empty(); }
+    // A number that no open visit here has, from the secure random source.
+    QString freshCode() const;
+    bool isOpen(const QString& code) const { return table_.visits().contains(code); }
 
   private:
     using State = VisitState;
@@ -96,7 +107,6 @@ class Visits {
     void touch(Visit& visit) const;
     static void record(Outcome& out, const char* event, const QString& code, const Visit& visit,
                        const QString& reason = {}, std::optional<double> seconds = {});
-    QString freshCode() const;
     void tellCustomer(Outcome& out, const Visit& visit) const;
     // Consoles get the whole list when they join, then each change.
     QJsonObject visitList(const QString& techName) const;

@@ -148,6 +148,13 @@ struct Options {
                        "how and when it ended. Under systemd to the journal, elsewhere as JSON "
                        "lines appended to this file. Off by default: the records name customers."),
         QStringLiteral("file")};
+    const QCommandLineOption redis{
+        QStringLiteral("redis"),
+        QStringLiteral("Share reference numbers and wrong-number counts with the other instances, "
+                       "and join visits whose sockets are on different instances, through the "
+                       "Redis at this URL, redis://host:port or unix:///path. Off by default: "
+                       "one instance shares nothing."),
+        QStringLiteral("url")};
     const QCommandLineOption ice{
         QStringLiteral("ice-server"),
         QStringLiteral("STUN or TURN server for the screen picture's peer connection, such as "
@@ -330,6 +337,16 @@ Problem readTechnicians(const QCommandLineParser& parser, const Options& options
     return std::nullopt;
 }
 
+Problem readRedis(const QCommandLineParser& parser, const Options& options,
+                  ServiceSettings& settings) {
+    if (!parser.isSet(options.redis)) return std::nullopt;
+    settings.redis = readRedisAddress(parser.value(options.redis));
+    if (!settings.redis) {
+        return QStringLiteral("--redis wants redis://HOST:PORT or unix:///PATH");
+    }
+    return std::nullopt;
+}
+
 Problem readSecret(const QString& path, ServiceSettings& settings) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -357,6 +374,7 @@ Problem readValues(const QCommandLineParser& parser, const Options& options,
     }
     settings.expiry = std::chrono::seconds(expirySeconds);
     if (Problem problem = readIceServers(parser.values(options.ice), settings)) return problem;
+    if (Problem problem = readRedis(parser, options, settings)) return problem;
     if (Problem problem =
             readWholeNumber(QStringLiteral("free-failures"), parser.value(options.freeFailures), 0,
                             maxCount, limits.freeFailures)) {
@@ -471,8 +489,8 @@ CommandLine readCommandLine(const QStringList& arguments) {
     for (const QCommandLineOption* option :
          {&options.listen, &options.expire, &options.cert, &options.key, &options.clearText,
           &options.secret, &options.accounts, &options.localTechnician, &options.audit,
-          &options.ice, &options.freeFailures, &options.failureRate, &options.helpers,
-          &options.trustedProxy}) {
+          &options.redis, &options.ice, &options.freeFailures, &options.failureRate,
+          &options.helpers, &options.trustedProxy}) {
         parser.addOption(*option);
     }
     parser.addOptions(options.connections);

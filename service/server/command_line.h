@@ -12,6 +12,7 @@
 
 #include "rules/attempt_limiter.h"
 #include "server/connection_limits.h"
+#include "server/redis_address.h"
 #include "server/technician_command.h"
 
 namespace vornik::service {
@@ -33,6 +34,8 @@ struct ServiceSettings {
     QString localTechnician;
     // Where each visit's steps are recorded; nothing records them without it.
     std::optional<QString> auditFile;
+    // The Redis that the instances share; without it this instance shares nothing.
+    std::optional<RedisAddress> redis;
     // Proxies whose X-Forwarded-For and X-Forwarded-Proto are believed; none by default.
     QList<QHostAddress> trustedProxies;
 };

@@ -41,6 +41,7 @@ int serve(const vornik::service::ServiceSettings& settings,
         }
         service.keepAudit(std::move(audit));
     }
+    if (settings.redis) service.shareThrough(*settings.redis);
     service.trustProxies(vornik::service::TrustedProxies(settings.trustedProxies));
     const quint16 port = service.listen(settings.address, settings.port, settings.tls);
     if (port == 0) {

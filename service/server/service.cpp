@@ -41,6 +41,7 @@ void append(Outcome& to, Outcome from) {
     std::move(from.deliveries.begin(), from.deliveries.end(), std::back_inserter(to.deliveries));
     to.closes.insert(to.closes.end(), from.closes.begin(), from.closes.end());
     std::move(from.records.begin(), from.records.end(), std::back_inserter(to.records));
+    std::move(from.failures.begin(), from.failures.end(), std::back_inserter(to.failures));
 }
 
 }  // namespace
@@ -53,6 +54,7 @@ Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
       visits_(
           expiry, limits, [] { return std::chrono::steady_clock::now(); },
           [](std::uint32_t count) { return QRandomGenerator::system()->bounded(count); }),
+      expiry_(expiry),
       iceServers_(std::move(iceServers)),
       signIn_(technicians.secret, technicians.accountsFile.has_value(), technicians.localName),
       heartbeat_([this](QWebSocket* socket) { silent(socket); }) {
@@ -73,12 +75,30 @@ Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
     });
 }
 
+void Service::shareThrough(const RedisAddress& address) {
+    shared_ = std::make_unique<SharedState>(
+        address, expiry_, [this](const QString& code) { return visits_.isOpen(code); });
+    shared_->onFailure([this](const QString& source) { visits_.failedElsewhere(source); });
+    shared_->bus().onEnvelope([this](const QJsonObject& envelope) { heard(envelope); });
+    shared_->bus().onGone([this] { return remote_.instances(); },
+                          [this](const QByteArray& instance) { instanceGone(instance); });
+    // No input crosses instances without the bus, so whatever spans them ends.
+    shared_->onChanged([this](bool up) {
+        if (up) return;
+        for (const QByteArray& instance : remote_.instances()) instanceGone(instance);
+    });
+}
+
 quint16 Service::listen(const QHostAddress& address, quint16 port,
                         const std::optional<QSslConfiguration>& tls) {
     secure_ = tls.has_value();
     addRoutes(http_, signIn_, secure_, proxies_);
     // The check's own connection holds a place, so "full" means it took the last one.
-    addHealthRoute(http_, [this] { return Health{gate_.full(), RedisLink::Off}; });
+    addHealthRoute(http_, [this] {
+        const RedisLink redis =
+            !shared_ ? RedisLink::Off : (shared_->up() ? RedisLink::Up : RedisLink::Down);
+        return Health{gate_.full(), redis};
+    });
     return listenWithoutDelay(http_, gate_, address, port, tls);
 }
 
@@ -112,6 +132,11 @@ void Service::accept(QWebSocket* socket) {
     if (!joined) return;
     peers_[socket] = peer;
     sockets_[peer] = socket;
+    if (shared_ && *role != SocketRole::CustomerPage) {
+        Local& local = locals_[peer];
+        local.role = *role;
+        local.source = attemptSource(socket->peerAddress());
+    }
     heartbeat_.watch(socket);
     QObject::connect(socket, &QWebSocket::textMessageReceived, &context_,
                      [this, peer, socket](const QString& text) {
@@ -120,7 +145,7 @@ void Service::accept(QWebSocket* socket) {
                          // A page's sign of life is answered at once; the visit never sees it.
                          if (isHeartbeat(*message)) {
                              socket->sendTextMessage(heartbeatText);
-                         } else {
+                         } else if (!relayed(peer, *message)) {
                              apply(visits_.received(peer, *message));
                          }
                      });
@@ -178,6 +203,12 @@ std::optional<Outcome> Service::joinHelper(PeerId peer, QWebSocket* socket) {
 }
 
 std::optional<Outcome> Service::joinCustomerPage(PeerId peer, QWebSocket* socket) {
+    if (shared_) {
+        shared_->directory().reserve(
+            [this] { return visits_.freshCode(); },
+            [this, peer](const std::optional<QString>& code) { openReserved(peer, code); });
+        return Outcome{};
+    }
     std::optional<Outcome> opened = visits_.customerJoined(peer);
     if (!opened) {
         refuse(socket, QWebSocketProtocol::CloseCodeBadOperation);
@@ -185,6 +216,26 @@ std::optional<Outcome> Service::joinCustomerPage(PeerId peer, QWebSocket* socket
     }
     if (!sweep_.isActive()) sweep_.start();
     return withIceServers(peer, std::move(*opened));
+}
+
+void Service::openReserved(PeerId peer, const std::optional<QString>& code) {
+    // A page that left meanwhile leaves its number to the directory, which frees it.
+    if (!sockets_.contains(peer)) return;
+    std::optional<Outcome> opened = code ? visits_.customerJoined(peer, *code) : std::nullopt;
+    if (!opened) {
+        refuseCustomerPage(peer);
+        return;
+    }
+    if (!sweep_.isActive()) sweep_.start();
+    apply(withIceServers(peer, std::move(*opened)));
+}
+
+void Service::refuseCustomerPage(PeerId peer) {
+    const auto found = sockets_.find(peer);
+    QWebSocket* socket = found->second;
+    sockets_.erase(found);
+    peers_.erase(socket);
+    refuse(socket, QWebSocketProtocol::CloseCodeBadOperation);
 }
 
 std::optional<Outcome> Service::joinConsole(PeerId peer, QWebSocket* socket) {
@@ -195,6 +246,11 @@ std::optional<Outcome> Service::joinConsole(PeerId peer, QWebSocket* socket) {
         return std::nullopt;
     }
     consoleSessions_[peer] = technician->session;
+    if (shared_) {
+        Local& local = locals_[peer];
+        local.techName = technician->name;
+        local.techLogin = technician->login;
+    }
     return withIceServers(peer, visits_.consoleJoined(peer, technician->name, technician->login));
 }
 
@@ -226,6 +282,11 @@ void Service::dropped(QWebSocket* socket) {
     peers_.erase(found);
     sockets_.erase(peer);
     consoleSessions_.erase(peer);
+    if (const RemotePeers::Relayed* to = remote_.relayed(peer)) {
+        sendToOwner(peer, to->owner, "left", {});
+        remote_.stopRelaying(peer);
+    }
+    locals_.erase(peer);
     apply(visits_.left(peer));
 }
 
@@ -240,23 +301,51 @@ void Service::apply(const Outcome& outcome) {
     if (audit_) {
         for (const AuditRecord& record : outcome.records) audit_->write(record);
     }
+    // Before the answer, so that the other instances hear of a failure before its sender can
+    // try again there.
+    if (shared_) {
+        for (const QString& source : outcome.failures) shared_->tellFailure(source);
+    }
     for (const Delivery& delivery : outcome.deliveries) {
         if (const auto to = sockets_.find(delivery.to); to != sockets_.end()) {
-            to->second->sendTextMessage(
-                QString::fromUtf8(QJsonDocument(delivery.message).toJson(QJsonDocument::Compact)));
+            send(to->second, delivery.message);
+        } else if (const RemotePeers::Remote* remote = remote_.remote(delivery.to)) {
+            shared_->bus().send(remote->instance, {{"op", "deliver"},
+                                                   {"peer", static_cast<double>(remote->theirs)},
+                                                   {"message", delivery.message}});
         }
     }
-    // Each socket leaves the maps before it closes, since closing may report it dropped.
     for (const PeerId peer : outcome.closes) {
-        const auto found = sockets_.find(peer);
-        if (found == sockets_.end()) continue;
-        QWebSocket* socket = found->second;
-        sockets_.erase(found);
-        peers_.erase(socket);
-        consoleSessions_.erase(peer);
-        socket->close();
+        if (const RemotePeers::Remote* remote = remote_.remote(peer)) {
+            shared_->bus().send(remote->instance,
+                                {{"op", "close"}, {"peer", static_cast<double>(remote->theirs)}});
+            remote_.removeRemote(peer);
+        }
+        closeLocal(peer);
     }
     if (visits_.empty()) sweep_.stop();
+}
+
+void Service::send(QWebSocket* socket, const QJsonObject& message) {
+    socket->sendTextMessage(
+        QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+}
+
+void Service::closeLocal(PeerId peer) {
+    const auto found = sockets_.find(peer);
+    if (found == sockets_.end()) return;
+    // The socket leaves the maps before it closes, since closing may report it dropped.
+    QWebSocket* socket = found->second;
+    sockets_.erase(found);
+    peers_.erase(socket);
+    consoleSessions_.erase(peer);
+    locals_.erase(peer);
+    // Its disconnect finds nothing to drop, so the owner hears of it here.
+    if (const RemotePeers::Relayed* to = remote_.relayed(peer)) {
+        sendToOwner(peer, to->owner, "left", {});
+        remote_.stopRelaying(peer);
+    }
+    socket->close();
 }
 
 }  // namespace vornik::service

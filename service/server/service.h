@@ -20,7 +20,10 @@
 #include "server/connection_gate.h"
 #include "server/connection_limits.h"
 #include "server/heartbeat.h"
+#include "server/redis_address.h"
+#include "server/remote_peers.h"
 #include "server/routes.h"
+#include "server/shared_state.h"
 #include "server/sign_in.h"
 
 namespace vornik::service {
@@ -62,6 +65,10 @@ class Service {
     // Each visit's steps go to `log` from now on.
     void keepAudit(std::unique_ptr<AuditLog> log) { audit_ = std::move(log); }
 
+    // Opens visits under numbers reserved in the Redis at `address`, which the other instances
+    // share; while it cannot be reached, customer pages are refused. Before listen().
+    void shareThrough(const RedisAddress& address);
+
   private:
     void acceptSockets();
     void accept(QWebSocket* socket);
@@ -71,6 +78,9 @@ class Service {
     std::optional<Outcome> join(SocketRole role, PeerId peer, QWebSocket* socket);
     std::optional<Outcome> joinHelper(PeerId peer, QWebSocket* socket);
     std::optional<Outcome> joinCustomerPage(PeerId peer, QWebSocket* socket);
+    // The page's visit opens once its number is reserved, unless it left meanwhile.
+    void openReserved(PeerId peer, const std::optional<QString>& code);
+    void refuseCustomerPage(PeerId peer);
     std::optional<Outcome> joinConsole(PeerId peer, QWebSocket* socket);
     // The consoles of sessions that ended close, as if their technicians had left.
     void closeConsoles(const std::vector<QByteArray>& sessions);
@@ -80,6 +90,20 @@ class Service {
     // A peer whose network went quiet leaves as one whose connection dropped.
     void silent(QWebSocket* socket);
     void apply(const Outcome& outcome);
+    void send(QWebSocket* socket, const QJsonObject& message);
+    // Forgets the local peer's socket and closes it.
+    void closeLocal(PeerId peer);
+
+    // Relaying to the instance that owns a visit, when instances share (service_relay.cpp).
+    // Whether the message was taken care of here, sent on or held for a look-up.
+    bool relayed(PeerId peer, const QJsonObject& message);
+    void relayByOwner(PeerId peer, const QJsonObject& message, const QString& code,
+                      const std::optional<QByteArray>& owner);
+    void sendToOwner(PeerId peer, const QByteArray& owner, const char* op,
+                     const QJsonObject& message);
+    void heard(const QJsonObject& envelope);
+    void remoteJoined(const QJsonObject& envelope);
+    void instanceGone(const QByteArray& instance);
 
     ConnectionLimits connectionLimits_;
     TrustedProxies proxies_;
@@ -87,11 +111,24 @@ class Service {
     DeadlineQueue deadlines_;
     ConnectionGate gate_;
     Visits visits_;
+    // After the visits, whose numbers it keeps reserved.
+    std::unique_ptr<SharedState> shared_;
+    std::chrono::milliseconds expiry_;
     QStringList iceServers_;
     SignIn signIn_;
     std::unique_ptr<AccountsWatcher> accounts_;
     // Each console's sign-in session.
     std::map<PeerId, QByteArray> consoleSessions_;
+    // What an instance relaying a local peer to another needs to tell it.
+    struct Local {
+        SocketRole role = SocketRole::Helper;
+        QString source;
+        QJsonObject hello;
+        QString techName;
+        QString techLogin;
+    };
+    std::map<PeerId, Local> locals_;
+    RemotePeers remote_;
     std::unique_ptr<AuditLog> audit_;
     QHttpServer http_;
     bool secure_ = false;

@@ -109,6 +109,17 @@ TEST_F(ServiceCommandLineTest, KeepsWhatWasGivenToListenOnForItsMessage) {
     EXPECT_EQ(std::get<ServiceSettings>(line).listen, "localhost:0");
 }
 
+// One instance alone shares nothing unless told where the others share.
+TEST_F(ServiceCommandLineTest, ReadsTheSharedRedisOnlyWhenGiven) {
+    const CommandLine alone = read({});
+    ASSERT_TRUE(std::holds_alternative<ServiceSettings>(alone));
+    EXPECT_FALSE(std::get<ServiceSettings>(alone).redis);
+    const CommandLine shared = read({"--redis", "unix:///run/redis/redis.sock"});
+    ASSERT_TRUE(std::holds_alternative<ServiceSettings>(shared));
+    EXPECT_EQ(std::get<ServiceSettings>(shared).redis,
+              (RedisAddress{{}, 6379, "/run/redis/redis.sock"}));
+}
+
 TEST_F(ServiceCommandLineTest, RefusesWhatItCannotRunWith) {
     const char* const listen = "--listen wants HOST:PORT, such as 127.0.0.1:8765";
     const char* const expiry = "--expire-seconds wants a whole number from 1 to 604800";
@@ -162,6 +173,10 @@ TEST_F(ServiceCommandLineTest, RefusesWhatItCannotRunWith) {
         {{"technician", "list", "--bogus"}, "Unknown option 'bogus'.", 1},
         {{"--ice-server", "turn:"},
          "--ice-server wants a stun:, stuns:, turn: or turns: URL, not turn:",
+         2},
+        {{"--redis", "localhost:6379"}, "--redis wants redis://HOST:PORT or unix:///PATH", 2},
+        {{"--redis", "redis://user:secret@localhost"},
+         "--redis wants redis://HOST:PORT or unix:///PATH",
          2},
         {{"--free-failures", "-1"}, "--free-failures wants a whole number from 0 to 1000000", 2},
         {{"--free-failures", "1000001"},
@@ -386,6 +401,7 @@ TEST_F(ServiceCommandLineTest, GivesHelpBeforeLookingAtValues) {
                                    "--accounts <file>",
                                    "--local-technician <name>",
                                    "--audit <file>",
+                                   "--redis <url>",
                                    "--ice-server <url>",
                                    "--free-failures <count>",
                                    "--failures-per-second <rate>",

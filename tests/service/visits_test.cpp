@@ -696,5 +696,38 @@ TEST(Visits, GivesEachOpenVisitItsOwnNumber) {
     EXPECT_EQ(second->deliveries.front().message, object(R"({"type":"visit","code":"999999"})"));
 }
 
+// A number reserved by the instances together opens the visit, unless a visit here has it.
+TEST(Visits, OpensAVisitUnderANumberReservedElsewhereOnlyWhenItIsFree) {
+    Visits visits(
+        expiry, AttemptLimits{}, [] { return std::chrono::steady_clock::time_point(); },
+        [](std::uint32_t) { return 7U; });
+    const std::optional<Outcome> opened = visits.customerJoined(customer, "123456");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->deliveries.front().message, object(R"({"type":"visit","code":"123456"})"));
+    EXPECT_TRUE(visits.isOpen("123456"));
+    EXPECT_FALSE(visits.customerJoined(otherConsole, "123456"));
+    EXPECT_FALSE(visits.isOpen("000007"));
+    EXPECT_EQ(visits.freshCode(), "000007");
+}
+
+// Wrong numbers are reported for the other instances, and theirs count here as this one's own.
+TEST(Visits, CountsWrongNumbersHeardElsewhereAndReportsItsOwn) {
+    AttemptLimits limits;
+    limits.freeFailures = 2;
+    Visits visits(
+        expiry, limits, [] { return std::chrono::steady_clock::time_point(); },
+        [](std::uint32_t) { return 42U; });
+    ASSERT_TRUE(visits.customerJoined(customer));
+    ASSERT_TRUE(visits.helperJoined(helper, source("")));
+    visits.received(helper, object(hello));
+    const Outcome wrongOnce = visits.received(helper, object(R"({"type":"code","code":"000041"})"));
+    EXPECT_EQ(wrongOnce.failures, std::vector<QString>{source("")});
+    visits.failedElsewhere(source(""));
+    const Outcome held = visits.received(helper, object(R"({"type":"code","code":"000042"})"));
+    ASSERT_EQ(held.deliveries.size(), 1U);
+    EXPECT_EQ(held.deliveries.front().message, object(limited));
+    EXPECT_TRUE(held.failures.empty());
+}
+
 }  // namespace
 }  // namespace vornik::service

@@ -1,0 +1,265 @@
+// Service instances that share one Redis, a redis-server of the test's own.
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include <signal.h>
+
+#include <QElapsedTimer>
+
+#include "support/bound_client.h"
+#include "support/redis_server.h"
+#include "support/service_fixture.h"
+
+namespace vornik::service {
+namespace {
+
+class SharedServiceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (test::findProgram("redis-server").empty())
+            GTEST_SKIP() << "redis-server is not installed";
+        redis_ = std::make_unique<test::RedisServer>();
+        for (auto& instance : instances_) {
+            instance = std::make_unique<ServiceProcess>(
+                60, QStringList{"--redis", QString::fromStdString(redis_->url())});
+            ASSERT_TRUE(instance->running());
+            ASSERT_TRUE(linked(*instance));
+        }
+    }
+
+    // Pages are refused until an instance has reached Redis.
+    static bool linked(ServiceProcess& instance) {
+        return QTest::qWaitFor(
+            [&] {
+                return instance.fetch(instance.http("/health"))->readAll() ==
+                       R"({"state":"serving","redis":"up"})";
+            },
+            timeoutMs);
+    }
+
+    QString numberFrom(ServiceProcess& instance) {
+        Client page(instance.origin());
+        if (!page.open(instance.ws("/ws/customer"))) return {};
+        return page.next("visit").value(u"code").toString();
+    }
+
+    QByteArray holder(const QString& code) {
+        return QByteArray::fromStdString(
+                   redis_->command({"GET", "vornik:visit:" + code.toStdString()}))
+            .trimmed();
+    }
+
+    // A visit whose customer page is on the first instance, its helper on the second and its
+    // console on the third, under control.
+    struct Spread {
+        std::unique_ptr<Client> customer;
+        std::unique_ptr<Client> helper;
+        std::unique_ptr<Client> console;
+        QString code;
+    };
+    void control(Spread& visit) {
+        ServiceProcess& owner = *instances_[0];
+        ServiceProcess& helperSide = *instances_[1];
+        ServiceProcess& consoleSide = *instances_[2];
+        visit.customer = std::make_unique<Client>(owner.origin());
+        ASSERT_TRUE(visit.customer->open(owner.ws("/ws/customer")));
+        visit.code = visit.customer->next("visit").value(u"code").toString();
+        visit.customer->send({{"type", "screen"}, {"width", 1920}, {"height", 1080}});
+        visit.customer->send({{"type", "name"}, {"name", "Ann"}});
+
+        visit.helper = std::make_unique<Client>();
+        ASSERT_TRUE(visit.helper->open(helperSide.ws("/ws/helper")));
+        visit.helper->send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
+        ASSERT_EQ(visit.helper->next().value(u"type"), "need-code");
+        visit.helper->send({{"type", "code"}, {"code", visit.code}});
+        ASSERT_FALSE(visit.customer->next(stateIs("helper")).isEmpty());
+
+        visit.console = std::make_unique<Client>(consoleSide.origin());
+        ASSERT_TRUE(visit.console->open(consoleSide.ws("/ws/tech"), consoleSide.cookie()));
+        visit.console->send({{"type", "request"}, {"code", visit.code}});
+        const QJsonObject offered = visit.helper->next("offer");
+        ASSERT_EQ(offered.value(u"code"), visit.code);
+        EXPECT_EQ(offered.value(u"customer"), "Ann");
+        visit.helper->send({{"type", "bind"}});
+        ASSERT_EQ(visit.helper->next("bound").value(u"screen"),
+                  (QJsonObject{{"width", 1920}, {"height", 1080}}));
+        ASSERT_EQ(visit.console->next("session").value(u"state"), "asking");
+        ASSERT_EQ(visit.console->next("session").value(u"state"), "control");
+        EXPECT_FALSE(visit.customer->next(stateIs("control")).isEmpty());
+    }
+
+    static std::function<bool(const QJsonObject&)> stateIs(const char* state) {
+        return [state](const QJsonObject& m) {
+            return m.value(u"type") == "state" && m.value(u"state") == QLatin1String(state);
+        };
+    }
+
+    // Input from the console reaches the helper.
+    static bool inputArrives(Spread& visit, double x) {
+        const QJsonObject event{{"t", "move"}, {"x", x}, {"y", 0.5}};
+        visit.console->send({{"type", "input"}, {"e", event}});
+        return visit.helper->next("input").value(u"e") == event;
+    }
+
+    void killInstance(int i) { ::kill(static_cast<pid_t>(instances_[i]->pid()), SIGKILL); }
+
+    std::unique_ptr<test::RedisServer> redis_;
+    std::unique_ptr<ServiceProcess> instances_[3];
+};
+
+TEST_F(SharedServiceTest, CarriesAVisitWhoseSocketsAreOnThreeInstances) {
+    Spread visit;
+    ASSERT_NO_FATAL_FAILURE(control(visit));
+    EXPECT_TRUE(inputArrives(visit, 0.25));
+    EXPECT_TRUE(inputArrives(visit, 0.75));
+    visit.console->send({{"type", "stop"}});
+    EXPECT_EQ(visit.helper->next("unbound").value(u"reason"), "tech-stopped");
+    EXPECT_FALSE(visit.customer->next(stateIs("ended")).isEmpty());
+}
+
+// A console that its own instance closes, its technician signed out there, leaves the visit
+// on the owner as one whose connection dropped.
+TEST_F(SharedServiceTest, EndsControlWhenTheConsolesInstanceClosesIt) {
+    Spread visit;
+    ASSERT_NO_FATAL_FAILURE(control(visit));
+    ServiceProcess& consoleSide = *instances_[2];
+    consoleSide.fetch(consoleSide.http("/sign-out"), QSslConfiguration::defaultConfiguration(),
+                      consoleSide.cookie(), "");
+    EXPECT_TRUE(visit.console->waitClosed());
+    EXPECT_EQ(visit.helper->next("unbound").value(u"reason"), "tech-left");
+}
+
+// The owner gone, the helper on another instance is told to release, and the console hears.
+TEST_F(SharedServiceTest, UnbindsTheHelperWhenItsVisitsOwnerDies) {
+    Spread visit;
+    ASSERT_NO_FATAL_FAILURE(control(visit));
+    killInstance(0);
+    EXPECT_EQ(visit.helper->next("unbound").value(u"reason"), "tech-left");
+    EXPECT_TRUE(visit.helper->waitClosed());
+    EXPECT_EQ(visit.console->next("session").value(u"state"), "ended");
+}
+
+// The helper's instance gone, the owner ends control; a visit on the other two goes on, and
+// the instance started again takes part at once.
+TEST_F(SharedServiceTest, EndsOnlyTheVisitsThatHadASocketOnADeadInstance) {
+    Spread spread;
+    ASSERT_NO_FATAL_FAILURE(control(spread));
+    Client customer(instances_[0]->origin());
+    ASSERT_TRUE(customer.open(instances_[0]->ws("/ws/customer")));
+    const QString code = customer.next("visit").value(u"code").toString();
+    Client helper;
+    ASSERT_TRUE(helper.open(instances_[2]->ws("/ws/helper")));
+    helper.send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
+    ASSERT_EQ(helper.next().value(u"type"), "need-code");
+    helper.send({{"type", "code"}, {"code", code}});
+    ASSERT_FALSE(customer.next(stateIs("helper")).isEmpty());
+
+    killInstance(1);
+    const QJsonObject ended = spread.console->next([](const QJsonObject& m) {
+        return m.value(u"type") == "session" && m.value(u"state") == "ended";
+    });
+    EXPECT_EQ(ended.value(u"reason"), "helper-left");
+    EXPECT_FALSE(spread.customer->next(stateIs("ended")).isEmpty());
+    Client console(instances_[2]->origin());
+    ASSERT_TRUE(console.open(instances_[2]->ws("/ws/tech"), instances_[2]->cookie()));
+    console.send({{"type", "request"}, {"code", code}});
+    EXPECT_EQ(helper.next("offer").value(u"code"), code);
+
+    instances_[1] = std::make_unique<ServiceProcess>(
+        60, QStringList{"--redis", QString::fromStdString(redis_->url())});
+    ASSERT_TRUE(instances_[1]->running());
+    ASSERT_TRUE(linked(*instances_[1]));
+    Spread again;
+    ASSERT_NO_FATAL_FAILURE(control(again));
+    EXPECT_TRUE(inputArrives(again, 0.5));
+}
+
+// Without the bus nothing crosses instances: control ends with the helper released, and all is
+// well again once Redis is back.
+TEST_F(SharedServiceTest, EndsControlAcrossInstancesWhenRedisGoesAway) {
+    Spread visit;
+    ASSERT_NO_FATAL_FAILURE(control(visit));
+    redis_->stop();
+    EXPECT_EQ(visit.helper->next("unbound").value(u"reason"), "tech-left");
+    EXPECT_TRUE(visit.helper->waitClosed());
+    ASSERT_NO_THROW(redis_->start());
+    Spread again;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !numberFrom(*instances_[0]).isEmpty(); }, timeoutMs));
+    ASSERT_NO_FATAL_FAILURE(control(again));
+    EXPECT_TRUE(inputArrives(again, 0.5));
+}
+
+TEST_F(SharedServiceTest, OpensEachVisitUnderANumberItsInstanceReserved) {
+    std::set<QByteArray> holders;
+    for (auto& instance : instances_) {
+        Client page(instance->origin());
+        ASSERT_TRUE(page.open(instance->ws("/ws/customer")));
+        const QString code = page.next("visit").value(u"code").toString();
+        ASSERT_EQ(code.size(), 6);
+        EXPECT_EQ(page.next("state").value(u"state"), "waiting");
+        const QByteArray held = holder(code);
+        EXPECT_FALSE(held.isEmpty());
+        holders.insert(held);
+    }
+    EXPECT_EQ(holders.size(), 3U);
+}
+
+// Without the numbers everyone shares no visit opens, the proxy in front is told, and all is
+// well again once Redis is.
+TEST_F(SharedServiceTest, RefusesPagesWhileRedisIsAwayAndRecoversByItself) {
+    ServiceProcess& instance = *instances_[0];
+    const auto health = [&instance] { return instance.fetch(instance.http("/health"))->readAll(); };
+    redis_->stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return health() == R"({"state":"serving","redis":"down"})"; },
+                                timeoutMs));
+    Client refused(instances_[0]->origin());
+    refused.open(instances_[0]->ws("/ws/customer"));
+    EXPECT_TRUE(refused.waitClosed());
+    EXPECT_EQ(refused.unread(), 0U);
+
+    ASSERT_NO_THROW(redis_->start());
+    QString code;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            code = numberFrom(*instances_[0]);
+            return !code.isEmpty();
+        },
+        timeoutMs));
+    EXPECT_TRUE(linked(instance));
+}
+
+// Guesses spread over the instances are held to what one instance allows: five free, then
+// waits of 1, 2, 4 … seconds.
+TEST_F(SharedServiceTest, HoldsGuessesThroughEveryInstanceToOneInstancesLimit) {
+    std::vector<std::unique_ptr<BoundClient>> helpers;
+    for (auto& instance : instances_) {
+        helpers.push_back(std::make_unique<BoundClient>(QHostAddress("127.0.0.2")));
+        ASSERT_TRUE(helpers.back()->open(instance->ws("/ws/helper")));
+        helpers.back()->send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
+        ASSERT_EQ(helpers.back()->next().value(u"type"), "need-code");
+    }
+    int checked = 0;
+    int limited = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Three tries on each instance's helper, fewer than a connection's own limit.
+    for (int attempt = 0; attempt < 9; ++attempt) {
+        BoundClient& helper = *helpers[static_cast<std::size_t>(attempt % 3)];
+        helper.send({{"type", "code"}, {"code", QString::number(100000 + attempt)}});
+        const QString message = helper.next().value(u"message").toString();
+        if (message.contains("isn't open")) {
+            ++checked;
+        } else if (message.contains("from this network")) {
+            ++limited;
+        }
+    }
+    const double seconds = static_cast<double>(elapsed.elapsed()) / 1000;
+    EXPECT_GE(checked, 5);
+    EXPECT_LE(checked, 5 + 1 + static_cast<int>(std::log2(seconds + 1)));
+    EXPECT_EQ(checked + limited, 9);
+}
+
+}  // namespace
+}  // namespace vornik::service
