@@ -199,5 +199,18 @@ TEST_F(TypingOnXvfb, ShortcutsStayShortcutsBesideText) {
     ASSERT_NO_FATAL_FAILURE(expectKeyboardAsItWas());
 }
 
+// A script types one character an event, with no pause between them nor before a shortcut.
+TEST_F(TypingOnXvfb, CharactersSentOneAnEventAsFastAsAScriptTypes) {
+    for (const char* c : {"a", "b", "c"}) service_.send(text(c));
+    service_.send(key("ControlLeft", true));
+    service_.send(key("KeyA", true));
+    service_.send(key("KeyA", false));
+    service_.send(key("ControlLeft", false));
+    service_.send(text("X"));
+    service_.send(text("\n"));
+    EXPECT_TRUE(fieldTells("submitted", "Xabc")) << fieldLog() << log();
+    ASSERT_NO_FATAL_FAILURE(expectKeyboardAsItWas());
+}
+
 }  // namespace
 }  // namespace vornik::e2e

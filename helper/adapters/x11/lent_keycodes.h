@@ -29,6 +29,8 @@ class LentKeycodes {
     // The keycode that will type `keysym` once the loans are sent; absent when the keyboard
     // has no spare keycode.
     std::optional<unsigned int> lend(std::uint32_t keysym);
+    // Whether keycodes were lent anew since the last send.
+    bool pending() const { return !unsent_.empty(); }
     // Changes the mapping of every keycode lent anew, in one request.
     void send();
     // Maps every lent keycode to no keysym again, as it was.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "core/input/key_codes.h"
@@ -139,6 +140,18 @@ bool X11EventSink::key(const SyntheticEvent& event, bool press) {
     return sent;
 }
 
+// An X client that reads two mapping changes before it handles the key typed between them
+// looks that key up in the later one, where it is not yet mapped, and the character is lost:
+// typing characters one event at a time, as fast as a script types, lost about one in three
+// on Xvfb. So a mapping change waits until the keys typed before it have had this long to be
+// read; typing by hand, or a pasted text, which is mapped in one change, never waits.
+constexpr std::chrono::milliseconds remapGap{50};
+
+void X11EventSink::waitBeforeRemapping() const {
+    const auto since = std::chrono::steady_clock::now() - lastTyped_;
+    if (since < remapGap) std::this_thread::sleep_for(remapGap - since);
+}
+
 // Every keycode of a run is lent, in one request, before its first key goes: a client that
 // reads a changed mapping between two of its key events loses characters. A run with more distinct characters
 // than there are spare keycodes goes in parts.
@@ -157,12 +170,16 @@ bool X11EventSink::type(std::u32string_view text) {
             }
             keycodes.push_back(*lent_.lend(keysym));
         }
-        lent_.send();
+        if (lent_.pending()) {
+            waitBeforeRemapping();
+            lent_.send();
+        }
         for (unsigned int keycode : keycodes) {
             sent = xtest_.fakeKey(keycode, true) && sent;
             sent = xtest_.fakeKey(keycode, false) && sent;
         }
         xtest_.flush();
+        lastTyped_ = std::chrono::steady_clock::now();
         text.remove_prefix(keycodes.size());
     }
     return sent;

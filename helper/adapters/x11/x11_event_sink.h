@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -28,11 +29,13 @@ class X11EventSink final : public EventSink {
     bool key(const SyntheticEvent& event, bool press);
     bool type(std::u32string_view text);
     bool clickWheel(unsigned int button, std::int64_t clicks);
+    void waitBeforeRemapping() const;
 
     XTestRequests& xtest_;
     WheelClicks verticalWheel_;
     WheelClicks horizontalWheel_;
     LentKeycodes lent_;
+    std::chrono::steady_clock::time_point lastTyped_;
 };
 
 }  // namespace vornik
