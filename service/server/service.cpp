@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include <QJsonDocument>
+#include <QPointer>
 #include <QRandomGenerator>
 
 #include "rules/incoming.h"
@@ -23,6 +25,9 @@ namespace {
 
 // Every message of the protocol is far smaller; bigger frames are refused unread.
 constexpr qint64 maxMessageBytes = 16 * 1024;
+
+// A console waiting for its session to be found in Redis has no reason to say more than this.
+constexpr std::size_t maxEarlyMessages = 16;
 
 // Closed from the event loop: Qt still reads the socket after announcing it.
 void refuse(QWebSocket* socket, QWebSocketProtocol::CloseCode code) {
@@ -79,6 +84,13 @@ void Service::shareThrough(const RedisAddress& address) {
     shared_ = std::make_unique<SharedState>(
         address, expiry_, [this](const QString& code) { return visits_.isOpen(code); });
     shared_->onFailure([this](const QString& source) { visits_.failedElsewhere(source); });
+    SharedSessions& sessions = shared_->sessions();
+    signIn_.share({[&sessions](const QByteArray& key, const Technician& technician,
+                               std::chrono::milliseconds left) {
+                       sessions.store(key, {technician.login, technician.name, left});
+                   },
+                   [&sessions](const QByteArray& key) { sessions.remove(key); }});
+    sessions.onEnded([this](const QByteArray& key) { signIn_.endShared(key); });
     shared_->bus().onEnvelope([this](const QJsonObject& envelope) { heard(envelope); });
     shared_->bus().onGone([this] { return remote_.instances(); },
                           [this](const QByteArray& instance) { instanceGone(instance); });
@@ -122,34 +134,93 @@ void Service::accept(QWebSocket* socket) {
         socket->deleteLater();
     });
     const std::optional<SocketRole> role = socketRole(socket->requestUrl().path());
+    if (role == SocketRole::Console && shared_ && fromOwnOrigin(*socket, secure_, proxies_) &&
+        !signIn_.signedIn(socket->request().rawHeader("Cookie"),
+                          std::chrono::steady_clock::now())) {
+        admitSharedConsole(socket);
+        return;
+    }
     if (!role || !admitted(*role, *socket)) {
         refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
         return;
     }
-    holdToRoleLimits(*socket, roleLimits(*role), deadlines_);
+    admit(*role, socket, {});
+}
+
+void Service::admitSharedConsole(QWebSocket* socket) {
+    const std::optional<QByteArray> session =
+        SignIn::carried(socket->request().rawHeader("Cookie"));
+    if (!session) {
+        refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
+        return;
+    }
+    // The console may speak before Redis answers; what it says is kept for its admission.
+    auto early = std::make_shared<std::vector<QString>>();
+    const QMetaObject::Connection keeping = QObject::connect(
+        socket, &QWebSocket::textMessageReceived, &context_, [early, socket](const QString& text) {
+            if (early->size() < maxEarlyMessages) {
+                early->push_back(text);
+            } else {
+                refuse(socket, QWebSocketProtocol::CloseCodeTooMuchData);
+            }
+        });
+    const QPointer<QWebSocket> waiting(socket);
+    const auto stillWaiting = [waiting, keeping] {
+        QObject::disconnect(keeping);
+        return waiting && waiting->state() == QAbstractSocket::ConnectedState;
+    };
+    shared_->sessions().lookUp(
+        SignIn::key(*session),
+        [this, session = *session, early, waiting,
+         stillWaiting](const std::optional<SharedSessions::Stored>& found) {
+            if (!stillWaiting()) return;
+            if (found) {
+                const auto now = std::chrono::steady_clock::now();
+                signIn_.adopt(session, found->login, found->name, now + found->left);
+            }
+            if (!admitted(SocketRole::Console, *waiting)) {
+                refuse(waiting, QWebSocketProtocol::CloseCodePolicyViolated);
+                return;
+            }
+            admit(SocketRole::Console, waiting, *early);
+        },
+        [waiting, stillWaiting] {
+            if (stillWaiting()) refuse(waiting, QWebSocketProtocol::CloseCodePolicyViolated);
+        });
+}
+
+void Service::admit(SocketRole role, QWebSocket* socket, const std::vector<QString>& early) {
+    holdToRoleLimits(*socket, roleLimits(role), deadlines_);
     const PeerId peer = ++lastPeer_;
-    const std::optional<Outcome> joined = join(*role, peer, socket);
+    const std::optional<Outcome> joined = join(role, peer, socket);
     if (!joined) return;
     peers_[socket] = peer;
     sockets_[peer] = socket;
-    if (shared_ && *role != SocketRole::CustomerPage) {
+    if (shared_ && role != SocketRole::CustomerPage) {
         Local& local = locals_[peer];
-        local.role = *role;
+        local.role = role;
         local.source = attemptSource(socket->peerAddress());
     }
     heartbeat_.watch(socket);
     QObject::connect(socket, &QWebSocket::textMessageReceived, &context_,
-                     [this, peer, socket](const QString& text) {
-                         const std::optional<QJsonObject> message = readMessage(text);
-                         if (!message) return;
-                         // A page's sign of life is answered at once; the visit never sees it.
-                         if (isHeartbeat(*message)) {
-                             socket->sendTextMessage(heartbeatText);
-                         } else if (!relayed(peer, *message)) {
-                             apply(visits_.received(peer, *message));
-                         }
-                     });
+                     [this, peer, socket](const QString& text) { received(peer, socket, text); });
     apply(*joined);
+    for (const QString& text : early) {
+        // An earlier message may have ended the visit and closed the socket.
+        if (!sockets_.contains(peer)) return;
+        received(peer, socket, text);
+    }
+}
+
+void Service::received(PeerId peer, QWebSocket* socket, const QString& text) {
+    const std::optional<QJsonObject> message = readMessage(text);
+    if (!message) return;
+    // A page's sign of life is answered at once; the visit never sees it.
+    if (isHeartbeat(*message)) {
+        socket->sendTextMessage(heartbeatText);
+    } else if (!relayed(peer, *message)) {
+        apply(visits_.received(peer, *message));
+    }
 }
 
 bool Service::admitted(SocketRole role, const QWebSocket& socket) const {

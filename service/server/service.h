@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QHostAddress>
 #include <QHttpServer>
@@ -72,6 +73,12 @@ class Service {
   private:
     void acceptSockets();
     void accept(QWebSocket* socket);
+    // A console whose session another instance made joins once Redis has it, and is refused
+    // when Redis has none or gives no answer.
+    void admitSharedConsole(QWebSocket* socket);
+    // `early`: what the socket said before it was admitted.
+    void admit(SocketRole role, QWebSocket* socket, const std::vector<QString>& early);
+    void received(PeerId peer, QWebSocket* socket, const QString& text);
     bool admitted(SocketRole role, const QWebSocket& socket) const;
     const RoleLimits& roleLimits(SocketRole role) const;
     // What a peer joining is sent first; nothing when its socket is refused.

@@ -12,6 +12,8 @@
 #include "support/redis_server.h"
 #include "support/service_fixture.h"
 
+#include "server/sign_in.h"
+
 namespace vornik::service {
 namespace {
 
@@ -103,6 +105,23 @@ class SharedServiceTest : public ::testing::Test {
         return visit.helper->next("input").value(u"e") == event;
     }
 
+    void signOut(ServiceProcess& at, const QByteArray& cookie) {
+        at.fetch(at.http("/sign-out"), QSslConfiguration::defaultConfiguration(), cookie, "");
+    }
+
+    // A console socket at `at` is admitted when it hears its first message and stays open.
+    static bool consoleAdmitted(ServiceProcess& at, const QByteArray& cookie) {
+        Client console(at.origin());
+        if (!console.open(at.ws("/ws/tech"), cookie)) return false;
+        return !console.next().isEmpty() && !console.closed();
+    }
+
+    static bool consoleRefused(ServiceProcess& at, const QByteArray& cookie) {
+        Client console(at.origin());
+        console.open(at.ws("/ws/tech"), cookie);
+        return console.waitClosed() && console.unread() == 0;
+    }
+
     void killInstance(int i) { ::kill(static_cast<pid_t>(instances_[i]->pid()), SIGKILL); }
 
     std::unique_ptr<test::RedisServer> redis_;
@@ -129,6 +148,71 @@ TEST_F(SharedServiceTest, EndsControlWhenTheConsolesInstanceClosesIt) {
                       consoleSide.cookie(), "");
     EXPECT_TRUE(visit.console->waitClosed());
     EXPECT_EQ(visit.helper->next("unbound").value(u"reason"), "tech-left");
+}
+
+// A session is good at every instance until its technician signs out at any of them, even one
+// that never saw it; a cookie that no instance made is good nowhere.
+TEST_F(SharedServiceTest, AdmitsAConsoleAtAnyInstanceWhileItsSessionHolds) {
+    const QByteArray forged = QByteArray(SignIn::cookieName) + "=" + QByteArray(43, 'A');
+    struct Case {
+        const char* name;
+        // The cookie, signed out or not, and the instance its console socket goes to.
+        std::function<std::pair<QByteArray, int>()> prepare;
+        bool admitted;
+    };
+    const std::vector<Case> cases = {
+        {"made at one, used at another",
+         [&] {
+             return std::pair{instances_[0]->cookie(), 1};
+         },
+         true},
+        {"signed out where it was made",
+         [&] {
+             const QByteArray cookie = instances_[0]->cookie();
+             signOut(*instances_[0], cookie);
+             return std::pair{cookie, 1};
+         },
+         false},
+        {"signed out at an instance that never saw it",
+         [&] {
+             const QByteArray cookie = instances_[1]->cookie();
+             signOut(*instances_[2], cookie);
+             return std::pair{cookie, 1};
+         },
+         false},
+        {"forged",
+         [&] {
+             return std::pair{forged, 2};
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [cookie, at] = c.prepare();
+        ServiceProcess& instance = *instances_[static_cast<std::size_t>(at)];
+        if (c.admitted) {
+            EXPECT_TRUE(consoleAdmitted(instance, cookie));
+        } else {
+            EXPECT_TRUE(consoleRefused(instance, cookie));
+        }
+    }
+}
+
+TEST_F(SharedServiceTest, ClosesAConsoleAtAnotherInstanceWhenItsTechnicianSignsOut) {
+    const QByteArray cookie = instances_[0]->cookie();
+    Client console(instances_[1]->origin());
+    ASSERT_TRUE(console.open(instances_[1]->ws("/ws/tech"), cookie));
+    ASSERT_FALSE(console.next().isEmpty());
+    signOut(*instances_[0], cookie);
+    EXPECT_TRUE(console.waitClosed());
+}
+
+// Without an answer from Redis a session made elsewhere cannot be checked, so it is refused.
+TEST_F(SharedServiceTest, RefusesAConsoleSignedInElsewhereWhileRedisIsAway) {
+    const QByteArray cookie = instances_[0]->cookie();
+    redis_->stop();
+    EXPECT_TRUE(consoleRefused(*instances_[1], cookie));
+    EXPECT_TRUE(consoleAdmitted(*instances_[0], cookie));
 }
 
 // The owner gone, the helper on another instance is told to release, and the console hears.
