@@ -60,6 +60,7 @@ Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
           expiry, limits, [] { return std::chrono::steady_clock::now(); },
           [](std::uint32_t count) { return QRandomGenerator::system()->bounded(count); }),
       expiry_(expiry),
+      helpersPerAddress_(limits.helpersPerAddress),
       iceServers_(std::move(iceServers)),
       signIn_(technicians.secret, technicians.accountsFile.has_value(), technicians.localName),
       heartbeat_([this](QWebSocket* socket) { silent(socket); }) {
@@ -144,7 +145,31 @@ void Service::accept(QWebSocket* socket) {
         refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
         return;
     }
+    if (role == SocketRole::Helper && shared_) {
+        admitSharedHelper(socket);
+        return;
+    }
     admit(*role, socket, {});
+}
+
+Service::Waiting Service::hold(QWebSocket* socket) {
+    Waiting waiting{socket, {}, std::make_shared<std::vector<QString>>()};
+    // The peer may speak before Redis answers; what it says is kept for its admission.
+    waiting.keeping =
+        QObject::connect(socket, &QWebSocket::textMessageReceived, &context_,
+                         [early = waiting.early, socket](const QString& text) {
+                             if (early->size() < maxEarlyMessages) {
+                                 early->push_back(text);
+                             } else {
+                                 refuse(socket, QWebSocketProtocol::CloseCodeTooMuchData);
+                             }
+                         });
+    return waiting;
+}
+
+bool Service::Waiting::stillThere() const {
+    QObject::disconnect(keeping);
+    return socket && socket->state() == QAbstractSocket::ConnectedState;
 }
 
 void Service::admitSharedConsole(QWebSocket* socket) {
@@ -154,42 +179,44 @@ void Service::admitSharedConsole(QWebSocket* socket) {
         refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
         return;
     }
-    // The console may speak before Redis answers; what it says is kept for its admission.
-    auto early = std::make_shared<std::vector<QString>>();
-    const QMetaObject::Connection keeping = QObject::connect(
-        socket, &QWebSocket::textMessageReceived, &context_, [early, socket](const QString& text) {
-            if (early->size() < maxEarlyMessages) {
-                early->push_back(text);
-            } else {
-                refuse(socket, QWebSocketProtocol::CloseCodeTooMuchData);
-            }
-        });
-    const QPointer<QWebSocket> waiting(socket);
-    const auto stillWaiting = [waiting, keeping] {
-        QObject::disconnect(keeping);
-        return waiting && waiting->state() == QAbstractSocket::ConnectedState;
-    };
+    const Waiting waiting = hold(socket);
     shared_->sessions().lookUp(
         SignIn::key(*session),
-        [this, session = *session, early, waiting,
-         stillWaiting](const std::optional<SharedSessions::Stored>& found) {
-            if (!stillWaiting()) return;
+        [this, session = *session, waiting](const std::optional<SharedSessions::Stored>& found) {
+            if (!waiting.stillThere()) return;
             if (found) {
                 const auto now = std::chrono::steady_clock::now();
                 signIn_.adopt(session, found->login, found->name, now + found->left);
             }
-            if (!admitted(SocketRole::Console, *waiting)) {
-                refuse(waiting, QWebSocketProtocol::CloseCodePolicyViolated);
+            if (!admitted(SocketRole::Console, *waiting.socket)) {
+                refuse(waiting.socket, QWebSocketProtocol::CloseCodePolicyViolated);
                 return;
             }
-            admit(SocketRole::Console, waiting, *early);
+            admit(SocketRole::Console, waiting.socket, *waiting.early);
         },
-        [waiting, stillWaiting] {
-            if (stillWaiting()) refuse(waiting, QWebSocketProtocol::CloseCodePolicyViolated);
+        [waiting] {
+            if (waiting.stillThere()) {
+                refuse(waiting.socket, QWebSocketProtocol::CloseCodePolicyViolated);
+            }
         });
 }
 
-void Service::admit(SocketRole role, QWebSocket* socket, const std::vector<QString>& early) {
+void Service::admitSharedHelper(QWebSocket* socket) {
+    const Waiting waiting = hold(socket);
+    shared_->helperPlaces().take(
+        helperSource(*socket), helpersPerAddress_,
+        [this, waiting](std::optional<HelperPlaces::Place> place) {
+            if (!waiting.stillThere()) return;
+            if (!place) {
+                refuse(waiting.socket, QWebSocketProtocol::CloseCodePolicyViolated);
+                return;
+            }
+            admit(SocketRole::Helper, waiting.socket, *waiting.early, std::move(place));
+        });
+}
+
+void Service::admit(SocketRole role, QWebSocket* socket, const std::vector<QString>& early,
+                    std::optional<HelperPlaces::Place> place) {
     holdToRoleLimits(*socket, roleLimits(role), deadlines_);
     const PeerId peer = ++lastPeer_;
     const std::optional<Outcome> joined = join(role, peer, socket);
@@ -200,6 +227,7 @@ void Service::admit(SocketRole role, QWebSocket* socket, const std::vector<QStri
         Local& local = locals_[peer];
         local.role = role;
         local.source = attemptSource(socket->peerAddress());
+        local.place = std::move(place);
     }
     heartbeat_.watch(socket);
     QObject::connect(socket, &QWebSocket::textMessageReceived, &context_,
@@ -263,10 +291,13 @@ std::optional<Outcome> Service::join(SocketRole role, PeerId peer, QWebSocket* s
     return std::nullopt;
 }
 
+QString Service::helperSource(const QWebSocket& socket) const {
+    return attemptSource(
+        proxies_.client(socket.peerAddress(), socket.request().rawHeader("X-Forwarded-For")));
+}
+
 std::optional<Outcome> Service::joinHelper(PeerId peer, QWebSocket* socket) {
-    const QHostAddress client =
-        proxies_.client(socket->peerAddress(), socket->request().rawHeader("X-Forwarded-For"));
-    if (!visits_.helperJoined(peer, attemptSource(client))) {
+    if (!visits_.helperJoined(peer, helperSource(*socket))) {
         refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
         return std::nullopt;
     }

@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QObject>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
@@ -76,8 +77,22 @@ class Service {
     // A console whose session another instance made joins once Redis has it, and is refused
     // when Redis has none or gives no answer.
     void admitSharedConsole(QWebSocket* socket);
-    // `early`: what the socket said before it was admitted.
-    void admit(SocketRole role, QWebSocket* socket, const std::vector<QString>& early);
+    // A helper joins once Redis gave it a place under the cap of its address.
+    void admitSharedHelper(QWebSocket* socket);
+    // A socket whose admission waits for Redis, and what it said meanwhile.
+    struct Waiting {
+        QPointer<QWebSocket> socket;
+        QMetaObject::Connection keeping;
+        std::shared_ptr<std::vector<QString>> early;
+        // Whether the socket is still open, its words no longer kept.
+        bool stillThere() const;
+    };
+    Waiting hold(QWebSocket* socket);
+    // `early`: what the socket said before it was admitted; `place`: a helper's place under
+    // the cap its address has on all instances.
+    void admit(SocketRole role, QWebSocket* socket, const std::vector<QString>& early,
+               std::optional<HelperPlaces::Place> place = std::nullopt);
+    QString helperSource(const QWebSocket& socket) const;
     void received(PeerId peer, QWebSocket* socket, const QString& text);
     bool admitted(SocketRole role, const QWebSocket& socket) const;
     const RoleLimits& roleLimits(SocketRole role) const;
@@ -121,6 +136,7 @@ class Service {
     // After the visits, whose numbers it keeps reserved.
     std::unique_ptr<SharedState> shared_;
     std::chrono::milliseconds expiry_;
+    int helpersPerAddress_;
     QStringList iceServers_;
     SignIn signIn_;
     std::unique_ptr<AccountsWatcher> accounts_;
@@ -133,6 +149,7 @@ class Service {
         QJsonObject hello;
         QString techName;
         QString techLogin;
+        std::optional<HelperPlaces::Place> place;
     };
     std::map<PeerId, Local> locals_;
     RemotePeers remote_;

@@ -26,6 +26,7 @@ SharedState::SharedState(const RedisAddress& address, std::chrono::milliseconds 
       subscriber_(address, nullptr),
       directory_(redis_, instance_, expiry, std::move(isOpen)),
       sessions_(redis_, subscriber_),
+      helperPlaces_(redis_, instance_),
       bus_(redis_, subscriber_, instance_) {}
 
 QByteArray SharedState::madeInstanceId() {

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include "server/helper_places.h"
 #include "server/instance_bus.h"
 #include "server/redis_address.h"
 #include "server/redis_connection.h"
@@ -16,9 +17,10 @@
 namespace vornik::service {
 
 // What this instance shares with the others through one Redis, under an id made for this run
-// of the instance: the directory of visit numbers, the technicians' sessions, the instances'
-// channels, and every wrong number each instance heard, which all of them count. Says in the log,
-// once each time, when Redis goes away and when it is back: without it no new visit opens.
+// of the instance: the directory of visit numbers, the technicians' sessions, the helper
+// sockets per address, the instances' channels, and every wrong number each instance heard, which
+// all of them count. Says in the log, once each time, when Redis goes away and when it is back:
+// without it no new visit opens.
 class SharedState {
   public:
     SharedState(const RedisAddress& address, std::chrono::milliseconds expiry,
@@ -30,6 +32,7 @@ class SharedState {
     bool up() const { return redis_.up(); }
     VisitDirectory& directory() { return directory_; }
     SharedSessions& sessions() { return sessions_; }
+    HelperPlaces& helperPlaces() { return helperPlaces_; }
 
     InstanceBus& bus() { return bus_; }
     // `changed` hears each time Redis goes away or comes back.
@@ -51,6 +54,7 @@ class SharedState {
     RedisConnection subscriber_;
     VisitDirectory directory_;
     SharedSessions sessions_;
+    HelperPlaces helperPlaces_;
     InstanceBus bus_;
     std::function<void(bool)> changed_;
 };

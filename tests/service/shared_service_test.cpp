@@ -215,6 +215,45 @@ TEST_F(SharedServiceTest, RefusesAConsoleSignedInElsewhereWhileRedisIsAway) {
     EXPECT_TRUE(consoleAdmitted(*instances_[0], cookie));
 }
 
+// Helpers from one address spread over the instances are held to the cap of one; a place is
+// given back when its helper leaves, and when its instance dies.
+TEST_F(SharedServiceTest, HoldsHelpersFromOneAddressOnEveryInstanceToOneCap) {
+    std::unique_ptr<ServiceProcess> capped[3];
+    for (auto& instance : capped) {
+        instance = std::make_unique<ServiceProcess>(
+            60, QStringList{"--redis", QString::fromStdString(redis_->url()),
+                            "--helpers-per-address", "2"});
+        ASSERT_TRUE(instance->running());
+        ASSERT_TRUE(linked(*instance));
+    }
+    // Whether a helper from the address, once it said hello, is asked for a number or closed.
+    std::vector<std::unique_ptr<BoundClient>> kept;
+    const auto admittedAt = [&](int i) {
+        auto helper = std::make_unique<BoundClient>(QHostAddress("127.0.0.3"));
+        helper->open(capped[i]->ws("/ws/helper"));
+        helper->send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
+        const bool answered =
+            QTest::qWaitFor([&] { return helper->unread() > 0 || helper->closed(); }, timeoutMs);
+        const bool admitted =
+            answered && helper->unread() > 0 && helper->next().value(u"type") == "need-code";
+        if (admitted) kept.push_back(std::move(helper));
+        return admitted;
+    };
+    ASSERT_TRUE(admittedAt(0));
+    ASSERT_TRUE(admittedAt(1));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(admittedAt(i));
+    }
+    // The first helper leaves; its place comes back once its instance has told Redis.
+    kept.front().reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return admittedAt(2); }, timeoutMs));
+    EXPECT_FALSE(admittedAt(0));
+    // The second helper's instance dies; its place comes back when its liveness expires.
+    capped[1]->kill();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return admittedAt(0); }, timeoutMs));
+}
+
 // The owner gone, the helper on another instance is told to release, and the console hears.
 TEST_F(SharedServiceTest, UnbindsTheHelperWhenItsVisitsOwnerDies) {
     Spread visit;
