@@ -92,6 +92,9 @@ void Service::shareThrough(const RedisAddress& address) {
                    },
                    [&sessions](const QByteArray& key) { sessions.remove(key); }});
     sessions.onEnded([this](const QByteArray& key) { signIn_.endShared(key); });
+    visits_.shareListChanges();
+    shared_->visitList().onChange(
+        [this](const QByteArray& from, const QJsonObject& change) { listChanged(from, change); });
     shared_->bus().onEnvelope([this](const QJsonObject& envelope) { heard(envelope); });
     shared_->bus().onGone([this] { return remote_.instances(); },
                           [this](const QByteArray& instance) { instanceGone(instance); });
@@ -353,7 +356,28 @@ std::optional<Outcome> Service::joinConsole(PeerId peer, QWebSocket* socket) {
         local.techName = technician->name;
         local.techLogin = technician->login;
     }
+    if (shared_) {
+        // After its own list, which the console has been sent by then.
+        shared_->visitList().others([this, peer](const std::vector<QJsonObject>& changes) {
+            for (const QJsonObject& change : changes) {
+                if (const auto to = sockets_.find(peer); to != sockets_.end()) {
+                    send(to->second, change);
+                }
+            }
+        });
+    }
     return withIceServers(peer, visits_.consoleJoined(peer, technician->name, technician->login));
+}
+
+void Service::listChanged(const QByteArray& from, const QJsonObject& change) {
+    for (const auto& [console, session] : consoleSessions_) {
+        // A console that asked for a visit there is one of that instance's, which tells it.
+        const RemotePeers::Relayed* to = remote_.relayed(console);
+        if (to != nullptr && to->owner == from) continue;
+        if (const auto socket = sockets_.find(console); socket != sockets_.end()) {
+            send(socket->second, change);
+        }
+    }
 }
 
 void Service::closeConsoles(const std::vector<QByteArray>& sessions) {
@@ -407,6 +431,9 @@ void Service::apply(const Outcome& outcome) {
     // try again there.
     if (shared_) {
         for (const QString& source : outcome.failures) shared_->tellFailure(source);
+    }
+    if (shared_) {
+        for (const QJsonObject& change : outcome.listChanges) shared_->visitList().publish(change);
     }
     for (const Delivery& delivery : outcome.deliveries) {
         if (const auto to = sockets_.find(delivery.to); to != sockets_.end()) {

@@ -104,6 +104,8 @@ class Service {
     void openReserved(PeerId peer, const std::optional<QString>& code);
     void refuseCustomerPage(PeerId peer);
     std::optional<Outcome> joinConsole(PeerId peer, QWebSocket* socket);
+    // The local consoles follow another instance's list of visits.
+    void listChanged(const QByteArray& from, const QJsonObject& change);
     // The consoles of sessions that ended close, as if their technicians had left.
     void closeConsoles(const std::vector<QByteArray>& sessions);
     // The pages hear of the ICE servers before anything else.

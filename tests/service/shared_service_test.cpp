@@ -254,6 +254,33 @@ TEST_F(SharedServiceTest, HoldsHelpersFromOneAddressOnEveryInstanceToOneCap) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return admittedAt(0); }, timeoutMs));
 }
 
+// A console on any instance lists every open visit: the ones opened before it joined, and the
+// changes of the others as they come.
+TEST_F(SharedServiceTest, ListsTheVisitsOfEveryInstanceOnEveryConsole) {
+    const auto about = [](const QString& code) {
+        return [code](const QJsonObject& m) {
+            return m.value(u"visit").toObject().value(u"code") == code || m.value(u"code") == code;
+        };
+    };
+    Client early(instances_[2]->origin());
+    ASSERT_TRUE(early.open(instances_[2]->ws("/ws/tech"), instances_[2]->cookie()));
+    ASSERT_EQ(early.next("visits").value(u"visits").toArray().size(), 0);
+
+    auto page = std::make_unique<Client>(instances_[0]->origin());
+    ASSERT_TRUE(page->open(instances_[0]->ws("/ws/customer")));
+    const QString code = page->next("visit").value(u"code").toString();
+    page->send({{"type", "name"}, {"name", "Ann"}});
+    EXPECT_EQ(early.next(about(code)).value(u"type"), "visit-changed");
+
+    Client late(instances_[1]->origin());
+    ASSERT_TRUE(late.open(instances_[1]->ws("/ws/tech"), instances_[1]->cookie()));
+    EXPECT_EQ(late.next(about(code)).value(u"type"), "visit-changed");
+
+    page.reset();
+    EXPECT_FALSE(early.next("visit-removed").isEmpty());
+    EXPECT_FALSE(late.next("visit-removed").isEmpty());
+}
+
 // The owner gone, the helper on another instance is told to release, and the console hears.
 TEST_F(SharedServiceTest, UnbindsTheHelperWhenItsVisitsOwnerDies) {
     Spread visit;
