@@ -47,6 +47,7 @@ void append(Outcome& to, Outcome from) {
     to.closes.insert(to.closes.end(), from.closes.begin(), from.closes.end());
     std::move(from.records.begin(), from.records.end(), std::back_inserter(to.records));
     std::move(from.failures.begin(), from.failures.end(), std::back_inserter(to.failures));
+    std::move(from.listChanges.begin(), from.listChanges.end(), std::back_inserter(to.listChanges));
 }
 
 }  // namespace

@@ -269,7 +269,7 @@ TEST_F(SharedServiceTest, ListsTheVisitsOfEveryInstanceOnEveryConsole) {
     auto page = std::make_unique<Client>(instances_[0]->origin());
     ASSERT_TRUE(page->open(instances_[0]->ws("/ws/customer")));
     const QString code = page->next("visit").value(u"code").toString();
-    page->send({{"type", "name"}, {"name", "Ann"}});
+    // Heard as it opens, before its page says anything.
     EXPECT_EQ(early.next(about(code)).value(u"type"), "visit-changed");
 
     Client late(instances_[1]->origin());
