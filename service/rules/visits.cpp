@@ -176,7 +176,8 @@ void Visits::customerScreen(Outcome& out, const QString& code, Visit& visit, Scr
     // seen in it, binds again.
     if (!changed || visit.state != State::Control) return;
     deliver(out, visit.helper(), bound(visit.screen));
-    deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen, visit.helperPlatform));
+    deliver(out, visit.console(),
+            sessionControl(code, visit.customerName, visit.screen, visit.helperPlatform));
 }
 
 void Visits::customerSharing(Outcome& out, const QString& code, Visit& visit, bool on) {
@@ -196,7 +197,8 @@ void Visits::customerSharing(Outcome& out, const QString& code, Visit& visit, bo
     if (on && visit.state == State::Control) {
         visit.screen.marker.reset();
         deliver(out, visit.helper(), bound(visit.screen));
-        deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen, visit.helperPlatform));
+        deliver(out, visit.console(),
+                sessionControl(code, visit.customerName, visit.screen, visit.helperPlatform));
     }
 }
 
@@ -325,7 +327,8 @@ void Visits::bind(Outcome& out, const QString& code, Visit& visit) {
     record(out, audit::allowed, code, visit);
     record(out, audit::controlStarted, code, visit);
     deliver(out, visit.helper(), bound(visit.screen));
-    deliver(out, visit.console(), sessionControl(code, visit.customerName, visit.screen, visit.helperPlatform));
+    deliver(out, visit.console(),
+            sessionControl(code, visit.customerName, visit.screen, visit.helperPlatform));
     tellCustomer(out, visit);
     publishChange(out, code, visit);
 }
@@ -452,11 +455,14 @@ ListedVisit Visits::listed(const QString& code, const Visit& visit) {
 
 void Visits::publishChange(Outcome& out, const QString& code, const Visit& visit) const {
     // Nothing is built while no console listens.
-    if (!table_.consoles().empty()) publish(out, visitChanged(listed(code, visit)));
+    if (!table_.consoles().empty() || shareListChanges_) {
+        publish(out, visitChanged(listed(code, visit)));
+    }
 }
 
 void Visits::publish(Outcome& out, const QJsonObject& change) const {
     for (const PeerId console : table_.consoles()) deliver(out, console, change);
+    if (shareListChanges_) out.listChanges.push_back(change);
 }
 
 }  // namespace vornik::service

@@ -34,6 +34,9 @@ struct Outcome {
     // The sources, as attemptSource() names them, that sent a wrong number: instances that
     // share their limits tell each other, so that guessing through several gains nothing.
     std::vector<QString> failures;
+    // Each change of the list of visits, for the consoles of other instances, once
+    // shareListChanges() was asked for.
+    std::vector<QJsonObject> listChanges;
 };
 
 // Every open visit, each joining a customer page, a helper and a console: reads what they send
@@ -77,6 +80,8 @@ class Visits {
     Outcome left(PeerId peer);
     // A wrong number from `source` that another instance heard, which counts here too.
     void failedElsewhere(const QString& source) { attempts_.failed(source, clock_()); }
+    // Every change of the list goes into the outcome's listChanges from now on.
+    void shareListChanges() { shareListChanges_ = true; }
     // Ends the visits that saw no activity for the expiry time.
     Outcome expire();
 
@@ -120,6 +125,7 @@ class Visits {
     VisitTable table_;
     AttemptLimits limits_;
     AttemptLimiter attempts_;
+    bool shareListChanges_ = false;
 };
 
 }  // namespace vornik::service

@@ -150,10 +150,11 @@ struct Options {
         QStringLiteral("file")};
     const QCommandLineOption redis{
         QStringLiteral("redis"),
-        QStringLiteral("Share reference numbers and wrong-number counts with the other instances, "
-                       "and join visits whose sockets are on different instances, through the "
-                       "Redis at this URL, redis://host:port or unix:///path. Off by default: "
-                       "one instance shares nothing."),
+        QStringLiteral("Share reference numbers, wrong-number counts, technicians' sessions and "
+                       "helper sockets per address with the other instances, and join visits "
+                       "whose sockets are on different instances, through the Redis at this URL, "
+                       "redis://host:port or unix:///path. Off by default: one instance shares "
+                       "nothing."),
         QStringLiteral("url")};
     const QCommandLineOption ice{
         QStringLiteral("ice-server"),

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include <QJsonDocument>
+#include <QPointer>
 #include <QRandomGenerator>
 
 #include "rules/incoming.h"
@@ -23,6 +25,9 @@ namespace {
 
 // Every message of the protocol is far smaller; bigger frames are refused unread.
 constexpr qint64 maxMessageBytes = 16 * 1024;
+
+// A console waiting for its session to be found in Redis has no reason to say more than this.
+constexpr std::size_t maxEarlyMessages = 16;
 
 // Closed from the event loop: Qt still reads the socket after announcing it.
 void refuse(QWebSocket* socket, QWebSocketProtocol::CloseCode code) {
@@ -42,6 +47,7 @@ void append(Outcome& to, Outcome from) {
     to.closes.insert(to.closes.end(), from.closes.begin(), from.closes.end());
     std::move(from.records.begin(), from.records.end(), std::back_inserter(to.records));
     std::move(from.failures.begin(), from.failures.end(), std::back_inserter(to.failures));
+    std::move(from.listChanges.begin(), from.listChanges.end(), std::back_inserter(to.listChanges));
 }
 
 }  // namespace
@@ -55,6 +61,7 @@ Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
           expiry, limits, [] { return std::chrono::steady_clock::now(); },
           [](std::uint32_t count) { return QRandomGenerator::system()->bounded(count); }),
       expiry_(expiry),
+      helpersPerAddress_(limits.helpersPerAddress),
       iceServers_(std::move(iceServers)),
       signIn_(technicians.secret, technicians.accountsFile.has_value(), technicians.localName),
       heartbeat_([this](QWebSocket* socket) { silent(socket); }) {
@@ -79,6 +86,16 @@ void Service::shareThrough(const RedisAddress& address) {
     shared_ = std::make_unique<SharedState>(
         address, expiry_, [this](const QString& code) { return visits_.isOpen(code); });
     shared_->onFailure([this](const QString& source) { visits_.failedElsewhere(source); });
+    SharedSessions& sessions = shared_->sessions();
+    signIn_.share({[&sessions](const QByteArray& key, const Technician& technician,
+                               std::chrono::milliseconds left) {
+                       sessions.store(key, {technician.login, technician.name, left});
+                   },
+                   [&sessions](const QByteArray& key) { sessions.remove(key); }});
+    sessions.onEnded([this](const QByteArray& key) { signIn_.endShared(key); });
+    visits_.shareListChanges();
+    shared_->visitList().onChange(
+        [this](const QByteArray& from, const QJsonObject& change) { listChanged(from, change); });
     shared_->bus().onEnvelope([this](const QJsonObject& envelope) { heard(envelope); });
     shared_->bus().onGone([this] { return remote_.instances(); },
                           [this](const QByteArray& instance) { instanceGone(instance); });
@@ -122,34 +139,120 @@ void Service::accept(QWebSocket* socket) {
         socket->deleteLater();
     });
     const std::optional<SocketRole> role = socketRole(socket->requestUrl().path());
+    if (role == SocketRole::Console && shared_ && fromOwnOrigin(*socket, secure_, proxies_) &&
+        !signIn_.signedIn(socket->request().rawHeader("Cookie"),
+                          std::chrono::steady_clock::now())) {
+        admitSharedConsole(socket);
+        return;
+    }
     if (!role || !admitted(*role, *socket)) {
         refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
         return;
     }
-    holdToRoleLimits(*socket, roleLimits(*role), deadlines_);
+    if (role == SocketRole::Helper && shared_) {
+        admitSharedHelper(socket);
+        return;
+    }
+    admit(*role, socket, {});
+}
+
+Service::Waiting Service::hold(QWebSocket* socket) {
+    Waiting waiting{socket, {}, std::make_shared<std::vector<QString>>()};
+    // The peer may speak before Redis answers; what it says is kept for its admission.
+    waiting.keeping =
+        QObject::connect(socket, &QWebSocket::textMessageReceived, &context_,
+                         [early = waiting.early, socket](const QString& text) {
+                             if (early->size() < maxEarlyMessages) {
+                                 early->push_back(text);
+                             } else {
+                                 refuse(socket, QWebSocketProtocol::CloseCodeTooMuchData);
+                             }
+                         });
+    return waiting;
+}
+
+bool Service::Waiting::stillThere() const {
+    QObject::disconnect(keeping);
+    return socket && socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void Service::admitSharedConsole(QWebSocket* socket) {
+    const std::optional<QByteArray> session =
+        SignIn::carried(socket->request().rawHeader("Cookie"));
+    if (!session) {
+        refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
+        return;
+    }
+    const Waiting waiting = hold(socket);
+    shared_->sessions().lookUp(
+        SignIn::key(*session),
+        [this, session = *session, waiting](const std::optional<SharedSessions::Stored>& found) {
+            if (!waiting.stillThere()) return;
+            if (found) {
+                const auto now = std::chrono::steady_clock::now();
+                signIn_.adopt(session, found->login, found->name, now + found->left);
+            }
+            if (!admitted(SocketRole::Console, *waiting.socket)) {
+                refuse(waiting.socket, QWebSocketProtocol::CloseCodePolicyViolated);
+                return;
+            }
+            admit(SocketRole::Console, waiting.socket, *waiting.early);
+        },
+        [waiting] {
+            if (waiting.stillThere()) {
+                refuse(waiting.socket, QWebSocketProtocol::CloseCodePolicyViolated);
+            }
+        });
+}
+
+void Service::admitSharedHelper(QWebSocket* socket) {
+    const Waiting waiting = hold(socket);
+    shared_->helperPlaces().take(
+        helperSource(*socket), helpersPerAddress_,
+        [this, waiting](std::optional<HelperPlaces::Place> place) {
+            if (!waiting.stillThere()) return;
+            if (!place) {
+                refuse(waiting.socket, QWebSocketProtocol::CloseCodePolicyViolated);
+                return;
+            }
+            admit(SocketRole::Helper, waiting.socket, *waiting.early, std::move(place));
+        });
+}
+
+void Service::admit(SocketRole role, QWebSocket* socket, const std::vector<QString>& early,
+                    std::optional<HelperPlaces::Place> place) {
+    holdToRoleLimits(*socket, roleLimits(role), deadlines_);
     const PeerId peer = ++lastPeer_;
-    const std::optional<Outcome> joined = join(*role, peer, socket);
+    const std::optional<Outcome> joined = join(role, peer, socket);
     if (!joined) return;
     peers_[socket] = peer;
     sockets_[peer] = socket;
-    if (shared_ && *role != SocketRole::CustomerPage) {
+    if (shared_ && role != SocketRole::CustomerPage) {
         Local& local = locals_[peer];
-        local.role = *role;
+        local.role = role;
         local.source = attemptSource(socket->peerAddress());
+        local.place = std::move(place);
     }
     heartbeat_.watch(socket);
     QObject::connect(socket, &QWebSocket::textMessageReceived, &context_,
-                     [this, peer, socket](const QString& text) {
-                         const std::optional<QJsonObject> message = readMessage(text);
-                         if (!message) return;
-                         // A page's sign of life is answered at once; the visit never sees it.
-                         if (isHeartbeat(*message)) {
-                             socket->sendTextMessage(heartbeatText);
-                         } else if (!relayed(peer, *message)) {
-                             apply(visits_.received(peer, *message));
-                         }
-                     });
+                     [this, peer, socket](const QString& text) { received(peer, socket, text); });
     apply(*joined);
+    for (const QString& text : early) {
+        // An earlier message may have ended the visit and closed the socket.
+        if (!sockets_.contains(peer)) return;
+        received(peer, socket, text);
+    }
+}
+
+void Service::received(PeerId peer, QWebSocket* socket, const QString& text) {
+    const std::optional<QJsonObject> message = readMessage(text);
+    if (!message) return;
+    // A page's sign of life is answered at once; the visit never sees it.
+    if (isHeartbeat(*message)) {
+        socket->sendTextMessage(heartbeatText);
+    } else if (!relayed(peer, *message)) {
+        apply(visits_.received(peer, *message));
+    }
 }
 
 bool Service::admitted(SocketRole role, const QWebSocket& socket) const {
@@ -192,10 +295,13 @@ std::optional<Outcome> Service::join(SocketRole role, PeerId peer, QWebSocket* s
     return std::nullopt;
 }
 
+QString Service::helperSource(const QWebSocket& socket) const {
+    return attemptSource(
+        proxies_.client(socket.peerAddress(), socket.request().rawHeader("X-Forwarded-For")));
+}
+
 std::optional<Outcome> Service::joinHelper(PeerId peer, QWebSocket* socket) {
-    const QHostAddress client =
-        proxies_.client(socket->peerAddress(), socket->request().rawHeader("X-Forwarded-For"));
-    if (!visits_.helperJoined(peer, attemptSource(client))) {
+    if (!visits_.helperJoined(peer, helperSource(*socket))) {
         refuse(socket, QWebSocketProtocol::CloseCodePolicyViolated);
         return std::nullopt;
     }
@@ -251,7 +357,28 @@ std::optional<Outcome> Service::joinConsole(PeerId peer, QWebSocket* socket) {
         local.techName = technician->name;
         local.techLogin = technician->login;
     }
+    if (shared_) {
+        // After its own list, which the console has been sent by then.
+        shared_->visitList().others([this, peer](const std::vector<QJsonObject>& changes) {
+            for (const QJsonObject& change : changes) {
+                if (const auto to = sockets_.find(peer); to != sockets_.end()) {
+                    send(to->second, change);
+                }
+            }
+        });
+    }
     return withIceServers(peer, visits_.consoleJoined(peer, technician->name, technician->login));
+}
+
+void Service::listChanged(const QByteArray& from, const QJsonObject& change) {
+    for (const auto& [console, session] : consoleSessions_) {
+        // A console that asked for a visit there is one of that instance's, which tells it.
+        const RemotePeers::Relayed* to = remote_.relayed(console);
+        if (to != nullptr && to->owner == from) continue;
+        if (const auto socket = sockets_.find(console); socket != sockets_.end()) {
+            send(socket->second, change);
+        }
+    }
 }
 
 void Service::closeConsoles(const std::vector<QByteArray>& sessions) {
@@ -305,6 +432,9 @@ void Service::apply(const Outcome& outcome) {
     // try again there.
     if (shared_) {
         for (const QString& source : outcome.failures) shared_->tellFailure(source);
+    }
+    if (shared_) {
+        for (const QJsonObject& change : outcome.listChanges) shared_->visitList().publish(change);
     }
     for (const Delivery& delivery : outcome.deliveries) {
         if (const auto to = sockets_.find(delivery.to); to != sockets_.end()) {

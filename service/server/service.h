@@ -4,10 +4,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QObject>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
@@ -72,6 +74,26 @@ class Service {
   private:
     void acceptSockets();
     void accept(QWebSocket* socket);
+    // A console whose session another instance made joins once Redis has it, and is refused
+    // when Redis has none or gives no answer.
+    void admitSharedConsole(QWebSocket* socket);
+    // A helper joins once Redis gave it a place under the cap of its address.
+    void admitSharedHelper(QWebSocket* socket);
+    // A socket whose admission waits for Redis, and what it said meanwhile.
+    struct Waiting {
+        QPointer<QWebSocket> socket;
+        QMetaObject::Connection keeping;
+        std::shared_ptr<std::vector<QString>> early;
+        // Whether the socket is still open, its words no longer kept.
+        bool stillThere() const;
+    };
+    Waiting hold(QWebSocket* socket);
+    // `early`: what the socket said before it was admitted; `place`: a helper's place under
+    // the cap its address has on all instances.
+    void admit(SocketRole role, QWebSocket* socket, const std::vector<QString>& early,
+               std::optional<HelperPlaces::Place> place = std::nullopt);
+    QString helperSource(const QWebSocket& socket) const;
+    void received(PeerId peer, QWebSocket* socket, const QString& text);
     bool admitted(SocketRole role, const QWebSocket& socket) const;
     const RoleLimits& roleLimits(SocketRole role) const;
     // What a peer joining is sent first; nothing when its socket is refused.
@@ -82,6 +104,8 @@ class Service {
     void openReserved(PeerId peer, const std::optional<QString>& code);
     void refuseCustomerPage(PeerId peer);
     std::optional<Outcome> joinConsole(PeerId peer, QWebSocket* socket);
+    // The local consoles follow another instance's list of visits.
+    void listChanged(const QByteArray& from, const QJsonObject& change);
     // The consoles of sessions that ended close, as if their technicians had left.
     void closeConsoles(const std::vector<QByteArray>& sessions);
     // The pages hear of the ICE servers before anything else.
@@ -114,6 +138,7 @@ class Service {
     // After the visits, whose numbers it keeps reserved.
     std::unique_ptr<SharedState> shared_;
     std::chrono::milliseconds expiry_;
+    int helpersPerAddress_;
     QStringList iceServers_;
     SignIn signIn_;
     std::unique_ptr<AccountsWatcher> accounts_;
@@ -126,6 +151,7 @@ class Service {
         QJsonObject hello;
         QString techName;
         QString techLogin;
+        std::optional<HelperPlaces::Place> place;
     };
     std::map<PeerId, Local> locals_;
     RemotePeers remote_;

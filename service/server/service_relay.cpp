@@ -123,7 +123,7 @@ void Service::remoteJoined(const QJsonObject& envelope) {
     remote_.add(ours, {from, theirs});
     if (envelope.value(u"role").toString() == u"helper") {
         if (!visits_.helperJoined(ours, envelope.value(u"source").toString())) {
-            apply(Outcome{{}, {ours}, {}, {}});
+            apply(Outcome{{}, {ours}, {}, {}, {}});
             return;
         }
         // Its own instance answered the greeting already.

@@ -25,6 +25,9 @@ SharedState::SharedState(const RedisAddress& address, std::chrono::milliseconds 
       redis_(address, [this](bool isUp) { changed(isUp); }),
       subscriber_(address, nullptr),
       directory_(redis_, instance_, expiry, std::move(isOpen)),
+      sessions_(redis_, subscriber_),
+      helperPlaces_(redis_, instance_),
+      visitList_(redis_, subscriber_, instance_),
       bus_(redis_, subscriber_, instance_) {}
 
 QByteArray SharedState::madeInstanceId() {

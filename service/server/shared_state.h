@@ -7,17 +7,21 @@
 
 #include <QByteArray>
 
+#include "server/helper_places.h"
 #include "server/instance_bus.h"
 #include "server/redis_address.h"
 #include "server/redis_connection.h"
+#include "server/shared_sessions.h"
+#include "server/shared_visit_list.h"
 #include "server/visit_directory.h"
 
 namespace vornik::service {
 
 // What this instance shares with the others through one Redis, under an id made for this run
-// of the instance: the directory of visit numbers, the instances' channels, and every wrong
-// number each instance heard, which all of them count. Says in the log, once each time, when
-// Redis goes away and when it is back: without it no new visit opens.
+// of the instance: the directory of visit numbers, the technicians' sessions, the helper
+// sockets per address, the consoles' list of visits, the instances' channels, and every wrong
+// number each instance heard, which all of them count. Says in the log, once each time, when Redis
+// goes away and when it is back: without it no new visit opens.
 class SharedState {
   public:
     SharedState(const RedisAddress& address, std::chrono::milliseconds expiry,
@@ -28,6 +32,9 @@ class SharedState {
     const QByteArray& instance() const { return instance_; }
     bool up() const { return redis_.up(); }
     VisitDirectory& directory() { return directory_; }
+    SharedSessions& sessions() { return sessions_; }
+    HelperPlaces& helperPlaces() { return helperPlaces_; }
+    SharedVisitList& visitList() { return visitList_; }
 
     InstanceBus& bus() { return bus_; }
     // `changed` hears each time Redis goes away or comes back.
@@ -48,6 +55,9 @@ class SharedState {
     // Redis takes no other command on a subscribed connection.
     RedisConnection subscriber_;
     VisitDirectory directory_;
+    SharedSessions sessions_;
+    HelperPlaces helperPlaces_;
+    SharedVisitList visitList_;
     InstanceBus bus_;
     std::function<void(bool)> changed_;
 };

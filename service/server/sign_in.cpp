@@ -43,16 +43,21 @@ AttemptLimits signInLimits() {
     return limits;
 }
 
-std::optional<QByteArray> sessionCookie(const QByteArray& cookieHeader) {
+}  // namespace
+
+std::optional<QByteArray> SignIn::carried(const QByteArray& cookieHeader) {
     for (const QByteArray& part : cookieHeader.split(';')) {
         const QByteArray cookie = part.trimmed();
         const qsizetype equals = cookie.indexOf('=');
-        if (equals >= 0 && cookie.left(equals) == SignIn::cookieName) return cookie.mid(equals + 1);
+        if (equals >= 0 && cookie.left(equals) == cookieName) return cookie.mid(equals + 1);
     }
     return std::nullopt;
 }
 
-}  // namespace
+// The secret is 256 random bits, so a plain hash of it cannot be turned back by guessing.
+QByteArray SignIn::key(const QByteArray& session) {
+    return QCryptographicHash::hash(session, QCryptographicHash::Sha256).toHex();
+}
 
 SignIn::SignIn(std::optional<QByteArray> secret, bool withAccounts, QString localName)
     : localName_(std::move(localName)), attempts_(signInLimits()) {
@@ -75,6 +80,9 @@ void SignIn::setAccounts(std::vector<Account> accounts) {
                           std::any_of(accounts_.begin(), accounts_.end(),
                                       [&](const Account& a) { return a.login == session.login; });
         if (!kept) gone.push_back(token);
+    }
+    if (sharing_.ended) {
+        for (const QByteArray& token : gone) sharing_.ended(key(token));
     }
     end(std::move(gone));
 }
@@ -107,26 +115,56 @@ SignIn::Attempt SignIn::attempt(const QString& login, const QByteArray& password
     std::erase_if(sessions_, [&](const auto& session) { return session.second.end <= now; });
     if (sessions_.size() >= maxSessions) end({sessions_.begin()->first});
     QByteArray session = randomToken();
-    sessions_[session] = {login, now + sessionLength};
+    sessions_[session] = {login, localName_, now + sessionLength};
+    if (sharing_.made) {
+        const std::optional<Technician> made = sessionTechnician(session, now);
+        if (made) sharing_.made(key(session), *made, sessionLength);
+    }
     return {Result::SignedIn, session};
 }
 
 std::optional<Technician> SignIn::technician(const QByteArray& cookieHeader, TimePoint now) const {
-    const std::optional<QByteArray> token = sessionCookie(cookieHeader);
+    const std::optional<QByteArray> token = carried(cookieHeader);
     if (!token) return std::nullopt;
-    const auto found = sessions_.find(*token);
+    return sessionTechnician(*token, now);
+}
+
+std::optional<Technician> SignIn::sessionTechnician(const QByteArray& token, TimePoint now) const {
+    const auto found = sessions_.find(token);
     if (found == sessions_.end() || found->second.end <= now) return std::nullopt;
     const QString& login = found->second.login;
-    if (login.isEmpty()) return Technician{*token, login, localName_};
+    if (login.isEmpty()) return Technician{token, login, found->second.localName};
     for (const Account& account : accounts_) {
-        if (account.login == login) return Technician{*token, login, account.name};
+        if (account.login == login) return Technician{token, login, account.name};
     }
     return std::nullopt;
 }
 
 void SignIn::signOut(const QByteArray& cookieHeader) {
-    const std::optional<QByteArray> token = sessionCookie(cookieHeader);
-    if (token && sessions_.contains(*token)) end({*token});
+    const std::optional<QByteArray> token = carried(cookieHeader);
+    if (!token) return;
+    // Another instance may hold the session though this one never saw it.
+    if (sharing_.ended) sharing_.ended(key(*token));
+    if (sessions_.contains(*token)) end({*token});
+}
+
+void SignIn::adopt(const QByteArray& session, const QString& login, const QString& name,
+                   TimePoint end) {
+    const bool known =
+        login.isEmpty() || std::any_of(accounts_.begin(), accounts_.end(),
+                                       [&](const Account& a) { return a.login == login; });
+    if (!known) return;
+    if (!sessions_.contains(session) && sessions_.size() >= maxSessions) {
+        this->end({sessions_.begin()->first});
+    }
+    sessions_[session] = {login, name, end};
+}
+
+void SignIn::endShared(const QByteArray& sharedKey) {
+    const auto found = std::find_if(sessions_.begin(), sessions_.end(), [&](const auto& session) {
+        return key(session.first) == sharedKey;
+    });
+    if (found != sessions_.end()) end({found->first});
 }
 
 void SignIn::expire(TimePoint now) {

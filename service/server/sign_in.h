@@ -40,6 +40,26 @@ class SignIn {
     const QByteArray& oneTimeSecret() const { return oneTime_; }
 
     void onEnded(Ended ended) { ended_ = std::move(ended); }
+
+    // Where the sessions are shared with other instances, under a key that is a hash of the
+    // session's secret: told each session made here and each one a technician or the accounts
+    // ended here, so that it ends everywhere. Not told of sessions that expire, nor of those
+    // ended elsewhere.
+    struct Sharing {
+        std::function<void(const QByteArray& key, const Technician& technician,
+                           std::chrono::milliseconds left)>
+            made;
+        std::function<void(const QByteArray& key)> ended;
+    };
+    void share(Sharing sharing) { sharing_ = std::move(sharing); }
+    static QByteArray key(const QByteArray& session);
+    // The session a Cookie header carries, known here or not.
+    static std::optional<QByteArray> carried(const QByteArray& cookieHeader);
+    // Takes up a session made at another instance, which then holds here until `end`, its
+    // sign-out or its account's removal. The login must be an account here, or empty.
+    void adopt(const QByteArray& session, const QString& login, const QString& name, TimePoint end);
+    // Ends here the session that another instance ended.
+    void endShared(const QByteArray& key);
     // The accounts as they are now; the sessions of accounts that went end.
     void setAccounts(std::vector<Account> accounts);
 
@@ -68,8 +88,12 @@ class SignIn {
   private:
     struct Session {
         QString login;
+        // What customers are shown for the local account, as the instance that made the
+        // session was told; an account's name is read from the accounts.
+        QString localName;
         TimePoint end;
     };
+    std::optional<Technician> sessionTechnician(const QByteArray& session, TimePoint now) const;
     bool passwordRight(const QString& login, const QByteArray& password);
     void end(std::vector<QByteArray> sessions);
 
@@ -82,6 +106,7 @@ class SignIn {
     AttemptLimiter attempts_;
     std::map<QByteArray, Session> sessions_;
     Ended ended_;
+    Sharing sharing_;
 };
 
 }  // namespace vornik::service

@@ -12,6 +12,8 @@
 #include "support/redis_server.h"
 #include "support/service_fixture.h"
 
+#include "server/sign_in.h"
+
 namespace vornik::service {
 namespace {
 
@@ -103,6 +105,23 @@ class SharedServiceTest : public ::testing::Test {
         return visit.helper->next("input").value(u"e") == event;
     }
 
+    void signOut(ServiceProcess& at, const QByteArray& cookie) {
+        at.fetch(at.http("/sign-out"), QSslConfiguration::defaultConfiguration(), cookie, "");
+    }
+
+    // A console socket at `at` is admitted when it hears its first message and stays open.
+    static bool consoleAdmitted(ServiceProcess& at, const QByteArray& cookie) {
+        Client console(at.origin());
+        if (!console.open(at.ws("/ws/tech"), cookie)) return false;
+        return !console.next().isEmpty() && !console.closed();
+    }
+
+    static bool consoleRefused(ServiceProcess& at, const QByteArray& cookie) {
+        Client console(at.origin());
+        console.open(at.ws("/ws/tech"), cookie);
+        return console.waitClosed() && console.unread() == 0;
+    }
+
     void killInstance(int i) { ::kill(static_cast<pid_t>(instances_[i]->pid()), SIGKILL); }
 
     std::unique_ptr<test::RedisServer> redis_;
@@ -129,6 +148,137 @@ TEST_F(SharedServiceTest, EndsControlWhenTheConsolesInstanceClosesIt) {
                       consoleSide.cookie(), "");
     EXPECT_TRUE(visit.console->waitClosed());
     EXPECT_EQ(visit.helper->next("unbound").value(u"reason"), "tech-left");
+}
+
+// A session is good at every instance until its technician signs out at any of them, even one
+// that never saw it; a cookie that no instance made is good nowhere.
+TEST_F(SharedServiceTest, AdmitsAConsoleAtAnyInstanceWhileItsSessionHolds) {
+    const QByteArray forged = QByteArray(SignIn::cookieName) + "=" + QByteArray(43, 'A');
+    struct Case {
+        const char* name;
+        // The cookie, signed out or not, and the instance its console socket goes to.
+        std::function<std::pair<QByteArray, int>()> prepare;
+        bool admitted;
+    };
+    const std::vector<Case> cases = {
+        {"made at one, used at another",
+         [&] {
+             return std::pair{instances_[0]->cookie(), 1};
+         },
+         true},
+        {"signed out where it was made",
+         [&] {
+             const QByteArray cookie = instances_[0]->cookie();
+             signOut(*instances_[0], cookie);
+             return std::pair{cookie, 1};
+         },
+         false},
+        {"signed out at an instance that never saw it",
+         [&] {
+             const QByteArray cookie = instances_[1]->cookie();
+             signOut(*instances_[2], cookie);
+             return std::pair{cookie, 1};
+         },
+         false},
+        {"forged",
+         [&] {
+             return std::pair{forged, 2};
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [cookie, at] = c.prepare();
+        ServiceProcess& instance = *instances_[static_cast<std::size_t>(at)];
+        if (c.admitted) {
+            EXPECT_TRUE(consoleAdmitted(instance, cookie));
+        } else {
+            EXPECT_TRUE(consoleRefused(instance, cookie));
+        }
+    }
+}
+
+TEST_F(SharedServiceTest, ClosesAConsoleAtAnotherInstanceWhenItsTechnicianSignsOut) {
+    const QByteArray cookie = instances_[0]->cookie();
+    Client console(instances_[1]->origin());
+    ASSERT_TRUE(console.open(instances_[1]->ws("/ws/tech"), cookie));
+    ASSERT_FALSE(console.next().isEmpty());
+    signOut(*instances_[0], cookie);
+    EXPECT_TRUE(console.waitClosed());
+}
+
+// Without an answer from Redis a session made elsewhere cannot be checked, so it is refused.
+TEST_F(SharedServiceTest, RefusesAConsoleSignedInElsewhereWhileRedisIsAway) {
+    const QByteArray cookie = instances_[0]->cookie();
+    redis_->stop();
+    EXPECT_TRUE(consoleRefused(*instances_[1], cookie));
+    EXPECT_TRUE(consoleAdmitted(*instances_[0], cookie));
+}
+
+// Helpers from one address spread over the instances are held to the cap of one; a place is
+// given back when its helper leaves, and when its instance dies.
+TEST_F(SharedServiceTest, HoldsHelpersFromOneAddressOnEveryInstanceToOneCap) {
+    std::unique_ptr<ServiceProcess> capped[3];
+    for (auto& instance : capped) {
+        instance = std::make_unique<ServiceProcess>(
+            60, QStringList{"--redis", QString::fromStdString(redis_->url()),
+                            "--helpers-per-address", "2"});
+        ASSERT_TRUE(instance->running());
+        ASSERT_TRUE(linked(*instance));
+    }
+    // Whether a helper from the address, once it said hello, is asked for a number or closed.
+    std::vector<std::unique_ptr<BoundClient>> kept;
+    const auto admittedAt = [&](int i) {
+        auto helper = std::make_unique<BoundClient>(QHostAddress("127.0.0.3"));
+        helper->open(capped[i]->ws("/ws/helper"));
+        helper->send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
+        const bool answered =
+            QTest::qWaitFor([&] { return helper->unread() > 0 || helper->closed(); }, timeoutMs);
+        const bool admitted =
+            answered && helper->unread() > 0 && helper->next().value(u"type") == "need-code";
+        if (admitted) kept.push_back(std::move(helper));
+        return admitted;
+    };
+    ASSERT_TRUE(admittedAt(0));
+    ASSERT_TRUE(admittedAt(1));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(admittedAt(i));
+    }
+    // The first helper leaves; its place comes back once its instance has told Redis.
+    kept.front().reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return admittedAt(2); }, timeoutMs));
+    EXPECT_FALSE(admittedAt(0));
+    // The second helper's instance dies; its place comes back when its liveness expires.
+    capped[1]->kill();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return admittedAt(0); }, timeoutMs));
+}
+
+// A console on any instance lists every open visit: the ones opened before it joined, and the
+// changes of the others as they come.
+TEST_F(SharedServiceTest, ListsTheVisitsOfEveryInstanceOnEveryConsole) {
+    const auto about = [](const QString& code) {
+        return [code](const QJsonObject& m) {
+            return m.value(u"visit").toObject().value(u"code") == code || m.value(u"code") == code;
+        };
+    };
+    Client early(instances_[2]->origin());
+    ASSERT_TRUE(early.open(instances_[2]->ws("/ws/tech"), instances_[2]->cookie()));
+    ASSERT_EQ(early.next("visits").value(u"visits").toArray().size(), 0);
+
+    auto page = std::make_unique<Client>(instances_[0]->origin());
+    ASSERT_TRUE(page->open(instances_[0]->ws("/ws/customer")));
+    const QString code = page->next("visit").value(u"code").toString();
+    // Heard as it opens, before its page says anything.
+    EXPECT_EQ(early.next(about(code)).value(u"type"), "visit-changed");
+
+    Client late(instances_[1]->origin());
+    ASSERT_TRUE(late.open(instances_[1]->ws("/ws/tech"), instances_[1]->cookie()));
+    EXPECT_EQ(late.next(about(code)).value(u"type"), "visit-changed");
+
+    page.reset();
+    EXPECT_FALSE(early.next("visit-removed").isEmpty());
+    EXPECT_FALSE(late.next("visit-removed").isEmpty());
 }
 
 // The owner gone, the helper on another instance is told to release, and the console hears.

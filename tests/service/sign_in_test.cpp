@@ -98,5 +98,86 @@ TEST_F(SignInTest, RefusesWrongPasswordsUnknownLoginsAndTheLocalAccountWithoutAS
     }
 }
 
+// What other instances are told: sessions made and ended here, under a hash of their secret.
+// They expire there by themselves.
+TEST_F(SignInTest, SharesTheSessionsMadeAndEndedHereUnderAHashOfTheirSecret) {
+    struct Made {
+        QByteArray key;
+        QString name;
+        std::chrono::milliseconds left;
+    };
+    std::vector<Made> made;
+    std::vector<QByteArray> shared;
+    signIn_.share(
+        {[&](const QByteArray& key, const Technician& technician, std::chrono::milliseconds left) {
+             made.push_back({key, technician.name, left});
+         },
+         [&](const QByteArray& key) { shared.push_back(key); }});
+    const QByteArray first = signedIn("ann", "ann's password");
+    const QByteArray second = signedIn("ann", "ann's password");
+    ASSERT_EQ(made.size(), 2U);
+    EXPECT_EQ(made[0].key, SignIn::key(first));
+    EXPECT_FALSE(made[0].key.contains(first));
+    EXPECT_EQ(made[1].key, SignIn::key(second));
+    EXPECT_NE(made[0].key, made[1].key);
+    EXPECT_EQ(made[0].name, "Ann Weller");
+    EXPECT_EQ(made[0].left, 12h);
+
+    signIn_.signOut(cookie(first));
+    EXPECT_EQ(shared, std::vector<QByteArray>{SignIn::key(first)});
+    // A session this instance never saw may be held by another.
+    signIn_.signOut(cookie("unknown"));
+    EXPECT_EQ(shared.back(), SignIn::key("unknown"));
+    shared.clear();
+    signIn_.expire(start_ + 12h);
+    EXPECT_EQ(ended_.back(), second);
+    EXPECT_TRUE(shared.empty());
+}
+
+TEST_F(SignInTest, SharesTheEndOfTheSessionsOfARemovedAccount) {
+    std::vector<QByteArray> shared;
+    signIn_.share({{}, [&](const QByteArray& key) { shared.push_back(key); }});
+    const QByteArray session = signedIn("ann", "ann's password");
+    signIn_.setAccounts({});
+    EXPECT_EQ(shared, std::vector<QByteArray>{SignIn::key(session)});
+}
+
+// A session taken up from another instance speaks for an account of this one, until its
+// end or until that instance ends it.
+TEST_F(SignInTest, AdoptsASessionMadeElsewhereForAnAccountItKnows) {
+    const struct {
+        const char* login;
+        const char* storedName;
+        const char* shownName;  // empty when refused
+    } rows[] = {
+        {"ann", "Old Name", "Ann Weller"},
+        {"", "Front Desk", "Front Desk"},
+        {"nobody", "Nobody", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.login);
+        const QByteArray session = QByteArray("elsewhere-") + row.login;
+        signIn_.adopt(session, row.login, row.storedName, start_ + 1h);
+        const std::optional<Technician> technician = signIn_.technician(cookie(session), start_);
+        if (*row.shownName == '\0') {
+            EXPECT_FALSE(technician.has_value());
+            continue;
+        }
+        ASSERT_TRUE(technician.has_value());
+        EXPECT_EQ(technician->name, row.shownName);
+        EXPECT_FALSE(signIn_.technician(cookie(session), start_ + 1h).has_value());
+    }
+}
+
+TEST_F(SignInTest, EndsHereASessionEndedElsewhereWithoutSharingItAgain) {
+    std::vector<QByteArray> shared;
+    signIn_.share({{}, [&](const QByteArray& key) { shared.push_back(key); }});
+    signIn_.adopt("elsewhere", "ann", "Ann Weller", start_ + 1h);
+    signIn_.endShared(SignIn::key("elsewhere"));
+    EXPECT_EQ(ended_, std::vector<QByteArray>{"elsewhere"});
+    EXPECT_FALSE(signIn_.technician(cookie("elsewhere"), start_).has_value());
+    EXPECT_TRUE(shared.empty());
+}
+
 }  // namespace
 }  // namespace vornik::service

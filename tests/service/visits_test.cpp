@@ -196,7 +196,8 @@ std::vector<Script> scripts() {
             "the display search: reports reach both pages under control, a marker binds again",
             asking(),
             {
-                {Event::Sends, helper, R"({"type":"display","state":"finding","width":0,"height":0})"},
+                {Event::Sends, helper,
+                 R"({"type":"display","state":"finding","width":0,"height":0})"},
                 {Event::Sends,
                  helper,
                  R"({"type":"bind"})",
@@ -212,14 +213,16 @@ std::vector<Script> scripts() {
                  {{console, R"({"type":"display","state":"finding","width":0,"height":0})"},
                   {customer, R"({"type":"display","state":"finding","width":0,"height":0})"}}},
                 {Event::Sends, helper, R"({"type":"display","state":"lost","width":0,"height":0})"},
-                {Event::Sends, helper, R"({"type":"display","state":"shown","width":-1,"height":0})"},
+                {Event::Sends, helper,
+                 R"({"type":"display","state":"shown","width":-1,"height":0})"},
                 {Event::Sends,
                  customer,
                  R"({"type":"screen","width":1600,"height":1000,"marker":1})",
                  {{helper, R"({"type":"bound","screen":{"width":1600,"height":1000,"marker":1}})"},
                   {console,
                    R"({"type":"session","code":"000042","state":"control","customer":"Ann","screen":{"width":1600,"height":1000,"marker":1},"platform":"linux"})"}}},
-                {Event::Sends, customer, R"({"type":"screen","width":1600,"height":1000,"marker":16})"},
+                {Event::Sends, customer,
+                 R"({"type":"screen","width":1600,"height":1000,"marker":16})"},
                 // The same size without a marker, as after sharing another display of it.
                 {Event::Sends,
                  customer,
@@ -543,9 +546,7 @@ std::vector<Script> scripts() {
              {Event::Sends,
               customer,
               R"({"type":"screen","width":1280,"height":800})",
-              {{helper, R"({"type":"bound","screen":{"width":1280,"height":800}})"},
-               {console,
-                R"({"type":"session","code":"000042","state":"control","customer":"Ann","screen":{"width":1280,"height":800},"platform":"linux"})"}}},
+              {{helper, R"({"type":"bound","screen":{"width":1280,"height":800}})"}, {console, R"({"type":"session","code":"000042","state":"control","customer":"Ann","screen":{"width":1280,"height":800},"platform":"linux"})"}}},
              {Event::Sends, customer, R"({"type":"screen","width":1280,"height":800})"},
              {Event::Sends, customer, R"({"type":"screen","width":0,"height":800})"},
              {Event::Sends,
@@ -727,6 +728,31 @@ TEST(Visits, CountsWrongNumbersHeardElsewhereAndReportsItsOwn) {
     ASSERT_EQ(held.deliveries.size(), 1U);
     EXPECT_EQ(held.deliveries.front().message, object(limited));
     EXPECT_TRUE(held.failures.empty());
+}
+
+// Other instances' consoles follow every change of the list once it is shared, even while no
+// console of this instance listens; unshared, nothing is built for them.
+TEST(Visits, PutsEachListChangeInTheOutcomeOnlyWhenTheListIsShared) {
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared);
+        Visits visits(
+            expiry, AttemptLimits{}, [] { return std::chrono::steady_clock::time_point(); },
+            [](std::uint32_t) { return 42U; });
+        if (shared) visits.shareListChanges();
+        const std::optional<Outcome> opened = visits.customerJoined(customer);
+        ASSERT_TRUE(opened);
+        const Outcome ended = visits.left(customer);
+        if (!shared) {
+            EXPECT_TRUE(opened->listChanges.empty());
+            EXPECT_TRUE(ended.listChanges.empty());
+            continue;
+        }
+        ASSERT_EQ(opened->listChanges.size(), 1U);
+        EXPECT_EQ(opened->listChanges.front().value(u"type"), "visit-changed");
+        EXPECT_EQ(opened->listChanges.front().value(u"visit").toObject().value(u"code"), "000042");
+        ASSERT_EQ(ended.listChanges.size(), 1U);
+        EXPECT_EQ(ended.listChanges.front(), object(R"({"type":"visit-removed","code":"000042"})"));
+    }
 }
 
 }  // namespace
