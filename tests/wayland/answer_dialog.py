@@ -40,17 +40,35 @@ def perform(node, action):
     raise RuntimeError(f"{node.get_name()!r} has no action {action}")
 
 
+def shown_dialog(title):
+    for app in find(Atspi.get_desktop(0), lambda n: n.get_role() == Atspi.Role.APPLICATION, []):
+        frames = find(app, lambda n: n.get_role() in (Atspi.Role.FRAME, Atspi.Role.DIALOG)
+                      and n.get_name() == title, [])
+        buttons = frames and find(frames[0], lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON, [])
+        if buttons:
+            return frames[0]
+    return None
+
+
 def dialog(title="Remote desktop"):
     deadline = time.monotonic() + DEADLINE_SECONDS
     while time.monotonic() < deadline:
-        for app in find(Atspi.get_desktop(0), lambda n: n.get_role() == Atspi.Role.APPLICATION, []):
-            frames = find(app, lambda n: n.get_role() in (Atspi.Role.FRAME, Atspi.Role.DIALOG)
-                          and n.get_name() == title, [])
-            buttons = frames and find(frames[0], lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON, [])
-            if buttons:
-                return frames[0]
+        frame = shown_dialog(title)
+        if frame is not None:
+            return frame
         time.sleep(0.05)
     raise RuntimeError(f"no {title} dialog appeared")
+
+
+def answer_with(frame, label, title):
+    """Input replayed while the dialog still closes may reach nobody, so the answer is given
+    once the dialog has gone."""
+    perform(button(frame, label), "click")
+    deadline = time.monotonic() + DEADLINE_SECONDS
+    while shown_dialog(title) is not None:
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"the {title} dialog stayed after {label}")
+        time.sleep(0.05)
 
 
 def button(frame, label):
@@ -104,7 +122,7 @@ def share_monitor(index):
         if time.monotonic() > deadline:
             raise RuntimeError("Share did not become available")
         time.sleep(0.02)
-    perform(share, "click")
+    answer_with(frame, "Share", "Screen Share")
 
 
 def main():
@@ -117,7 +135,7 @@ def main():
     answer = sys.argv[1]
     frame = dialog()
     if answer == "cancel":
-        perform(button(frame, "Cancel"), "click")
+        answer_with(frame, "Cancel", "Remote desktop")
         return
     share_every_monitor(frame)
     if answer == "allow":
@@ -132,7 +150,7 @@ def main():
             if time.monotonic() > deadline:
                 raise RuntimeError("the switch Allow remote interaction did not turn on")
             time.sleep(0.02)
-    perform(button(frame, "Share"), "click")
+    answer_with(frame, "Share", "Remote desktop")
 
 
 if __name__ == "__main__":
