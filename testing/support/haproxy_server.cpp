@@ -28,14 +28,18 @@ std::string firstWord(const std::string& line) {
     return word;
 }
 
-// What follows "server NAME ADDRESS".
-std::string serverOptions(const std::string& line) {
+// What follows "server NAME ADDRESS", with a cookie value of `name` where it names one: each
+// server needs a value of its own.
+std::string serverOptions(const std::string& line, const std::string& name) {
     std::istringstream words(line);
-    std::string skipped;
-    words >> skipped >> skipped >> skipped;
-    std::string rest;
-    std::getline(words, rest);
-    return rest;
+    std::string word;
+    words >> word >> word >> word;
+    std::string options;
+    while (words >> word) {
+        options += ' ' + word;
+        if (word == "cookie" && words >> word) options += ' ' + name;
+    }
+    return options;
 }
 
 std::string readFile(const std::string& path) {
@@ -127,10 +131,10 @@ std::string haproxyTestConfiguration(const std::string& example, int listeningFd
         }
         if (word == "server") {
             if (!served) {
-                const std::string options = serverOptions(line);
                 for (std::size_t i = 0; i < backendPorts.size(); ++i) {
-                    made << "    server " << HaproxyServer::serverName(i)
-                         << " 127.0.0.1:" << backendPorts[i] << options << '\n';
+                    const std::string name = HaproxyServer::serverName(i);
+                    made << "    server " << name << " 127.0.0.1:" << backendPorts[i]
+                         << serverOptions(line, name) << '\n';
                 }
             }
             served = true;

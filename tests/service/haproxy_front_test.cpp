@@ -1,6 +1,7 @@
 // Instances behind haproxy with the packaged example's configuration, all on loopback: the
 // pages and sockets reach them through it, each client is counted by its own address, and a
 // killed instance stops getting new visits.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,32 @@ TEST_F(HaproxyFrontTest, CountsEachClientBehindTheProxyByItsOwnAddress) {
             EXPECT_TRUE(helper.waitClosed());
         }
     }
+}
+
+// A technician's sign-in, console page and console socket must meet on one instance, so a
+// browser is kept to the instance it first reached by the proxy's cookie.
+TEST_F(HaproxyFrontTest, KeepsABrowserOnTheInstanceItFirstReached) {
+    ServiceProcess first(60, trustingTheProxy);
+    ServiceProcess second(60, trustingTheProxy);
+    ASSERT_TRUE(first.running() && second.running());
+    const std::unique_ptr<HaproxyServer> proxy = proxyFor({&first, &second});
+
+    const QUrl page = through(*proxy, "http", "/");
+    const QByteArray instanceCookie =
+        first.fetch(page)->rawHeader("Set-Cookie").split(';').front();
+    ASSERT_TRUE(instanceCookie.startsWith("vornik-instance=")) << instanceCookie.toStdString();
+    constexpr int loads = 6;
+    for (int i = 0; i < loads; ++i) {
+        EXPECT_EQ(first.fetch(page, QSslConfiguration::defaultConfiguration(), instanceCookie)
+                      ->attribute(QNetworkRequest::HttpStatusCodeAttribute)
+                      .toInt(),
+                  200);
+    }
+    const auto answered = [&](std::size_t i) {
+        return std::stoi(proxy->serverStat(HaproxyServer::serverName(i), "hrsp_2xx"));
+    };
+    EXPECT_EQ(std::max(answered(0), answered(1)), loads + 1) << proxy->log();
+    EXPECT_EQ(std::min(answered(0), answered(1)), 0) << proxy->log();
 }
 
 TEST_F(HaproxyFrontTest, SendsNewVisitsToTheInstancesLeftWhenOneIsKilled) {
