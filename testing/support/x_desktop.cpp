@@ -135,6 +135,20 @@ bool hasFocus(Display* display, Window window) {
     return focused == window;
 }
 
+std::vector<KeySym> keyboardMapping(Display* display) {
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(display, &first, &last);
+    int perKeycode = 0;
+    KeySym* keysyms =
+        XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &perKeycode);
+    if (keysyms == nullptr) return {};
+    std::vector<KeySym> mapping(keysyms,
+                                keysyms + static_cast<std::ptrdiff_t>((last - first + 1) * perKeycode));
+    XFree(keysyms);
+    return mapping;
+}
+
 unsigned int keycodeFor(Display* display, KeySym keysym) {
     return XKeysymToKeycode(display, keysym);
 }

@@ -73,6 +73,9 @@ std::optional<int> windowHeight(Display* display, Window window);
 void focus(Display* display, Window window);
 bool hasFocus(Display* display, Window window);
 unsigned int keycodeFor(Display* display, KeySym keysym);
+// Every keycode's keysyms, as a client reads the core keyboard mapping: asked of the server,
+// not from Xlib's copy.
+std::vector<KeySym> keyboardMapping(Display* display);
 void tapKey(Display* display, KeySym keysym);
 // Characters whose keysyms are their own codes: digits, lower-case letters and space.
 void typeText(Display* display, std::string_view text);

@@ -40,21 +40,6 @@ json key(const char* code, bool down) {
     return input({{"t", "key"}, {"code", code}, {"down", down}});
 }
 
-// Every keycode's keysyms, as a client reads the core keyboard mapping.
-std::vector<KeySym> keyboardMapping(Display* display) {
-    int first = 0;
-    int last = 0;
-    XDisplayKeycodes(display, &first, &last);
-    int perKeycode = 0;
-    KeySym* keysyms =
-        XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &perKeycode);
-    if (keysyms == nullptr) return {};
-    std::vector<KeySym> mapping(keysyms,
-                                keysyms + static_cast<std::ptrdiff_t>((last - first + 1) * perKeycode));
-    XFree(keysyms);
-    return mapping;
-}
-
 // The characters of UTF-8 text, each as its own UTF-8 text.
 std::vector<std::string> characters(const std::string& utf8) {
     std::vector<std::string> split;
