@@ -128,8 +128,14 @@ class HelperSession : public ::testing::Test, public HelperOnXvfb {
         EXPECT_TRUE(report) << "no pointer report for (" << at.x << ", " << at.y << ")";
     }
 
-    // The technician holds a modifier, a letter and two buttons.
+    // The technician types a character the layout lacks, which borrows a spare keycode, and
+    // holds a modifier, a letter and two buttons.
     void holdInput() {
+        mappingBefore_ = keyboardMapping(display());
+        service_.send(input({{"t", "text"}, {"s", "€"}}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keyboardMapping(display()) != mappingBefore_; },
+                                    deadlineMs))
+            << "no keycode was lent to the typed character" << log();
         for (const json& message :
              {key("ShiftLeft", true), key("KeyA", true), button("down", 0), button("down", 2)}) {
             service_.send(message);
@@ -154,12 +160,18 @@ class HelperSession : public ::testing::Test, public HelperOnXvfb {
         tapKey(display(), XK_space);
     }
 
+    // Nor is a keycode still lent.
     bool nothingHeld() {
-        return QTest::qWaitFor([this] { return !test::heldOnServer(display()).anything(); },
-                               deadlineMs);
+        return QTest::qWaitFor(
+            [this] {
+                return !test::heldOnServer(display()).anything() &&
+                       (mappingBefore_.empty() || keyboardMapping(display()) == mappingBefore_);
+            },
+            deadlineMs);
     }
 
     std::optional<TargetWindow> target_;
+    std::vector<KeySym> mappingBefore_;
 };
 
 std::string helperVersion() {
@@ -263,7 +275,7 @@ TEST_P(HelperEnding, LetsGoOfEverything) {
 
     ASSERT_NO_FATAL_FAILURE(ending.end(*this));
 
-    EXPECT_TRUE(nothingHeld()) << "keys or buttons are still held" << log();
+    EXPECT_TRUE(nothingHeld()) << "keys or buttons are still held, or a keycode lent" << log();
     if (ending.closes) {
         ASSERT_TRUE(service_.waitForCloseCode()) << "no closing handshake" << log();
         EXPECT_EQ(service_.closeCode(), 1000);
@@ -330,7 +342,7 @@ TEST_P(HelperLeavingControl, LetsGoOfEverything) {
     ASSERT_NO_FATAL_FAILURE(toActive());
     ASSERT_NO_FATAL_FAILURE(holdInput());
     service_.send(GetParam().message);
-    EXPECT_TRUE(nothingHeld()) << "keys or buttons are still held" << log();
+    EXPECT_TRUE(nothingHeld()) << "keys or buttons are still held, or a keycode lent" << log();
     ASSERT_NO_FATAL_FAILURE(waitForScreenShowing(GetParam().shown));
     EXPECT_FALSE(helper_->ended()) << log();
 }

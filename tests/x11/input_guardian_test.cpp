@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,17 @@ TEST(GuardedInput, FollowsPressesAndReleases) {
         HeldChange change;
         std::set<std::uint16_t> keys;
         std::set<std::uint16_t> buttons;
+        std::set<std::uint16_t> lentKeycodes;
     };
     const Row rows[] = {
-        {{HeldChange::Kind::Key, true, 50}, {50}, {}},
-        {{HeldChange::Kind::Key, true, 38}, {38, 50}, {}},
-        {{HeldChange::Kind::Button, true, 8}, {38, 50}, {8}},
-        {{HeldChange::Kind::Key, false, 50}, {38}, {8}},
-        {{HeldChange::Kind::Button, false, 3}, {38}, {8}},
-        {{HeldChange::Kind::Button, false, 8}, {38}, {}},
+        {{HeldChange::Kind::Key, true, 50}, {50}, {}, {}},
+        {{HeldChange::Kind::Key, true, 38}, {38, 50}, {}, {}},
+        {{HeldChange::Kind::Button, true, 8}, {38, 50}, {8}, {}},
+        {{HeldChange::Kind::Key, false, 50}, {38}, {8}, {}},
+        {{HeldChange::Kind::Button, false, 3}, {38}, {8}, {}},
+        {{HeldChange::Kind::Button, false, 8}, {38}, {}, {}},
+        {{HeldChange::Kind::LentKeycode, true, 38}, {38}, {}, {38}},
+        {{HeldChange::Kind::LentKeycode, false, 38}, {38}, {}, {}},
     };
     GuardedInput held;
     for (const Row& row : rows) {
@@ -39,6 +43,7 @@ TEST(GuardedInput, FollowsPressesAndReleases) {
         held.apply(*decoded);
         EXPECT_EQ(held.keys, row.keys);
         EXPECT_EQ(held.buttons, row.buttons);
+        EXPECT_EQ(held.lentKeycodes, row.lentKeycodes);
     }
     const std::uint8_t garbage[][4] = {{'X', 1, 0, 0}, {'K', 2, 0, 0}};
     for (const auto& bytes : garbage) EXPECT_FALSE(HeldChange::decode(bytes).has_value());
@@ -90,6 +95,26 @@ TEST_F(InputGuardianTest, PressesNothingOfItsOwn) {
     calls.flush();
     guardian.reset();
     EXPECT_FALSE(anythingHeld());
+}
+
+// Keycodes lent to typed characters keep their keysyms on the server after the helper is gone.
+TEST_F(InputGuardianTest, GivesBackTheKeycodesTheHelperLent) {
+    std::unique_ptr<InputGuardian> guardian = InputGuardian::start();
+    ASSERT_NE(guardian, nullptr);
+    XlibXTestRequests real(*connection_);
+    GuardianReportingXTestRequests calls(real, guardian->fd());
+    const std::vector<unsigned int> spare = real.keycodesWithoutKeysyms();
+    ASSERT_GE(spare.size(), 2U);
+    const KeycodeKeysym lent[] = {{spare[0], 0x20ac}, {spare[1], 0xe4}};  // € and ä
+    calls.mapKeycodes(lent);
+    const KeycodeKeysym givenBack[] = {{spare[1], 0}};
+    calls.mapKeycodes(givenBack);
+    calls.flush();
+    XSync(connection_->display(), False);
+    ASSERT_NE(real.keycodesWithoutKeysyms(), spare);
+
+    guardian.reset();
+    EXPECT_EQ(real.keycodesWithoutKeysyms(), spare);
 }
 
 }  // namespace

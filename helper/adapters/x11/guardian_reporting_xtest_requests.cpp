@@ -36,4 +36,18 @@ bool GuardianReportingXTestRequests::fakeKey(unsigned int keycode, bool press) {
     return sent;
 }
 
+void GuardianReportingXTestRequests::mapKeycodes(std::span<const KeycodeKeysym> mappings) {
+    // As with presses: a loan is told before it is made, a giving back after.
+    const auto report = [&](bool lending) {
+        for (const KeycodeKeysym& mapping : mappings) {
+            if ((mapping.keysym != 0) != lending) continue;
+            tell(fd_, {HeldChange::Kind::LentKeycode, lending,
+                       static_cast<std::uint16_t>(mapping.keycode)});
+        }
+    };
+    report(true);
+    xtest_.mapKeycodes(mappings);
+    report(false);
+}
+
 }  // namespace vornik

@@ -4,8 +4,9 @@
 
 namespace vornik {
 
-// Passes every request on and tells the guardian behind `fd` what was pressed and released, so
-// that it can let go of them should this process die.
+// Passes every request on and tells the guardian behind `fd` what was pressed and released, and
+// which keycodes were lent to a keysym, so that it can let go of them and give the keycodes
+// back should this process die.
 class GuardianReportingXTestRequests final : public XTestRequests {
   public:
     GuardianReportingXTestRequests(XTestRequests& xtest, int fd) : xtest_(xtest), fd_(fd) {}
@@ -17,9 +18,7 @@ class GuardianReportingXTestRequests final : public XTestRequests {
     std::vector<unsigned int> keycodesWithoutKeysyms() override {
         return xtest_.keycodesWithoutKeysyms();
     }
-    void mapKeycodes(std::span<const KeycodeKeysym> mappings) override {
-        xtest_.mapKeycodes(mappings);
-    }
+    void mapKeycodes(std::span<const KeycodeKeysym> mappings) override;
 
   private:
     XTestRequests& xtest_;

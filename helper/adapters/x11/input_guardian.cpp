@@ -72,6 +72,10 @@ int guardHeldInput(int fd) {
     XlibXTestRequests xtest(*connection);
     for (std::uint16_t key : held.keys) xtest.fakeKey(key, false);
     for (std::uint16_t button : held.buttons) xtest.fakeButton(button, false);
+    // A lent keycode was spare, with no keysym: that is how it is given back.
+    std::vector<KeycodeKeysym> given;
+    for (std::uint16_t keycode : held.lentKeycodes) given.push_back({keycode, 0});
+    if (!given.empty()) xtest.mapKeycodes(given);
     xtest.flush();
     return 0;
 }

@@ -9,7 +9,8 @@ namespace vornik {
 // A small process started beside the helper. The X server keeps whatever an XTest client
 // pressed even after that client is gone, so the guardian follows what the helper holds and,
 // when the helper's end of their channel closes for any reason (a crash, SIGKILL), releases
-// it through its own X connection and exits. It never presses anything.
+// it through its own X connection and exits. So it does for the keycodes lent to typed
+// characters, which keep their keysyms too. It never presses anything.
 class InputGuardian {
     struct Key {
         explicit Key() = default;

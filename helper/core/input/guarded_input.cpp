@@ -9,13 +9,17 @@ std::array<std::uint8_t, HeldChange::size> HeldChange::encode() const {
 
 std::optional<HeldChange> HeldChange::decode(const std::uint8_t* bytes) {
     const auto kind = static_cast<Kind>(bytes[0]);
-    if (kind != Kind::Key && kind != Kind::Button) return std::nullopt;
+    if (kind != Kind::Key && kind != Kind::Button && kind != Kind::LentKeycode) {
+        return std::nullopt;
+    }
     if (bytes[1] > 1) return std::nullopt;
     return HeldChange{kind, bytes[1] == 1, static_cast<std::uint16_t>(bytes[2] | (bytes[3] << 8))};
 }
 
 void GuardedInput::apply(const HeldChange& change) {
-    std::set<std::uint16_t>& held = change.kind == HeldChange::Kind::Key ? keys : buttons;
+    std::set<std::uint16_t>& held = change.kind == HeldChange::Kind::Key      ? keys
+                                    : change.kind == HeldChange::Kind::Button ? buttons
+                                                                              : lentKeycodes;
     if (change.press) {
         held.insert(change.code);
     } else {
