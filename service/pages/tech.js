@@ -11,7 +11,10 @@
     const picture = document.getElementById("picture");
     const sharingView = document.getElementById("sharing");
     const displayView = document.getElementById("display");
+    // Stop control sits above the visits while control is asked for, and in the console's
+    // toolbar once control begins, where it stays in sight beside the pad and in full screen.
     const stopButton = document.getElementById("stop");
+    const toolsStopButton = document.getElementById("toolsStop");
     const consoleView = document.getElementById("console");
     const padView = document.getElementById("padView");
     const keyTarget = document.getElementById("keyTarget");
@@ -329,6 +332,7 @@
                     "You control " + customer + "'s computer. Click the pad to use it.";
                 const opening = consoleView.hidden;
                 consoleView.hidden = false;
+                stopButton.hidden = true;
                 fitPad(message.screen);
                 // Once control begins: the menu for the helper's system, and the pad, which is
                 // fitted to the window, scrolled wholly into sight.
@@ -363,6 +367,7 @@
     function hideConsole() {
         if (document.fullscreenElement !== null) document.exitFullscreen().catch(() => {});
         consoleView.hidden = true;
+        stopButton.hidden = false;
     }
 
     function showPointer(message) {
@@ -455,10 +460,12 @@
             .catch(() => {})
             .finally(() => location.assign("/sign-in"));
     });
-    stopButton.addEventListener("click", () => {
-        releaseHeld();
-        send({ type: type.stop });
-    });
+    for (const button of [stopButton, toolsStopButton]) {
+        button.addEventListener("click", () => {
+            releaseHeld();
+            send({ type: type.stop });
+        });
+    }
 
     pad.addEventListener("pointermove", (event) => {
         sendInput({ t: "move", ...position(event) });

@@ -356,7 +356,7 @@ export class Visit {
     }
 
     async stopControl() {
-        await this.console.locator("#stop").click();
+        await this.console.getByRole("button", { name: "Stop control" }).click();
         const unbound = await this.link.waitFromService("unbound", ofType(protocol.type.unbound));
         await this.console
             .locator("#state", { hasText: "Control ended." })

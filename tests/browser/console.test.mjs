@@ -67,6 +67,23 @@ function eventSince(what, from, matches) {
     return waitFor(`the test window to get ${what}`, () => target.events().slice(from).find(matches));
 }
 
+// Whether the one "Stop control" the technician can see is enabled and wholly in the window,
+// within the element shown in full screen when there is one.
+function stopControlInSight() {
+    return visit.console.getByRole("button", { name: "Stop control" }).evaluate((button) => {
+        const box = button.getBoundingClientRect();
+        const shown = document.fullscreenElement ?? document.body;
+        return (
+            !button.disabled &&
+            shown.contains(button) &&
+            box.top >= 0 &&
+            box.left >= 0 &&
+            box.bottom <= window.innerHeight &&
+            box.right <= window.innerWidth
+        );
+    });
+}
+
 async function backToThePad() {
     await visit.console.locator("#keyTarget").focus();
 }
@@ -114,6 +131,7 @@ test("in full screen the keyboard is locked and Alt+Tab reaches the customer's d
             "KeyRelease Tab",
             "KeyRelease Alt_L",
         ]);
+        assert.ok(await stopControlInSight(), "Stop control is out of sight in full screen");
         await visit.console.getByRole("button", { name: "Leave full screen" }).click();
         await waitFor("the console out of full screen", () =>
             visit.console.evaluate(() => document.fullscreenElement === null),
@@ -158,6 +176,7 @@ test("fitted, the pad keeps the picture's aspect and is as large as the window a
             const fillsWidth = layout.width >= layout.roomWidth - 1;
             const fillsHeight = layout.usedHeight >= layout.windowHeight - 1;
             assert.ok(fillsWidth || fillsHeight, `the pad could be larger at ${what}`);
+            assert.ok(await stopControlInSight(), `Stop control is out of sight at ${what}`);
         }
         await visit.console.setViewportSize({ width: 1280, height: 900 });
     }));
