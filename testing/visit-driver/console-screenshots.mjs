@@ -14,13 +14,7 @@ if (!folder) {
 
 const visit = await Visit.start({ servicePath, helperPath, screen });
 try {
-    await visit.openCustomerPage("Sam Weller");
-    await visit.showHelper();
-    await visit.enterCode();
-    await visit.requestControl();
-    await visit.share();
-    await visit.waitForPicture();
-    await visit.allow();
+    await visit.toControl("Sam Weller");
     await EventWindow.open(visit.processes, visit.display, targetArea);
     await visit.padMove(padTarget);
     const page = visit.console;

@@ -36,10 +36,7 @@ const paint = (colour) => run("xsetroot", ["-solid", colour], { env: visit.displ
 try {
     await paint(colours[3]);
     // The page's window is on the primary monitor, whose size the browser takes as its screen's.
-    await visit.openCustomerPage("Sam Weller", { width: monitors[0].width, height: monitors[0].height });
-    await visit.showHelper();
-    await visit.enterCode();
-    await visit.requestControl();
+    await visit.askForControl("Sam Weller", { width: monitors[0].width, height: monitors[0].height });
     if (codec !== undefined) {
         await visit.customer.evaluate((wanted) => {
             const prefer = RTCRtpTransceiver.prototype.setCodecPreferences;

@@ -259,6 +259,23 @@ export class Visit {
         await this.waitForScreen(`${techName} wants to control this computer`);
     }
 
+    // A visit up to the technician's request on the helper: the customer page opened on
+    // `screen`, the helper shown and its number entered, the console asking for control.
+    async askForControl(name, screen = this.screen) {
+        await this.openCustomerPage(name, screen);
+        await this.showHelper();
+        await this.enterCode();
+        await this.requestControl();
+    }
+
+    // Then the screen shared, its picture playing on the console, and control allowed.
+    async toControl(name) {
+        await this.askForControl(name);
+        await this.share();
+        await this.waitForPicture();
+        await this.allow();
+    }
+
     async allow() {
         await this.display.focus(this.helperWindow);
         await this.display.key("Return");

@@ -14,13 +14,7 @@ let target = null;
 
 before(async () => {
     visit = await startVisit(Visit, { screen });
-    await visit.openCustomerPage("Sam Weller");
-    await visit.showHelper();
-    await visit.enterCode();
-    await visit.requestControl();
-    await visit.share();
-    await visit.waitForPicture();
-    await visit.allow();
+    await visit.toControl("Sam Weller");
     target = await EventWindow.open(visit.processes, visit.display, targetArea);
     await visit.display.focus(target.id);
     await visit.padMove(padTarget);

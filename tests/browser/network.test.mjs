@@ -32,10 +32,7 @@ test("the console in another network namespace sees and controls the visit", { s
         await openColourWindow(visit.processes, visit.display, colourArea, colour);
         const target = await EventWindow.open(visit.processes, visit.display, targetArea);
 
-        await visit.openCustomerPage("Sam Weller");
-        await visit.showHelper();
-        await visit.enterCode();
-        await visit.requestControl();
+        await visit.askForControl("Sam Weller");
         await visit.share();
         assert.deepEqual(await visit.waitForPicture(), screen);
 

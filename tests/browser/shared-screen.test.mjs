@@ -261,10 +261,7 @@ test("control follows a new share of the other of two identical monitors", async
             const area = onMonitor(monitor, targetSpot);
             targets.set(monitor, await EventWindow.open(visit.processes, visit.display, area));
         }
-        await visit.openCustomerPage("Sam Weller", { width: first.width, height: first.height });
-        await visit.showHelper();
-        await visit.enterCode();
-        await visit.requestControl();
+        await visit.askForControl("Sam Weller", { width: first.width, height: first.height });
 
         const shown = () => visit.link.fromHelper.filter((m) => m?.type === "display" && m.state === "shown");
         const clickOn = async (monitor) => {

@@ -18,10 +18,7 @@ test("text typed on the console arrives as written under a German layout", async
     try {
         // A US technician on a German keyboard: by position, Y would type "z" and - "ß".
         execFileSync("setxkbmap", ["-display", visit.display.name, "de"]);
-        await visit.openCustomerPage("Sam Weller");
-        await visit.showHelper();
-        await visit.enterCode();
-        await visit.requestControl();
+        await visit.askForControl("Sam Weller");
         await visit.share();
         await visit.allow();
         const field = await TextField.open(visit.processes, visit.display, targetArea);

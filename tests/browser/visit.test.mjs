@@ -18,10 +18,7 @@ test("reloading the customer page ends control as a reload", async (t) => {
     const visit = await startVisit(Visit, { screen, technician });
     t.after(() => visit.close());
     try {
-        await visit.openCustomerPage("Sam Weller");
-        await visit.showHelper();
-        await visit.enterCode();
-        await visit.requestControl();
+        await visit.askForControl("Sam Weller");
         assert.equal(visit.link.fromService.find(ofType("offer")).techName, "Ann Weller");
         await visit.allow();
         await visit.customer.reload();
