@@ -53,8 +53,7 @@ std::string RedisServer::url() const {
 }
 
 void RedisServer::stop(Data data) {
-    if (!running()) return;
-    if (data == Data::Kept) command({"SAVE"});
+    if (data == Data::Kept && running()) command({"SAVE"});
     server_.reset();
     if (data == Data::Lost) std::filesystem::remove(folder_.path() / "dump.rdb");
 }
