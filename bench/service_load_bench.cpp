@@ -29,6 +29,7 @@
 #include <QUrl>
 #include <QWebSocket>
 
+#include "instances_gone.h"
 #include "rules/protocol.h"
 #include "server/epoll_dispatcher.h"
 #include "service_instances.h"
@@ -166,6 +167,9 @@ QStringList wideOpen(const QString& servicePath) {
 void runConfiguration(const QString& servicePath, const InstanceChoice& choice, int visitCount,
                       int consoleCount) {
     const auto deadline = Clock::now() + configurationLimit;
+    if (!vornik::bench::waitUntilNoInstanceIsAlive(choice.options, deadline)) {
+        fail("instances of an earlier run are still alive in the shared Redis");
+    }
     const ServiceInstances instances(servicePath, choice, wideOpen(servicePath));
     std::vector<std::unique_ptr<QWebSocket>> consoles;
     std::vector<QJsonObject> firstConsoleSession;

@@ -52,7 +52,10 @@ void SharedState::onFailure(std::function<void(const QString& source)> counted) 
 }
 
 void SharedState::changed(bool up) {
-    if (up) bus_.linkUp();
+    if (up) {
+        bus_.linkUp();
+        helperPlaces_.linkUp();
+    }
     if (changed_) changed_(up);
     if (up) {
         std::fprintf(stderr, "vornik-service: Redis at %s is reachable\n", where_.constData());

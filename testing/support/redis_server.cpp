@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 
 namespace vornik::test {
@@ -51,8 +52,10 @@ std::string RedisServer::url() const {
     return "redis://127.0.0.1:" + std::to_string(port_);
 }
 
-void RedisServer::stop() {
+void RedisServer::stop(Data data) {
+    if (data == Data::Kept && running()) command({"SAVE"});
     server_.reset();
+    if (data == Data::Lost) std::filesystem::remove(folder_.path() / "dump.rdb");
 }
 
 void RedisServer::start() {
@@ -64,7 +67,7 @@ bool RedisServer::launch() {
     std::vector<std::string> environment = currentEnvironment();
     environment.push_back(readiness_.environment());
     // No snapshots and no append-only file: a restarted server starts empty, as one that lost
-    // its memory would.
+    // its memory would, or with the one snapshot stop() kept.
     const std::vector<std::string> arguments{"redis-server",
                                              "--bind",
                                              "127.0.0.1",

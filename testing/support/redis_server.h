@@ -12,8 +12,9 @@
 namespace vornik::test {
 
 // A private redis-server for one test, on a loopback port that was free, keeping nothing on
-// disk, ended with this object. stop() and start() keep the port, so that a test can take Redis
-// away and bring it back, empty, where its clients look for it.
+// disk unless asked, ended with this object. stop() and start() keep the port, so that a test
+// can take Redis away and bring it back where its clients look for it: empty, or with what it
+// held, as a server that was only out of reach.
 class RedisServer {
   public:
     // Throws std::runtime_error, carrying the server's own messages, when it does not come up.
@@ -26,8 +27,9 @@ class RedisServer {
     std::string url() const;
     bool running() const { return server_.has_value(); }
 
-    // Ends the server and waits for it; its data goes with it.
-    void stop();
+    enum class Data { Lost, Kept };
+    // Ends the server and waits for it. Its data goes with it, unless kept for the next start().
+    void stop(Data data = Data::Lost);
     // Starts it again on the same port; throws std::runtime_error when it does not come up.
     void start();
 

@@ -122,6 +122,27 @@ class SharedServiceTest : public ::testing::Test {
         return console.waitClosed() && console.unread() == 0;
     }
 
+    // Another instance of the same Redis, which admits two helpers from one address.
+    std::unique_ptr<ServiceProcess> cappedInstance() {
+        return std::make_unique<ServiceProcess>(
+            60, QStringList{"--redis", QString::fromStdString(redis_->url()),
+                            "--helpers-per-address", "2"});
+    }
+
+    // A helper from one address that said hello at `at`, when it is asked for a number; null
+    // when it is closed instead.
+    static std::unique_ptr<BoundClient> admittedHelper(ServiceProcess& at) {
+        auto helper = std::make_unique<BoundClient>(QHostAddress("127.0.0.3"));
+        helper->open(at.ws("/ws/helper"));
+        helper->send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
+        const bool answered =
+            QTest::qWaitFor([&] { return helper->unread() > 0 || helper->closed(); }, timeoutMs);
+        const bool admitted =
+            answered && helper->unread() > 0 && helper->next().value(u"type") == "need-code";
+        if (!admitted) return nullptr;
+        return helper;
+    }
+
     void killInstance(int i) { ::kill(static_cast<pid_t>(instances_[i]->pid()), SIGKILL); }
 
     std::unique_ptr<test::RedisServer> redis_;
@@ -220,22 +241,14 @@ TEST_F(SharedServiceTest, RefusesAConsoleSignedInElsewhereWhileRedisIsAway) {
 TEST_F(SharedServiceTest, HoldsHelpersFromOneAddressOnEveryInstanceToOneCap) {
     std::unique_ptr<ServiceProcess> capped[3];
     for (auto& instance : capped) {
-        instance = std::make_unique<ServiceProcess>(
-            60, QStringList{"--redis", QString::fromStdString(redis_->url()),
-                            "--helpers-per-address", "2"});
+        instance = cappedInstance();
         ASSERT_TRUE(instance->running());
         ASSERT_TRUE(linked(*instance));
     }
-    // Whether a helper from the address, once it said hello, is asked for a number or closed.
     std::vector<std::unique_ptr<BoundClient>> kept;
     const auto admittedAt = [&](int i) {
-        auto helper = std::make_unique<BoundClient>(QHostAddress("127.0.0.3"));
-        helper->open(capped[i]->ws("/ws/helper"));
-        helper->send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
-        const bool answered =
-            QTest::qWaitFor([&] { return helper->unread() > 0 || helper->closed(); }, timeoutMs);
-        const bool admitted =
-            answered && helper->unread() > 0 && helper->next().value(u"type") == "need-code";
+        std::unique_ptr<BoundClient> helper = admittedHelper(*capped[i]);
+        const bool admitted = helper != nullptr;
         if (admitted) kept.push_back(std::move(helper));
         return admitted;
     };
@@ -252,6 +265,37 @@ TEST_F(SharedServiceTest, HoldsHelpersFromOneAddressOnEveryInstanceToOneCap) {
     // The second helper's instance dies; its place comes back when its liveness expires.
     capped[1]->kill();
     EXPECT_TRUE(QTest::qWaitFor([&] { return admittedAt(0); }, timeoutMs));
+}
+
+// A place given back while Redis is out of reach, though it keeps its counts, is free again
+// once the link is back: the instance states its counts again rather than lose the give-back.
+TEST_F(SharedServiceTest, FreesAPlaceGivenBackWhileRedisWasOutOfReach) {
+    std::unique_ptr<ServiceProcess> owner = cappedInstance();
+    std::unique_ptr<ServiceProcess> helperSide = cappedInstance();
+    for (ServiceProcess* instance : {owner.get(), helperSide.get()}) {
+        ASSERT_TRUE(instance->running());
+        ASSERT_TRUE(linked(*instance));
+    }
+    Client page(owner->origin());
+    ASSERT_TRUE(page.open(owner->ws("/ws/customer")));
+    const QString code = page.next("visit").value(u"code").toString();
+    const std::unique_ptr<BoundClient> waiting = admittedHelper(*helperSide);
+    const std::unique_ptr<BoundClient> joined = admittedHelper(*helperSide);
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_NE(joined, nullptr);
+    joined->send({{"type", "code"}, {"code", code}});
+    ASSERT_FALSE(page.next(stateIs("helper")).isEmpty());
+    ASSERT_EQ(admittedHelper(*helperSide), nullptr);
+
+    // Its visit spans two instances, so the helper that joined it is let go while Redis is away.
+    redis_->stop(test::RedisServer::Data::Kept);
+    EXPECT_TRUE(joined->waitClosed());
+    ASSERT_NO_THROW(redis_->start());
+    ASSERT_TRUE(linked(*helperSide));
+    // The waiting helper keeps its place; the other one is free.
+    const std::unique_ptr<BoundClient> again = admittedHelper(*helperSide);
+    EXPECT_NE(again, nullptr);
+    EXPECT_EQ(admittedHelper(*helperSide), nullptr);
 }
 
 // A console on any instance lists every open visit: the ones opened before it joined, and the
