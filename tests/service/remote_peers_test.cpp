@@ -39,8 +39,8 @@ TEST_F(RemotePeersTest, ForgetsAnAcceptanceWithdrawnOrGoneWithItsHelper) {
         {"withdrawn by another", [](RemotePeers& p) { p.withdraw(helper, "stranger"); }, true},
         {"withdrawn by the owner", [](RemotePeers& p) { p.withdraw(helper, "owner"); }, false},
         {"helper no longer relayed", [](RemotePeers& p) { p.stopRelaying(helper); }, false},
-        {"helper relayed anew", [](RemotePeers& p) { p.relay(helper, {"owner", "000042", {}, {}}); },
-         false},
+        {"helper relayed anew",
+         [](RemotePeers& p) { p.relay(helper, {"owner", "000042", {}, {}}); }, false},
         {"console accepted for another helper",
          [](RemotePeers& p) { p.acceptInput(otherHelper, "owner", {"b", console}); }, false},
     };

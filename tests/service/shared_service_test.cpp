@@ -476,8 +476,8 @@ TEST_F(SharedServiceTest, DeliversNoInputOnceTheCustomerEndsControl) {
     Spread visit;
     ASSERT_NO_FATAL_FAILURE(control(visit));
     ASSERT_TRUE(inputArrives(visit, 0.25));
-    const Envelopes::Heard frame =
-        envelopes.first([](const Envelopes::Heard& h) { return h.envelope.value(u"op") == "input"; });
+    const Envelopes::Heard frame = envelopes.first(
+        [](const Envelopes::Heard& h) { return h.envelope.value(u"op") == "input"; });
     ASSERT_FALSE(frame.envelope.isEmpty());
     visit.customer->send({{"type", "stop"}});
     EXPECT_EQ(visit.helper->next("unbound").value(u"reason"), "customer-stopped");
