@@ -388,6 +388,12 @@ TEST_P(SharedServicePlacesTest, GivesInputUnderControlWithoutTheOwnersHop) {
     EXPECT_TRUE(inputArrives(visit, 0.75));
     visit.console->send({{"type", "stop"}});
     EXPECT_EQ(visit.helper->next("unbound").value(u"reason"), "tech-stopped");
+    // Heard in Redis's order, so every frame is in the log once control's end is.
+    ASSERT_FALSE(envelopes
+                     .first([](const Envelopes::Heard& h) {
+                         return h.envelope.value(u"op") == "withdraw-input";
+                     })
+                     .envelope.isEmpty());
     const QByteArray owner = InstanceBus::channel(holder(visit.code));
     std::vector<QJsonValue> straight;
     for (const Envelopes::Heard& heard : envelopes.heard()) {
