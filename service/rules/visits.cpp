@@ -283,10 +283,10 @@ void Visits::consoleMessage(Outcome& out, PeerId peer, const QJsonObject& messag
     if (code.isEmpty()) return;
     Visit& visit = table_.at(code);
     if (type == protocol::type::input && visit.state == State::Control) {
-        const std::optional<QJsonObject> event = readInputEvent(message.value(u"e"));
-        if (!event) return;
+        std::optional<QJsonObject> toHelper = helperInput(message);
+        if (!toHelper) return;
         touch(visit);
-        deliver(out, visit.helper(), input(*event));
+        deliver(out, visit.helper(), std::move(*toHelper));
     } else if (type == protocol::type::signal &&
                (visit.state == State::Asking || visit.state == State::Control)) {
         const std::optional<QJsonObject> signal = readSignal(message, SignalSender::Console);
@@ -296,6 +296,19 @@ void Visits::consoleMessage(Outcome& out, PeerId peer, const QJsonObject& messag
     } else if (type == protocol::type::stop) {
         end(out, code, End::TechStopped);
     }
+}
+
+std::optional<QJsonObject> Visits::helperInput(const QJsonObject& message) {
+    const std::optional<QJsonObject> event = readInputEvent(message.value(u"e"));
+    if (!event) return std::nullopt;
+    return input(*event);
+}
+
+void Visits::inputTaken(PeerId console) {
+    const Peer* peer = table_.peer(console);
+    if (peer == nullptr || peer->role() != PeerRole::Console || peer->visit().isEmpty()) return;
+    Visit& visit = table_.at(peer->visit());
+    if (visit.state == State::Control) touch(visit);
 }
 
 void Visits::request(Outcome& out, PeerId console, const QJsonObject& message) {
@@ -326,6 +339,9 @@ void Visits::bind(Outcome& out, const QString& code, Visit& visit) {
     visit.controlSince = clock_();
     record(out, audit::allowed, code, visit);
     record(out, audit::controlStarted, code, visit);
+    if (visit.console() && visit.helper()) {
+        out.controlBegan.push_back({code, *visit.console(), *visit.helper()});
+    }
     deliver(out, visit.helper(), bound(visit.screen));
     deliver(out, visit.console(),
             sessionControl(code, visit.customerName, visit.screen, visit.helperPlatform));
@@ -342,6 +358,7 @@ void Visits::end(Outcome& out, const QString& code, End why) {
     if (visit.state == State::Control) {
         const std::chrono::duration<double> length = clock_() - visit.controlSince;
         record(out, audit::controlEnded, code, visit, reason, length.count());
+        out.controlEnded.push_back(code);
     }
     record(out, audit::visitClosed, code, visit, reason);
     if (visit.helper()) {

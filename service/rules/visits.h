@@ -17,6 +17,15 @@
 
 namespace vornik::service {
 
+// Control of visit `code` began, its console's input going to its helper.
+struct ControlBegan {
+    QString code;
+    PeerId console = 0;
+    PeerId helper = 0;
+
+    bool operator==(const ControlBegan&) const = default;
+};
+
 struct Delivery {
     PeerId to = 0;
     QJsonObject message;
@@ -37,6 +46,10 @@ struct Outcome {
     // Each change of the list of visits, for the consoles of other instances, once
     // shareListChanges() was asked for.
     std::vector<QJsonObject> listChanges;
+    // The visits whose control began, and those whose control ended, whatever ended it: what
+    // the socket layer sets up for control's input lasts exactly as long.
+    std::vector<ControlBegan> controlBegan;
+    std::vector<QString> controlEnded;
 };
 
 // Every open visit, each joining a customer page, a helper and a console: reads what they send
@@ -84,6 +97,12 @@ class Visits {
     void shareListChanges() { shareListChanges_ = true; }
     // Ends the visits that saw no activity for the expiry time.
     Outcome expire();
+    // The console's input reached its helper without these rules, checked by helperInput():
+    // it keeps the visit active as that input would have here.
+    void inputTaken(PeerId console);
+    // What a helper under control is sent for a console's input message; nothing for one that
+    // is not valid input. Reads nothing but the message, so any instance can check it.
+    static std::optional<QJsonObject> helperInput(const QJsonObject& message);
 
     bool empty() const { return table_.visits().empty(); }
     // A number that no open visit here has, from the secure random source.

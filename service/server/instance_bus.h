@@ -14,9 +14,12 @@ namespace vornik::service {
 
 // The instances' own channels on Redis. Each instance subscribes to `vornik:instance:<id>`,
 // and another sends it what it must hear as one JSON envelope there: one channel per instance
-// keeps the subscriptions as few as the instances, at the cost of one hop through the visit's
-// owner. An instance shows that it lives by refreshing `vornik:alive:<id>` every second with
-// a 3 s expiry. Every second the instances that `related` names are looked up, and one whose
+// keeps the subscriptions as few as the instances. Most of what a peer sends then takes a hop
+// through the visit's owner; control's input does not, since the owner lets the console's
+// instance publish it straight to the helper's (service_shortcut.cpp), one PUBLISH a frame.
+// Envelopes from one instance to another arrive in the order sent, which that relies on. An
+// instance shows that it lives by refreshing `vornik:alive:<id>` every second with a 3 s
+// expiry. Every second the instances that `related` names are looked up, and one whose
 // key is gone, or whose channel nobody heard an envelope on, is reported to `gone` once.
 class InstanceBus {
   public:

@@ -48,6 +48,14 @@ void append(Outcome& to, Outcome from) {
     std::move(from.records.begin(), from.records.end(), std::back_inserter(to.records));
     std::move(from.failures.begin(), from.failures.end(), std::back_inserter(to.failures));
     std::move(from.listChanges.begin(), from.listChanges.end(), std::back_inserter(to.listChanges));
+    std::move(from.controlBegan.begin(), from.controlBegan.end(),
+              std::back_inserter(to.controlBegan));
+    std::move(from.controlEnded.begin(), from.controlEnded.end(),
+              std::back_inserter(to.controlEnded));
+}
+
+std::chrono::milliseconds sweepInterval(std::chrono::milliseconds expiry) {
+    return std::clamp(expiry / 4, std::chrono::milliseconds(50), std::chrono::milliseconds(1000));
 }
 
 }  // namespace
@@ -61,6 +69,7 @@ Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
           expiry, limits, [] { return std::chrono::steady_clock::now(); },
           [](std::uint32_t count) { return QRandomGenerator::system()->bounded(count); }),
       expiry_(expiry),
+      flowInterval_(sweepInterval(expiry)),
       helpersPerAddress_(limits.helpersPerAddress),
       iceServers_(std::move(iceServers)),
       signIn_(technicians.secret, technicians.accountsFile.has_value(), technicians.localName),
@@ -73,8 +82,7 @@ Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
     }
     QObject::connect(&http_, &QAbstractHttpServer::newWebSocketConnection, &context_,
                      [this] { acceptSockets(); });
-    sweep_.setInterval(
-        std::clamp(expiry / 4, std::chrono::milliseconds(50), std::chrono::milliseconds(1000)));
+    sweep_.setInterval(sweepInterval(expiry));
     // A console can act only on a visit, so its session is checked while there are visits.
     QObject::connect(&sweep_, &QTimer::timeout, &context_, [this] {
         signIn_.expire(std::chrono::steady_clock::now());
@@ -435,6 +443,12 @@ void Service::apply(const Outcome& outcome) {
     }
     if (shared_) {
         for (const QJsonObject& change : outcome.listChanges) shared_->visitList().publish(change);
+    }
+    // Before the deliveries, on the same channels: the helper's instance stops taking input
+    // straight from the console before the helper's unbound, and takes it before its bound.
+    if (shared_) {
+        for (const QString& code : outcome.controlEnded) withdrawShortcut(code);
+        for (const ControlBegan& began : outcome.controlBegan) setUpShortcut(began);
     }
     for (const Delivery& delivery : outcome.deliveries) {
         if (const auto to = sockets_.find(delivery.to); to != sockets_.end()) {

@@ -129,6 +129,18 @@ class Service {
     void remoteJoined(const QJsonObject& envelope);
     void instanceGone(const QByteArray& instance);
 
+    // Control's input between two other instances without the hop through the owner, which
+    // decides (service_shortcut.cpp).
+    void setUpShortcut(const ControlBegan& began);
+    void withdrawShortcut(const QString& code);
+    // On the console's instance: whether the message was input that took its route.
+    bool tookShortcut(PeerId console, const QJsonObject& message);
+    // On the helper's instance, this one included.
+    void deliverShortcutInput(const QByteArray& from, PeerId console, PeerId helper,
+                              const QJsonObject& message);
+    // Whether the envelope was one of the shortcut's.
+    bool heardShortcut(const QString& op, const QJsonObject& envelope);
+
     ConnectionLimits connectionLimits_;
     TrustedProxies proxies_;
     // Before the HTTP server, which holds the sockets that give their places back to these.
@@ -138,6 +150,8 @@ class Service {
     // After the visits, whose numbers it keeps reserved.
     std::unique_ptr<SharedState> shared_;
     std::chrono::milliseconds expiry_;
+    // How often the owner is told that input flows past it: as often as its sweep looks.
+    std::chrono::milliseconds flowInterval_;
     int helpersPerAddress_;
     QStringList iceServers_;
     SignIn signIn_;

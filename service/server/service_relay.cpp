@@ -46,6 +46,7 @@ bool Service::relayed(PeerId peer, const QJsonObject& message) {
         remote_.stopRelaying(peer);
         return false;
     }
+    if (tookShortcut(peer, message)) return true;
     sendToOwner(peer, to->owner, "message", message);
     return true;
 }
@@ -62,7 +63,7 @@ void Service::relayByOwner(PeerId peer, const QJsonObject& message, const QStrin
     if (const RemotePeers::Relayed* before = remote_.relayed(peer)) {
         sendToOwner(peer, before->owner, "left", {});
     }
-    remote_.relay(peer, {*owner, code});
+    remote_.relay(peer, {*owner, code, {}, {}});
     QJsonObject joining{
         {"op", "joined"}, {"peer", static_cast<double>(peer)}, {"message", message}};
     if (local->second.role == SocketRole::Helper) {
@@ -94,6 +95,7 @@ void Service::heard(const QJsonObject& envelope) {
         remoteJoined(envelope);
         return;
     }
+    if (heardShortcut(op, envelope)) return;
     if (op == u"deliver" || op == u"close") {
         const auto socket = sockets_.find(theirs);
         if (socket == sockets_.end()) return;
@@ -123,7 +125,9 @@ void Service::remoteJoined(const QJsonObject& envelope) {
     remote_.add(ours, {from, theirs});
     if (envelope.value(u"role").toString() == u"helper") {
         if (!visits_.helperJoined(ours, envelope.value(u"source").toString())) {
-            apply(Outcome{{}, {ours}, {}, {}, {}});
+            Outcome refused;
+            refused.closes.push_back(ours);
+            apply(refused);
             return;
         }
         // Its own instance answered the greeting already.

@@ -3,19 +3,87 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <signal.h>
 
 #include <QElapsedTimer>
 
 #include "support/bound_client.h"
+#include "support/captured_output.h"
+#include "support/child_process.h"
 #include "support/redis_server.h"
 #include "support/service_fixture.h"
 
+#include "server/instance_bus.h"
 #include "server/sign_in.h"
 
 namespace vornik::service {
 namespace {
+
+// Every envelope the instances send each other, as a redis-cli subscribed to all their channels
+// hears them.
+class Envelopes {
+  public:
+    struct Heard {
+        QByteArray channel;
+        QJsonObject envelope;
+    };
+
+    explicit Envelopes(const test::RedisServer& redis)
+        : log_(test::makeLog("envelopes")),
+          client_(test::spawnChild({"redis-cli", "-h", "127.0.0.1", "-p",
+                                    std::to_string(redis.port()), "PSUBSCRIBE",
+                                    "vornik:instance:*"},
+                                   test::currentEnvironment(), {log_.get(), log_.get()})),
+          redis_(redis) {}
+
+    bool listening() const {
+        return QTest::qWaitFor(
+            [&] { return redis_.command({"PUBSUB", "NUMPAT"}).starts_with("1"); }, timeoutMs);
+    }
+
+    // Without a terminal, redis-cli prints each part of a message on a line of its own.
+    std::vector<Heard> heard() const {
+        std::vector<std::string> lines;
+        std::istringstream read(test::readLog(log_));
+        for (std::string line; std::getline(read, line);) lines.push_back(line);
+        std::vector<Heard> all;
+        for (std::size_t i = 0; i + 3 < lines.size(); ++i) {
+            if (lines[i] != "pmessage") continue;
+            all.push_back({QByteArray::fromStdString(lines[i + 2]),
+                           QJsonDocument::fromJson(QByteArray::fromStdString(lines[i + 3]))
+                               .object()});
+            i += 3;
+        }
+        return all;
+    }
+
+    // The first envelope heard that `wanted` accepts; empty when none comes.
+    Heard first(const std::function<bool(const Heard&)>& wanted) const {
+        Heard found;
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                for (const Heard& h : heard()) {
+                    if (wanted(h)) {
+                        found = h;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeoutMs));
+        return found;
+    }
+
+  private:
+    test::UniqueFd log_;
+    test::ChildProcess client_;
+    const test::RedisServer& redis_;
+};
 
 class SharedServiceTest : public ::testing::Test {
   protected:
@@ -53,18 +121,18 @@ class SharedServiceTest : public ::testing::Test {
             .trimmed();
     }
 
-    // A visit whose customer page is on the first instance, its helper on the second and its
-    // console on the third, under control.
+    // A visit whose customer page is on the first instance, under control, its helper on the
+    // second and its console on the third unless told otherwise.
     struct Spread {
         std::unique_ptr<Client> customer;
         std::unique_ptr<Client> helper;
         std::unique_ptr<Client> console;
         QString code;
     };
-    void control(Spread& visit) {
+    void control(Spread& visit, int helperAt = 1, int consoleAt = 2) {
         ServiceProcess& owner = *instances_[0];
-        ServiceProcess& helperSide = *instances_[1];
-        ServiceProcess& consoleSide = *instances_[2];
+        ServiceProcess& helperSide = *instances_[helperAt];
+        ServiceProcess& consoleSide = *instances_[consoleAt];
         visit.customer = std::make_unique<Client>(owner.origin());
         ASSERT_TRUE(visit.customer->open(owner.ws("/ws/customer")));
         visit.code = visit.customer->next("visit").value(u"code").toString();
@@ -325,14 +393,71 @@ TEST_F(SharedServiceTest, ListsTheVisitsOfEveryInstanceOnEveryConsole) {
     EXPECT_FALSE(late.next("visit-removed").isEmpty());
 }
 
+// Where a controlled visit's helper and console are, its customer page being on the first
+// instance: on two others, or both on one other.
+struct Places {
+    const char* name;
+    int helper;
+    int console;
+};
+
+void PrintTo(const Places& places, std::ostream* out) {
+    *out << places.name;
+}
+
+class SharedServicePlacesTest : public SharedServiceTest,
+                                public ::testing::WithParamInterface<Places> {
+  protected:
+    void control(Spread& visit) {
+        SharedServiceTest::control(visit, GetParam().helper, GetParam().console);
+    }
+
+    // The helper told to release hears nothing more, though its console goes on sending.
+    static void deliversNothingAfterUnbound(Spread& visit) {
+        visit.console->send(
+            {{"type", "input"}, {"e", QJsonObject{{"t", "move"}, {"x", 0.5}, {"y", 0.5}}}});
+        EXPECT_TRUE(visit.helper->waitClosed());
+        EXPECT_EQ(visit.helper->unread(), 0U);
+    }
+};
+
+// Input takes one hop from the console's instance to the helper's, and none over Redis when
+// both are on one; the owner hears none of it.
+TEST_P(SharedServicePlacesTest, GivesInputUnderControlWithoutTheOwnersHop) {
+    Envelopes envelopes(*redis_);
+    ASSERT_TRUE(envelopes.listening());
+    Spread visit;
+    ASSERT_NO_FATAL_FAILURE(control(visit));
+    EXPECT_TRUE(inputArrives(visit, 0.25));
+    EXPECT_TRUE(inputArrives(visit, 0.75));
+    visit.console->send({{"type", "stop"}});
+    EXPECT_EQ(visit.helper->next("unbound").value(u"reason"), "tech-stopped");
+    // Heard in Redis's order, so every frame is in the log once control's end is.
+    ASSERT_FALSE(envelopes
+                     .first([](const Envelopes::Heard& h) {
+                         return h.envelope.value(u"op") == "withdraw-input";
+                     })
+                     .envelope.isEmpty());
+    const QByteArray owner = InstanceBus::channel(holder(visit.code));
+    std::vector<QJsonValue> straight;
+    for (const Envelopes::Heard& heard : envelopes.heard()) {
+        const QJsonObject& envelope = heard.envelope;
+        const QJsonValue type = envelope.value(u"message").toObject().value(u"type");
+        EXPECT_FALSE(heard.channel == owner && type == "input");
+        if (envelope.value(u"op") == "input") straight.push_back(type);
+    }
+    const std::size_t frames = GetParam().helper == GetParam().console ? 0 : 2;
+    EXPECT_EQ(straight, std::vector<QJsonValue>(frames, QJsonValue("input")));
+}
+
 // The owner gone, the helper on another instance is told to release, and the console hears.
-TEST_F(SharedServiceTest, UnbindsTheHelperWhenItsVisitsOwnerDies) {
+TEST_P(SharedServicePlacesTest, UnbindsTheHelperWhenItsVisitsOwnerDies) {
     Spread visit;
     ASSERT_NO_FATAL_FAILURE(control(visit));
     killInstance(0);
     EXPECT_EQ(visit.helper->next("unbound").value(u"reason"), "tech-left");
-    EXPECT_TRUE(visit.helper->waitClosed());
     EXPECT_EQ(visit.console->next("session").value(u"state"), "ended");
+    deliversNothingAfterUnbound(visit);
 }
 
 // The helper's instance gone, the owner ends control; a visit on the other two goes on, and
@@ -372,17 +497,87 @@ TEST_F(SharedServiceTest, EndsOnlyTheVisitsThatHadASocketOnADeadInstance) {
 
 // Without the bus nothing crosses instances: control ends with the helper released, and all is
 // well again once Redis is back.
-TEST_F(SharedServiceTest, EndsControlAcrossInstancesWhenRedisGoesAway) {
+TEST_P(SharedServicePlacesTest, EndsControlAcrossInstancesWhenRedisGoesAway) {
     Spread visit;
     ASSERT_NO_FATAL_FAILURE(control(visit));
     redis_->stop();
     EXPECT_EQ(visit.helper->next("unbound").value(u"reason"), "tech-left");
-    EXPECT_TRUE(visit.helper->waitClosed());
+    deliversNothingAfterUnbound(visit);
     ASSERT_NO_THROW(redis_->start());
     Spread again;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !numberFrom(*instances_[0]).isEmpty(); }, timeoutMs));
     ASSERT_NO_FATAL_FAILURE(control(again));
     EXPECT_TRUE(inputArrives(again, 0.5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Placed, SharedServicePlacesTest,
+                         ::testing::Values(Places{"OnTwoOtherInstances", 1, 2},
+                                           Places{"OnOneOtherInstance", 1, 1}),
+                         [](const ::testing::TestParamInfo<Places>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// Input that its console's instance sends once control has ended, as one whose route outlived
+// it would, reaches no helper: neither the one it was for, nor another helper there that was
+// never given control.
+TEST_F(SharedServiceTest, DeliversNoInputOnceTheCustomerEndsControl) {
+    Envelopes envelopes(*redis_);
+    ASSERT_TRUE(envelopes.listening());
+    Spread visit;
+    ASSERT_NO_FATAL_FAILURE(control(visit));
+    ASSERT_TRUE(inputArrives(visit, 0.25));
+    const Envelopes::Heard frame = envelopes.first(
+        [](const Envelopes::Heard& h) { return h.envelope.value(u"op") == "input"; });
+    ASSERT_FALSE(frame.envelope.isEmpty());
+    visit.customer->send({{"type", "stop"}});
+    EXPECT_EQ(visit.helper->next("unbound").value(u"reason"), "customer-stopped");
+    EXPECT_EQ(visit.console->next("session").value(u"state"), "ended");
+    visit.console->send(
+        {{"type", "input"}, {"e", QJsonObject{{"t", "move"}, {"x", 0.5}, {"y", 0.5}}}});
+    // Its instance no longer takes a way of its own: the frame goes to the owner, which drops it.
+    const QByteArray owner = InstanceBus::channel(holder(visit.code));
+    EXPECT_FALSE(envelopes
+                     .first([&](const Envelopes::Heard& h) {
+                         return h.channel == owner &&
+                                h.envelope.value(u"message").toObject().value(u"type") == "input";
+                     })
+                     .envelope.isEmpty());
+    EXPECT_TRUE(visit.helper->waitClosed());
+    EXPECT_EQ(visit.helper->unread(), 0U);
+
+    Client customer(instances_[0]->origin());
+    ASSERT_TRUE(customer.open(instances_[0]->ws("/ws/customer")));
+    const QString code = customer.next("visit").value(u"code").toString();
+    Client helper;
+    ASSERT_TRUE(helper.open(instances_[1]->ws("/ws/helper")));
+    helper.send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
+    ASSERT_EQ(helper.next().value(u"type"), "need-code");
+    helper.send({{"type", "code"}, {"code", code}});
+    ASSERT_FALSE(customer.next(stateIs("helper")).isEmpty());
+    const QJsonObject joined = envelopes
+                                   .first([&](const Envelopes::Heard& h) {
+                                       return h.envelope.value(u"op") == "joined" &&
+                                              h.envelope.value(u"message")
+                                                      .toObject()
+                                                      .value(u"code") == code;
+                                   })
+                                   .envelope;
+    ASSERT_FALSE(joined.isEmpty());
+
+    for (const QJsonValue& to : {frame.envelope.value(u"helper"), joined.value(u"peer")}) {
+        QJsonObject stale = frame.envelope;
+        stale.insert(QStringLiteral("helper"), to);
+        redis_->command({"PUBLISH", frame.channel.toStdString(),
+                         QJsonDocument(stale).toJson(QJsonDocument::Compact).toStdString()});
+    }
+    // Delivered by the owner after the stale frames, so they have been read when it arrives.
+    const QJsonObject probe{{"op", "deliver"},
+                            {"from", QString::fromLatin1(holder(code))},
+                            {"peer", joined.value(u"peer")},
+                            {"message", QJsonObject{{"type", "probe"}}}};
+    redis_->command({"PUBLISH", frame.channel.toStdString(),
+                     QJsonDocument(probe).toJson(QJsonDocument::Compact).toStdString()});
+    EXPECT_EQ(helper.next().value(u"type"), "probe");
 }
 
 TEST_F(SharedServiceTest, OpensEachVisitUnderANumberItsInstanceReserved) {

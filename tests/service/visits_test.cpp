@@ -647,6 +647,110 @@ INSTANTIATE_TEST_SUITE_P(Scripts, VisitsTest, ::testing::ValuesIn(scripts()),
                              return name;
                          });
 
+// What each step's outcome says of control, the steps run on a fresh set of visits.
+struct ControlSeen {
+    std::vector<ControlBegan> began;
+    std::vector<QString> ended;
+};
+
+ControlSeen runSteps(Visits& visits, std::chrono::steady_clock::time_point& now,
+                     const std::vector<Step>& steps) {
+    ControlSeen seen;
+    for (const Step& step : steps) {
+        Outcome out;
+        switch (step.event) {
+            case Event::CustomerJoins:
+                out = *visits.customerJoined(step.peer);
+                break;
+            case Event::ConsoleJoins:
+                out = visits.consoleJoined(step.peer, QString::fromUtf8(step.message));
+                break;
+            case Event::HelperJoins:
+            case Event::HelperTurnedAway:
+                visits.helperJoined(step.peer, source(step.message));
+                break;
+            case Event::Sends:
+                out = visits.received(step.peer, object(step.message));
+                break;
+            case Event::Leaves:
+                out = visits.left(step.peer);
+                break;
+            case Event::Waits:
+                now += std::chrono::seconds(std::stoi(step.message));
+                out = visits.expire();
+                break;
+        }
+        seen.began.insert(seen.began.end(), out.controlBegan.begin(), out.controlBegan.end());
+        seen.ended.insert(seen.ended.end(), out.controlEnded.begin(), out.controlEnded.end());
+    }
+    return seen;
+}
+
+// Whatever ends control says so once, so that what was set up for it can be undone in one
+// place; a visit that ends before control says nothing.
+TEST(Visits, ReportsWhenControlBeginsAndEveryWayItEnds) {
+    struct Case {
+        const char* name;
+        std::vector<Step> start;
+        std::vector<Step> ending;
+        bool controlled;
+    };
+    const Case cases[] = {
+        {"the technician stops", inControl(), {{Event::Sends, console, R"({"type":"stop"})"}},
+         true},
+        {"the helper stops", inControl(), {{Event::Sends, helper, R"({"type":"stop"})"}}, true},
+        {"the customer stops", inControl(), {{Event::Sends, customer, R"({"type":"stop"})"}},
+         true},
+        {"the customer reloads", inControl(),
+         {{Event::Sends, customer, R"({"type":"reloading"})"}}, true},
+        {"the customer stops sharing", inControl(),
+         {{Event::Sends, customer, R"({"type":"sharing","on":true})"},
+          {Event::Sends, customer, R"({"type":"sharing","on":false})"}},
+         true},
+        {"the customer leaves", inControl(), {{Event::Leaves, customer}}, true},
+        {"the helper leaves", inControl(), {{Event::Leaves, helper}}, true},
+        {"the console leaves", inControl(), {{Event::Leaves, console}}, true},
+        {"the visit expires", inControl(), {{Event::Waits, 0, "61"}}, true},
+        {"the helper declines", asking(), {{Event::Sends, helper, R"({"type":"decline"})"}},
+         false},
+        {"the console leaves while asking", asking(), {{Event::Leaves, console}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::chrono::steady_clock::time_point now;
+        Visits visits(
+            expiry, AttemptLimits{}, [&] { return now; }, [](std::uint32_t) { return 42U; });
+        const ControlSeen started = runSteps(visits, now, c.start);
+        const ControlSeen ended = runSteps(visits, now, c.ending);
+        const std::vector<ControlBegan> began{{"000042", console, helper}};
+        EXPECT_EQ(started.began, c.controlled ? began : std::vector<ControlBegan>{});
+        EXPECT_TRUE(started.ended.empty());
+        EXPECT_TRUE(ended.began.empty());
+        EXPECT_EQ(ended.ended,
+                  c.controlled ? std::vector<QString>{"000042"} : std::vector<QString>{});
+    }
+}
+
+// Input that reached the helper another way keeps a controlled visit active as input here
+// does; before control it counts for nothing, as input here would.
+TEST(Visits, KeepsAControlledVisitActiveForInputTakenElsewhere) {
+    for (const bool controlled : {false, true}) {
+        SCOPED_TRACE(controlled);
+        std::chrono::steady_clock::time_point now;
+        Visits visits(
+            expiry, AttemptLimits{}, [&] { return now; }, [](std::uint32_t) { return 42U; });
+        runSteps(visits, now, controlled ? inControl() : asking());
+        now += std::chrono::seconds(59);
+        visits.inputTaken(console);
+        now += std::chrono::seconds(1);
+        visits.expire();
+        EXPECT_EQ(visits.isOpen("000042"), controlled);
+        now += std::chrono::seconds(59);
+        visits.expire();
+        EXPECT_FALSE(visits.isOpen("000042"));
+    }
+}
+
 // The audit records of one visit, step by step, with control lasting a known time.
 TEST(Visits, RecordsEachStepForTheAuditWithTheLengthOfControl) {
     std::chrono::steady_clock::time_point now;
