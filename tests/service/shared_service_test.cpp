@@ -362,8 +362,8 @@ TEST_F(SharedServiceTest, RefusesPagesWhileRedisIsAwayAndRecoversByItself) {
     ServiceProcess& instance = *instances_[0];
     const auto health = [&instance] { return instance.fetch(instance.http("/health"))->readAll(); };
     redis_->stop();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return health() == R"({"state":"serving","redis":"down"})"; },
-                                timeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return health() == R"({"state":"refusing","redis":"down"})"; }, timeoutMs));
     Client refused(instances_[0]->origin());
     refused.open(instances_[0]->ws("/ws/customer"));
     EXPECT_TRUE(refused.waitClosed());
