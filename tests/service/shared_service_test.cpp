@@ -281,6 +281,25 @@ TEST_F(SharedServiceTest, ListsTheVisitsOfEveryInstanceOnEveryConsole) {
     EXPECT_FALSE(late.next("visit-removed").isEmpty());
 }
 
+// A dead instance cannot say that its visits are gone, so the consoles' own instances do: to
+// a console that heard of the visit as it opened and to one that joined after.
+TEST_F(SharedServiceTest, DropsADeadInstancesVisitsFromTheConsolesStillOpen) {
+    Client early(instances_[1]->origin());
+    ASSERT_TRUE(early.open(instances_[1]->ws("/ws/tech"), instances_[1]->cookie()));
+    ASSERT_FALSE(early.next("visits").isEmpty());
+    Client page(instances_[0]->origin());
+    ASSERT_TRUE(page.open(instances_[0]->ws("/ws/customer")));
+    const QString code = page.next("visit").value(u"code").toString();
+    ASSERT_EQ(early.next("visit-changed").value(u"visit").toObject().value(u"code"), code);
+    Client late(instances_[2]->origin());
+    ASSERT_TRUE(late.open(instances_[2]->ws("/ws/tech"), instances_[2]->cookie()));
+    ASSERT_EQ(late.next("visit-changed").value(u"visit").toObject().value(u"code"), code);
+
+    killInstance(0);
+    EXPECT_EQ(early.next("visit-removed").value(u"code"), code);
+    EXPECT_EQ(late.next("visit-removed").value(u"code"), code);
+}
+
 // The owner gone, the helper on another instance is told to release, and the console hears.
 TEST_F(SharedServiceTest, UnbindsTheHelperWhenItsVisitsOwnerDies) {
     Spread visit;
