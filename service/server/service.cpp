@@ -92,8 +92,17 @@ void Service::shareThrough(const RedisAddress& address) {
                                std::chrono::milliseconds left) {
                        sessions.store(key, {technician.login, technician.name, left});
                    },
-                   [&sessions](const QByteArray& key) { sessions.remove(key); }});
+                   [&sessions](const QByteArray& key) { sessions.remove(key); },
+                   [&sessions](const QByteArray& key) {
+                       return sessions.mirror().login(key, std::chrono::steady_clock::now());
+                   }});
     sessions.onEnded([this](const QByteArray& key) { signIn_.endShared(key); });
+    // An end published while this instance had no link is heard by its absence.
+    sessions.onRead([this, &sessions] {
+        const auto now = std::chrono::steady_clock::now();
+        signIn_.endAdoptedUnless(
+            [&](const QByteArray& key) { return sessions.mirror().login(key, now).has_value(); });
+    });
     visits_.shareListChanges();
     shared_->visitList().onChange(
         [this](const QByteArray& from, const QJsonObject& change) { listChanged(from, change); });

@@ -11,7 +11,9 @@
 #include "support/bound_client.h"
 #include "support/redis_server.h"
 #include "support/service_fixture.h"
+#include "support/tcp_relay.h"
 
+#include "server/shared_sessions.h"
 #include "server/sign_in.h"
 
 namespace vornik::service {
@@ -122,6 +124,14 @@ class SharedServiceTest : public ::testing::Test {
         return console.waitClosed() && console.unread() == 0;
     }
 
+    // Whether `/tech` at `at` serves the console's page to the cookie, or sends it to sign in.
+    static bool servesConsolePage(ServiceProcess& at, const QByteArray& cookie) {
+        const std::unique_ptr<QNetworkReply> reply =
+            at.fetch(at.http("/tech"), QSslConfiguration::defaultConfiguration(), cookie);
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 &&
+               reply->readAll().contains("tech.js");
+    }
+
     void killInstance(int i) { ::kill(static_cast<pid_t>(instances_[i]->pid()), SIGKILL); }
 
     std::unique_ptr<test::RedisServer> redis_;
@@ -196,6 +206,87 @@ TEST_F(SharedServiceTest, AdmitsAConsoleAtAnyInstanceWhileItsSessionHolds) {
             EXPECT_TRUE(consoleRefused(instance, cookie));
         }
     }
+}
+
+// The console's page, which must answer at once, goes by what its instance mirrors of the
+// sessions: it serves a session made at another instance until it is signed out anywhere.
+TEST_F(SharedServiceTest, ServesTheConsolePageAtAnyInstanceWhileItsSessionHolds) {
+    const QByteArray forged = QByteArray(SignIn::cookieName) + "=" + QByteArray(43, 'A');
+    const QByteArray cookie = instances_[0]->cookie();
+    // Heard at the others as soon as it was stored.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return servesConsolePage(*instances_[1], cookie); }, timeoutMs));
+    EXPECT_TRUE(servesConsolePage(*instances_[2], cookie));
+    EXPECT_FALSE(servesConsolePage(*instances_[1], forged));
+    EXPECT_FALSE(servesConsolePage(*instances_[1], {}));
+
+    signOut(*instances_[2], cookie);
+    for (auto& instance : instances_) {
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !servesConsolePage(*instance, cookie); }, timeoutMs));
+    }
+}
+
+// An instance whose link came up reads the sessions that were stored before.
+TEST_F(SharedServiceTest, ServesTheConsolePageAtAnInstanceThatStartedAfterTheSignIn) {
+    const QByteArray cookie = instances_[0]->cookie();
+    ServiceProcess later(60, {"--redis", QString::fromStdString(redis_->url())});
+    ASSERT_TRUE(later.running());
+    ASSERT_TRUE(linked(later));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return servesConsolePage(later, cookie); }, timeoutMs));
+}
+
+// A sign-out holds at once where it was made, and everywhere once Redis can be told again.
+TEST_F(SharedServiceTest, EndsEverywhereASessionSignedOutWhileRedisWasAway) {
+    const QByteArray cookie = instances_[0]->cookie();
+    ASSERT_TRUE(consoleAdmitted(*instances_[1], cookie));
+    ASSERT_TRUE(servesConsolePage(*instances_[1], cookie));
+    redis_->stop();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return instances_[0]->fetch(instances_[0]->http("/health"))->readAll().contains("down");
+        },
+        timeoutMs));
+    signOut(*instances_[0], cookie);
+    EXPECT_FALSE(servesConsolePage(*instances_[0], cookie));
+    EXPECT_TRUE(consoleRefused(*instances_[0], cookie));
+
+    ASSERT_NO_THROW(redis_->start());
+    for (auto& instance : instances_) ASSERT_TRUE(linked(*instance));
+    for (auto& instance : instances_) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return consoleRefused(*instance, cookie); }, timeoutMs));
+        EXPECT_FALSE(servesConsolePage(*instance, cookie));
+    }
+}
+
+// An instance that lost its own link to Redis, which the others still reach, ends a session
+// signed out there at once, and everywhere once it can tell Redis: until then Redis still
+// holds it for the others.
+TEST_F(SharedServiceTest, EndsEverywhereASessionSignedOutWhileItsInstanceHadNoLink) {
+    test::TcpRelay link(static_cast<quint16>(redis_->port()));
+    ASSERT_TRUE(link.listen());
+    ServiceProcess cutOff(
+        60, {"--redis", QStringLiteral("redis://127.0.0.1:") + QString::number(link.port())});
+    ASSERT_TRUE(cutOff.running());
+    ASSERT_TRUE(linked(cutOff));
+    const QByteArray cookie = cutOff.cookie();
+    ASSERT_TRUE(consoleAdmitted(*instances_[1], cookie));
+    link.cut();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return cutOff.fetch(cutOff.http("/health"))->readAll().contains("down"); },
+        timeoutMs));
+    signOut(cutOff, cookie);
+    EXPECT_FALSE(servesConsolePage(cutOff, cookie));
+    EXPECT_TRUE(consoleAdmitted(*instances_[2], cookie));
+
+    ASSERT_TRUE(link.mend());
+    ASSERT_TRUE(linked(cutOff));
+    for (auto& instance : instances_) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return consoleRefused(*instance, cookie); }, timeoutMs));
+        EXPECT_FALSE(servesConsolePage(*instance, cookie));
+    }
+    const QByteArray key = SignIn::key(*SignIn::carried(cookie));
+    EXPECT_EQ(redis_->command({"EXISTS", SharedSessions::redisKey(key).toStdString()}), "0\n");
 }
 
 TEST_F(SharedServiceTest, ClosesAConsoleAtAnotherInstanceWhenItsTechnicianSignsOut) {
