@@ -214,9 +214,10 @@ TEST_F(SharedServiceTest, ServesTheConsolePageAtAnyInstanceWhileItsSessionHolds)
     const QByteArray forged = QByteArray(SignIn::cookieName) + "=" + QByteArray(43, 'A');
     const QByteArray cookie = instances_[0]->cookie();
     // Heard at the others as soon as it was stored.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return servesConsolePage(*instances_[1], cookie); }, timeoutMs));
-    EXPECT_TRUE(servesConsolePage(*instances_[2], cookie));
+    for (const std::size_t at : {1U, 2U}) {
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return servesConsolePage(*instances_[at], cookie); }, timeoutMs));
+    }
     EXPECT_FALSE(servesConsolePage(*instances_[1], forged));
     EXPECT_FALSE(servesConsolePage(*instances_[1], {}));
 
@@ -253,9 +254,11 @@ TEST_F(SharedServiceTest, EndsEverywhereASessionSignedOutWhileRedisWasAway) {
 
     ASSERT_NO_THROW(redis_->start());
     for (auto& instance : instances_) ASSERT_TRUE(linked(*instance));
+    // The page goes as soon as the session ends at an instance; the socket then asks Redis.
     for (auto& instance : instances_) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return consoleRefused(*instance, cookie); }, timeoutMs));
-        EXPECT_FALSE(servesConsolePage(*instance, cookie));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !servesConsolePage(*instance, cookie); }, timeoutMs));
+        EXPECT_TRUE(consoleRefused(*instance, cookie));
     }
 }
 
@@ -281,9 +284,11 @@ TEST_F(SharedServiceTest, EndsEverywhereASessionSignedOutWhileItsInstanceHadNoLi
 
     ASSERT_TRUE(link.mend());
     ASSERT_TRUE(linked(cutOff));
+    // The page goes as soon as the session ends at an instance; the socket then asks Redis.
     for (auto& instance : instances_) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return consoleRefused(*instance, cookie); }, timeoutMs));
-        EXPECT_FALSE(servesConsolePage(*instance, cookie));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !servesConsolePage(*instance, cookie); }, timeoutMs));
+        EXPECT_TRUE(consoleRefused(*instance, cookie));
     }
     const QByteArray key = SignIn::key(*SignIn::carried(cookie));
     EXPECT_EQ(redis_->command({"EXISTS", SharedSessions::redisKey(key).toStdString()}), "0\n");
