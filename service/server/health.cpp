@@ -17,14 +17,21 @@ const char* linkName(RedisLink link) {
     return "";
 }
 
+// A full instance would refuse the connection itself, before any visit could ask Redis.
+const char* stateName(const Health& health) {
+    if (health.full) return "full";
+    if (health.redis == RedisLink::Down) return "refusing";
+    return "serving";
+}
+
 }  // namespace
 
 QHttpServerResponse healthResponse(const Health& health) {
     const bool takesVisits = !health.full && health.redis != RedisLink::Down;
     // Written out rather than through QJsonObject, which would sort "redis" first; the
     // values are fixed words that need no escaping.
-    const QByteArray body = "{\"state\":\"" + QByteArray(health.full ? "full" : "serving") +
-                            "\",\"redis\":\"" + linkName(health.redis) + "\"}";
+    const QByteArray body = "{\"state\":\"" + QByteArray(stateName(health)) + "\",\"redis\":\"" +
+                            linkName(health.redis) + "\"}";
     QHttpServerResponse response("application/json", body,
                                  takesVisits ? QHttpServerResponse::StatusCode::Ok
                                              : QHttpServerResponse::StatusCode::ServiceUnavailable);

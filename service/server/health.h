@@ -25,9 +25,10 @@ struct Health {
     RedisLink redis = RedisLink::Off;
 };
 
-// 200 with {"state":"serving","redis":"off"} (redis also "up") while the instance takes new
-// visits; 503 with "state" "full", or with "redis" "down", when it does not. An instance that
-// shuts down stops listening at once, so a check then fails on its connection.
+// "state" says what the instance does with a new visit: "serving" it (200), or not (503):
+// "full" while every connection place is taken, else "refusing" while the link to Redis is
+// down. "redis" is the link: "off", "up" or "down". A proxy needs only the status code. An
+// instance that shuts down stops listening at once, so a check then fails on its connection.
 QHttpServerResponse healthResponse(const Health& health);
 
 // Answers GET /health with what `current` reports at the time of each request.

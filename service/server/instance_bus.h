@@ -30,7 +30,7 @@ class InstanceBus {
     InstanceBus& operator=(const InstanceBus&) = delete;
 
     void onEnvelope(std::function<void(const QJsonObject& envelope)> heard);
-    // `related`: the instances that this one has peers with, as they are when asked.
+    // `related`: the instances whose end this one must hear of, as they are when asked.
     void onGone(Related related, std::function<void(const QByteArray& instance)> gone);
     // The envelope carries this instance's id as `from`.
     void send(const QByteArray& instance, QJsonObject envelope);

@@ -130,7 +130,7 @@ void addRoutes(QHttpServer& http, SignIn& signIn, bool secure, const TrustedProx
     const auto get = QHttpServerRequest::Method::Get;
     http.route("/", get, [] { return page("customer.html", "text/html; charset=utf-8"); });
     http.route("/tech", get, [&signIn](const QHttpServerRequest& request) {
-        if (!signIn.signedIn(request.value("cookie"), std::chrono::steady_clock::now())) {
+        if (!signIn.signedInAnywhere(request.value("cookie"), std::chrono::steady_clock::now())) {
             return redirect("/sign-in");
         }
         return page("tech.html", "text/html; charset=utf-8");

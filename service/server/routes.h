@@ -13,9 +13,9 @@ namespace vornik::service {
 
 // The pages, with the headers that keep them to this service's own files, and the WebSocket
 // paths, whose upgrades the server then hands over.
-// The console's page needs a technician's session; `/sign-in` makes one. `secure` marks the
-// session cookie for TLS only. Sign-in attempts through `proxies`, which must outlive `http`,
-// count under the client's address they forward.
+// The console's page needs a technician's session, of this instance or one it mirrors;
+// `/sign-in` makes one. `secure` marks the session cookie for TLS only. Sign-in attempts
+// through `proxies`, which must outlive `http`, count under the client's address they forward.
 void addRoutes(QHttpServer& http, SignIn& signIn, bool secure, const TrustedProxies& proxies);
 
 // Pages may only be driven from pages this service served. In the clear, on loopback, the Origin

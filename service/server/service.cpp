@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include <QJsonDocument>
@@ -99,14 +100,31 @@ void Service::shareThrough(const RedisAddress& address) {
                                std::chrono::milliseconds left) {
                        sessions.store(key, {technician.login, technician.name, left});
                    },
-                   [&sessions](const QByteArray& key) { sessions.remove(key); }});
+                   [&sessions](const QByteArray& key) { sessions.remove(key); },
+                   [&sessions](const QByteArray& key) {
+                       return sessions.mirror().login(key, std::chrono::steady_clock::now());
+                   }});
     sessions.onEnded([this](const QByteArray& key) { signIn_.endShared(key); });
+    // An end published while this instance had no link is heard by its absence.
+    sessions.onRead([this, &sessions] {
+        const auto now = std::chrono::steady_clock::now();
+        signIn_.endAdoptedUnless(
+            [&](const QByteArray& key) { return sessions.mirror().login(key, now).has_value(); });
+    });
     visits_.shareListChanges();
     shared_->visitList().onChange(
         [this](const QByteArray& from, const QJsonObject& change) { listChanged(from, change); });
     shared_->bus().onEnvelope([this](const QJsonObject& envelope) { heard(envelope); });
-    shared_->bus().onGone([this] { return remote_.instances(); },
-                          [this](const QByteArray& instance) { instanceGone(instance); });
+    shared_->bus().onGone(
+        [this] {
+            std::set<QByteArray> related = remote_.instances();
+            related.merge(shared_->visitList().listedInstances());
+            return related;
+        },
+        [this](const QByteArray& instance) {
+            instanceGone(instance);
+            unlistVisitsOf(instance);
+        });
     // No input crosses instances without the bus, so whatever spans them ends.
     shared_->onChanged([this](bool up) {
         if (up) return;
@@ -385,6 +403,16 @@ void Service::listChanged(const QByteArray& from, const QJsonObject& change) {
         if (to != nullptr && to->owner == from) continue;
         if (const auto socket = sockets_.find(console); socket != sockets_.end()) {
             send(socket->second, change);
+        }
+    }
+}
+
+void Service::unlistVisitsOf(const QByteArray& instance) {
+    for (const QJsonObject& removal : shared_->visitList().forget(instance)) {
+        for (const auto& [console, session] : consoleSessions_) {
+            if (const auto socket = sockets_.find(console); socket != sockets_.end()) {
+                send(socket->second, removal);
+            }
         }
     }
 }

@@ -106,6 +106,9 @@ class Service {
     std::optional<Outcome> joinConsole(PeerId peer, QWebSocket* socket);
     // The local consoles follow another instance's list of visits.
     void listChanged(const QByteArray& from, const QJsonObject& change);
+    // The local consoles stop listing the visits of an instance that is gone, which cannot
+    // tell them itself.
+    void unlistVisitsOf(const QByteArray& instance);
     // The consoles of sessions that ended close, as if their technicians had left.
     void closeConsoles(const std::vector<QByteArray>& sessions);
     // The pages hear of the ICE servers before anything else.

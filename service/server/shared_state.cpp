@@ -23,7 +23,10 @@ SharedState::SharedState(const RedisAddress& address, std::chrono::milliseconds 
     : instance_(madeInstanceId()),
       where_(describe(address)),
       redis_(address, [this](bool isUp) { changed(isUp); }),
-      subscriber_(address, nullptr),
+      subscriber_(address,
+                  [this](bool isUp) {
+                      if (isUp) bothUp();
+                  }),
       directory_(redis_, instance_, expiry, std::move(isOpen)),
       sessions_(redis_, subscriber_),
       helperPlaces_(redis_, instance_),
@@ -51,10 +54,15 @@ void SharedState::onFailure(std::function<void(const QString& source)> counted) 
                           });
 }
 
+void SharedState::bothUp() {
+    if (redis_.up() && subscriber_.up()) sessions_.linkUp();
+}
+
 void SharedState::changed(bool up) {
     if (up) {
         bus_.linkUp();
         helperPlaces_.linkUp();
+        bothUp();
     }
     if (changed_) changed_(up);
     if (up) {

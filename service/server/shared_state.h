@@ -48,6 +48,8 @@ class SharedState {
   private:
     static QByteArray madeInstanceId();
     void changed(bool up);
+    // The sessions are read anew once both links are up, the channels subscribed first.
+    void bothUp();
 
     QByteArray instance_;
     QByteArray where_;

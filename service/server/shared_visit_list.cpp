@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 
+#include "rules/outgoing.h"
 #include "rules/protocol.h"
 #include "server/instance_bus.h"
 
@@ -57,22 +58,52 @@ void SharedVisitList::onChange(
         changesChannel, [this, heard = std::move(heard)](const QByteArray& payload) {
             const qsizetype space = payload.indexOf(' ');
             if (space < 0 || payload.left(space) == self_) return;
-            heard(payload.left(space), QJsonDocument::fromJson(payload.mid(space + 1)).object());
+            const QByteArray from = payload.left(space);
+            const QJsonObject change = QJsonDocument::fromJson(payload.mid(space + 1)).object();
+            heardOf(from, change);
+            heard(from, change);
         });
 }
 
 void SharedVisitList::others(std::function<void(const std::vector<QJsonObject>& changes)> done) {
-    commands_.command(
-        {"EVAL", othersScript, "1", listKey, self_, InstanceBus::aliveKey({})},
-        [done = std::move(done)](const std::optional<RedisReply>& reply) {
-            if (!reply || reply->kind != RedisReply::Kind::Array) return;
-            std::vector<QJsonObject> changes;
-            for (const RedisReply& entry : reply->elements) {
-                changes.push_back(
-                    QJsonDocument::fromJson(entry.text).object().value(u"change").toObject());
-            }
-            done(changes);
-        });
+    commands_.command({"EVAL", othersScript, "1", listKey, self_, InstanceBus::aliveKey({})},
+                      [this, done = std::move(done)](const std::optional<RedisReply>& reply) {
+                          if (!reply || reply->kind != RedisReply::Kind::Array) return;
+                          std::vector<QJsonObject> changes;
+                          for (const RedisReply& entry : reply->elements) {
+                              const QJsonObject read = QJsonDocument::fromJson(entry.text).object();
+                              changes.push_back(read.value(u"change").toObject());
+                              heardOf(read.value(u"owner").toString().toLatin1(), changes.back());
+                          }
+                          done(changes);
+                      });
+}
+
+void SharedVisitList::heardOf(const QByteArray& owner, const QJsonObject& change) {
+    if (change.value(u"type").toString() == QLatin1String(protocol::type::visitRemoved)) {
+        const auto found = listed_.find(owner);
+        if (found == listed_.end()) return;
+        found->second.erase(change.value(u"code").toString());
+        if (found->second.empty()) listed_.erase(found);
+        return;
+    }
+    const QString code = change.value(u"visit").toObject().value(u"code").toString();
+    if (!code.isEmpty()) listed_[owner].insert(code);
+}
+
+std::set<QByteArray> SharedVisitList::listedInstances() const {
+    std::set<QByteArray> instances;
+    for (const auto& [instance, codes] : listed_) instances.insert(instance);
+    return instances;
+}
+
+std::vector<QJsonObject> SharedVisitList::forget(const QByteArray& instance) {
+    std::vector<QJsonObject> removals;
+    const auto found = listed_.find(instance);
+    if (found == listed_.end()) return removals;
+    for (const QString& code : found->second) removals.push_back(visitRemoved(code));
+    listed_.erase(found);
+    return removals;
 }
 
 }  // namespace vornik::service

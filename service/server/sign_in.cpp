@@ -115,7 +115,7 @@ SignIn::Attempt SignIn::attempt(const QString& login, const QByteArray& password
     std::erase_if(sessions_, [&](const auto& session) { return session.second.end <= now; });
     if (sessions_.size() >= maxSessions) end({sessions_.begin()->first});
     QByteArray session = randomToken();
-    sessions_[session] = {login, localName_, now + sessionLength};
+    sessions_[session] = {login, localName_, now + sessionLength, false};
     if (sharing_.made) {
         const std::optional<Technician> made = sessionTechnician(session, now);
         if (made) sharing_.made(key(session), *made, sessionLength);
@@ -140,6 +140,19 @@ std::optional<Technician> SignIn::sessionTechnician(const QByteArray& token, Tim
     return std::nullopt;
 }
 
+bool SignIn::signedInAnywhere(const QByteArray& cookieHeader, TimePoint now) const {
+    if (signedIn(cookieHeader, now)) return true;
+    const std::optional<QByteArray> token = carried(cookieHeader);
+    if (!token || !sharing_.mirrored) return false;
+    const std::optional<QString> login = sharing_.mirrored(key(*token));
+    return login && knownLogin(*login);
+}
+
+bool SignIn::knownLogin(const QString& login) const {
+    return login.isEmpty() || std::any_of(accounts_.begin(), accounts_.end(),
+                                          [&](const Account& a) { return a.login == login; });
+}
+
 void SignIn::signOut(const QByteArray& cookieHeader) {
     const std::optional<QByteArray> token = carried(cookieHeader);
     if (!token) return;
@@ -150,14 +163,11 @@ void SignIn::signOut(const QByteArray& cookieHeader) {
 
 void SignIn::adopt(const QByteArray& session, const QString& login, const QString& name,
                    TimePoint end) {
-    const bool known =
-        login.isEmpty() || std::any_of(accounts_.begin(), accounts_.end(),
-                                       [&](const Account& a) { return a.login == login; });
-    if (!known) return;
+    if (!knownLogin(login)) return;
     if (!sessions_.contains(session) && sessions_.size() >= maxSessions) {
         this->end({sessions_.begin()->first});
     }
-    sessions_[session] = {login, name, end};
+    sessions_[session] = {login, name, end, true};
 }
 
 void SignIn::endShared(const QByteArray& sharedKey) {
@@ -165,6 +175,14 @@ void SignIn::endShared(const QByteArray& sharedKey) {
         return key(session.first) == sharedKey;
     });
     if (found != sessions_.end()) end({found->first});
+}
+
+void SignIn::endAdoptedUnless(const std::function<bool(const QByteArray& key)>& live) {
+    std::vector<QByteArray> gone;
+    for (const auto& [token, session] : sessions_) {
+        if (session.adopted && !live(key(token))) gone.push_back(token);
+    }
+    end(std::move(gone));
 }
 
 void SignIn::expire(TimePoint now) {

@@ -50,6 +50,9 @@ class SignIn {
                            std::chrono::milliseconds left)>
             made;
         std::function<void(const QByteArray& key)> ended;
+        // The login of a live session under the key that another instance made, as this one
+        // last heard; nothing when it knows of none.
+        std::function<std::optional<QString>(const QByteArray& key)> mirrored;
     };
     void share(Sharing sharing) { sharing_ = std::move(sharing); }
     static QByteArray key(const QByteArray& session);
@@ -60,6 +63,9 @@ class SignIn {
     void adopt(const QByteArray& session, const QString& login, const QString& name, TimePoint end);
     // Ends here the session that another instance ended.
     void endShared(const QByteArray& key);
+    // After a full reading of the shared sessions: each one taken up from another instance
+    // whose key is not `live` any more was ended there while this instance could not hear.
+    void endAdoptedUnless(const std::function<bool(const QByteArray& key)>& live);
     // The accounts as they are now; the sessions of accounts that went end.
     void setAccounts(std::vector<Account> accounts);
 
@@ -78,6 +84,10 @@ class SignIn {
     bool signedIn(const QByteArray& cookieHeader, TimePoint now) const {
         return technician(cookieHeader, now).has_value();
     }
+    // For pages, which must answer at once: a session here, or one that another instance made
+    // and this one mirrors, whose login is an account here too. A console socket is not let in
+    // by a mirrored session; it asks the shared store, which has the last word.
+    bool signedInAnywhere(const QByteArray& cookieHeader, TimePoint now) const;
     // Ends the session the header carries, if any.
     void signOut(const QByteArray& cookieHeader);
     // Ends the sessions whose twelve hours are over.
@@ -92,9 +102,13 @@ class SignIn {
         // session was told; an account's name is read from the accounts.
         QString localName;
         TimePoint end;
+        // Taken up from another instance, which has the last word on its end.
+        bool adopted = false;
     };
     std::optional<Technician> sessionTechnician(const QByteArray& session, TimePoint now) const;
     bool passwordRight(const QString& login, const QByteArray& password);
+    // An account here, or the local account.
+    bool knownLogin(const QString& login) const;
     void end(std::vector<QByteArray> sessions);
 
     QByteArray secret_;

@@ -28,7 +28,24 @@ TcpRelay::~TcpRelay() {
 }
 
 bool TcpRelay::listen() {
-    return server_.listen(QHostAddress::LocalHost, 0);
+    if (!server_.listen(QHostAddress::LocalHost, 0)) return false;
+    port_ = server_.serverPort();
+    return true;
+}
+
+void TcpRelay::cut() {
+    server_.close();
+    for (const auto& link : links_) {
+        link->down->disconnect();
+        link->up->disconnect();
+        link->down->abort();
+        link->up->abort();
+    }
+    links_.clear();
+}
+
+bool TcpRelay::mend() {
+    return server_.listen(QHostAddress::LocalHost, port_);
 }
 
 void TcpRelay::slowDown(int latencyMs, int bytesPerSecond) {

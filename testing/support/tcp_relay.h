@@ -33,6 +33,10 @@ class TcpRelay {
     // From now on each byte waits `latencyMs` and each direction carries at most
     // `bytesPerSecond`.
     void slowDown(int latencyMs, int bytesPerSecond);
+    // Closes every connection and refuses new ones, as a network that went down; mend() takes
+    // connections again on the same port.
+    void cut();
+    bool mend();
 
     std::size_t connections() const { return links_.size(); }
     // The longest a byte waited in the relay, delay and queue included.
@@ -62,6 +66,7 @@ class TcpRelay {
     void pump(Direction& direction, double elapsedSeconds);
 
     quint16 targetPort_;
+    quint16 port_ = 0;
     QTcpServer server_;
     QTimer pump_;
     QElapsedTimer clock_;

@@ -22,9 +22,10 @@ TEST(HealthResponseTest, TakesNewVisitsOnlyWithRoomAndAWorkingLink) {
         {{false, RedisLink::Up}, Status::Ok, R"({"state":"serving","redis":"up"})"},
         {{false, RedisLink::Down},
          Status::ServiceUnavailable,
-         R"({"state":"serving","redis":"down"})"},
+         R"({"state":"refusing","redis":"down"})"},
         {{true, RedisLink::Off}, Status::ServiceUnavailable, R"({"state":"full","redis":"off"})"},
         {{true, RedisLink::Up}, Status::ServiceUnavailable, R"({"state":"full","redis":"up"})"},
+        {{true, RedisLink::Down}, Status::ServiceUnavailable, R"({"state":"full","redis":"down"})"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.body.toStdString());

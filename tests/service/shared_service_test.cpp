@@ -17,8 +17,10 @@
 #include "support/child_process.h"
 #include "support/redis_server.h"
 #include "support/service_fixture.h"
+#include "support/tcp_relay.h"
 
 #include "server/instance_bus.h"
+#include "server/shared_sessions.h"
 #include "server/sign_in.h"
 
 namespace vornik::service {
@@ -211,6 +213,14 @@ class SharedServiceTest : public ::testing::Test {
         return helper;
     }
 
+    // Whether `/tech` at `at` serves the console's page to the cookie, or sends it to sign in.
+    static bool servesConsolePage(ServiceProcess& at, const QByteArray& cookie) {
+        const std::unique_ptr<QNetworkReply> reply =
+            at.fetch(at.http("/tech"), QSslConfiguration::defaultConfiguration(), cookie);
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 &&
+               reply->readAll().contains("tech.js");
+    }
+
     void killInstance(int i) { ::kill(static_cast<pid_t>(instances_[i]->pid()), SIGKILL); }
 
     std::unique_ptr<test::RedisServer> redis_;
@@ -285,6 +295,92 @@ TEST_F(SharedServiceTest, AdmitsAConsoleAtAnyInstanceWhileItsSessionHolds) {
             EXPECT_TRUE(consoleRefused(instance, cookie));
         }
     }
+}
+
+// The console's page, which must answer at once, goes by what its instance mirrors of the
+// sessions: it serves a session made at another instance until it is signed out anywhere.
+TEST_F(SharedServiceTest, ServesTheConsolePageAtAnyInstanceWhileItsSessionHolds) {
+    const QByteArray forged = QByteArray(SignIn::cookieName) + "=" + QByteArray(43, 'A');
+    const QByteArray cookie = instances_[0]->cookie();
+    // Heard at the others as soon as it was stored.
+    for (const std::size_t at : {1U, 2U}) {
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return servesConsolePage(*instances_[at], cookie); }, timeoutMs));
+    }
+    EXPECT_FALSE(servesConsolePage(*instances_[1], forged));
+    EXPECT_FALSE(servesConsolePage(*instances_[1], {}));
+
+    signOut(*instances_[2], cookie);
+    for (auto& instance : instances_) {
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !servesConsolePage(*instance, cookie); }, timeoutMs));
+    }
+}
+
+// An instance whose link came up reads the sessions that were stored before.
+TEST_F(SharedServiceTest, ServesTheConsolePageAtAnInstanceThatStartedAfterTheSignIn) {
+    const QByteArray cookie = instances_[0]->cookie();
+    ServiceProcess later(60, {"--redis", QString::fromStdString(redis_->url())});
+    ASSERT_TRUE(later.running());
+    ASSERT_TRUE(linked(later));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return servesConsolePage(later, cookie); }, timeoutMs));
+}
+
+// A sign-out holds at once where it was made, and everywhere once Redis can be told again.
+TEST_F(SharedServiceTest, EndsEverywhereASessionSignedOutWhileRedisWasAway) {
+    const QByteArray cookie = instances_[0]->cookie();
+    ASSERT_TRUE(consoleAdmitted(*instances_[1], cookie));
+    ASSERT_TRUE(servesConsolePage(*instances_[1], cookie));
+    redis_->stop();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return instances_[0]->fetch(instances_[0]->http("/health"))->readAll().contains("down");
+        },
+        timeoutMs));
+    signOut(*instances_[0], cookie);
+    EXPECT_FALSE(servesConsolePage(*instances_[0], cookie));
+    EXPECT_TRUE(consoleRefused(*instances_[0], cookie));
+
+    ASSERT_NO_THROW(redis_->start());
+    for (auto& instance : instances_) ASSERT_TRUE(linked(*instance));
+    // The page goes as soon as the session ends at an instance; the socket then asks Redis.
+    for (auto& instance : instances_) {
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !servesConsolePage(*instance, cookie); }, timeoutMs));
+        EXPECT_TRUE(consoleRefused(*instance, cookie));
+    }
+}
+
+// An instance that lost its own link to Redis, which the others still reach, ends a session
+// signed out there at once, and everywhere once it can tell Redis: until then Redis still
+// holds it for the others.
+TEST_F(SharedServiceTest, EndsEverywhereASessionSignedOutWhileItsInstanceHadNoLink) {
+    test::TcpRelay link(static_cast<quint16>(redis_->port()));
+    ASSERT_TRUE(link.listen());
+    ServiceProcess cutOff(
+        60, {"--redis", QStringLiteral("redis://127.0.0.1:") + QString::number(link.port())});
+    ASSERT_TRUE(cutOff.running());
+    ASSERT_TRUE(linked(cutOff));
+    const QByteArray cookie = cutOff.cookie();
+    ASSERT_TRUE(consoleAdmitted(*instances_[1], cookie));
+    link.cut();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return cutOff.fetch(cutOff.http("/health"))->readAll().contains("down"); },
+        timeoutMs));
+    signOut(cutOff, cookie);
+    EXPECT_FALSE(servesConsolePage(cutOff, cookie));
+    EXPECT_TRUE(consoleAdmitted(*instances_[2], cookie));
+
+    ASSERT_TRUE(link.mend());
+    ASSERT_TRUE(linked(cutOff));
+    // The page goes as soon as the session ends at an instance; the socket then asks Redis.
+    for (auto& instance : instances_) {
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !servesConsolePage(*instance, cookie); }, timeoutMs));
+        EXPECT_TRUE(consoleRefused(*instance, cookie));
+    }
+    const QByteArray key = SignIn::key(*SignIn::carried(cookie));
+    EXPECT_EQ(redis_->command({"EXISTS", SharedSessions::redisKey(key).toStdString()}), "0\n");
 }
 
 TEST_F(SharedServiceTest, ClosesAConsoleAtAnotherInstanceWhenItsTechnicianSignsOut) {
@@ -450,6 +546,25 @@ TEST_P(SharedServicePlacesTest, GivesInputUnderControlWithoutTheOwnersHop) {
     EXPECT_EQ(straight, std::vector<QJsonValue>(frames, QJsonValue("input")));
 }
 
+// A dead instance cannot say that its visits are gone, so the consoles' own instances do: to
+// a console that heard of the visit as it opened and to one that joined after.
+TEST_F(SharedServiceTest, DropsADeadInstancesVisitsFromTheConsolesStillOpen) {
+    Client early(instances_[1]->origin());
+    ASSERT_TRUE(early.open(instances_[1]->ws("/ws/tech"), instances_[1]->cookie()));
+    ASSERT_FALSE(early.next("visits").isEmpty());
+    Client page(instances_[0]->origin());
+    ASSERT_TRUE(page.open(instances_[0]->ws("/ws/customer")));
+    const QString code = page.next("visit").value(u"code").toString();
+    ASSERT_EQ(early.next("visit-changed").value(u"visit").toObject().value(u"code"), code);
+    Client late(instances_[2]->origin());
+    ASSERT_TRUE(late.open(instances_[2]->ws("/ws/tech"), instances_[2]->cookie()));
+    ASSERT_EQ(late.next("visit-changed").value(u"visit").toObject().value(u"code"), code);
+
+    killInstance(0);
+    EXPECT_EQ(early.next("visit-removed").value(u"code"), code);
+    EXPECT_EQ(late.next("visit-removed").value(u"code"), code);
+}
+
 // The owner gone, the helper on another instance is told to release, and the console hears.
 TEST_P(SharedServicePlacesTest, UnbindsTheHelperWhenItsVisitsOwnerDies) {
     Spread visit;
@@ -601,8 +716,8 @@ TEST_F(SharedServiceTest, RefusesPagesWhileRedisIsAwayAndRecoversByItself) {
     ServiceProcess& instance = *instances_[0];
     const auto health = [&instance] { return instance.fetch(instance.http("/health"))->readAll(); };
     redis_->stop();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return health() == R"({"state":"serving","redis":"down"})"; },
-                                timeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return health() == R"({"state":"refusing","redis":"down"})"; }, timeoutMs));
     Client refused(instances_[0]->origin());
     refused.open(instances_[0]->ws("/ws/customer"));
     EXPECT_TRUE(refused.waitClosed());

@@ -1,4 +1,6 @@
 // The sign-in's sessions over time, which the service tests cannot wait twelve hours for.
+#include <map>
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
@@ -112,7 +114,8 @@ TEST_F(SignInTest, SharesTheSessionsMadeAndEndedHereUnderAHashOfTheirSecret) {
         {[&](const QByteArray& key, const Technician& technician, std::chrono::milliseconds left) {
              made.push_back({key, technician.name, left});
          },
-         [&](const QByteArray& key) { shared.push_back(key); }});
+         [&](const QByteArray& key) { shared.push_back(key); },
+         {}});
     const QByteArray first = signedIn("ann", "ann's password");
     const QByteArray second = signedIn("ann", "ann's password");
     ASSERT_EQ(made.size(), 2U);
@@ -136,7 +139,7 @@ TEST_F(SignInTest, SharesTheSessionsMadeAndEndedHereUnderAHashOfTheirSecret) {
 
 TEST_F(SignInTest, SharesTheEndOfTheSessionsOfARemovedAccount) {
     std::vector<QByteArray> shared;
-    signIn_.share({{}, [&](const QByteArray& key) { shared.push_back(key); }});
+    signIn_.share({{}, [&](const QByteArray& key) { shared.push_back(key); }, {}});
     const QByteArray session = signedIn("ann", "ann's password");
     signIn_.setAccounts({});
     EXPECT_EQ(shared, std::vector<QByteArray>{SignIn::key(session)});
@@ -169,9 +172,49 @@ TEST_F(SignInTest, AdoptsASessionMadeElsewhereForAnAccountItKnows) {
     }
 }
 
+// A page lets through a session that another instance made, known here by its key only, when
+// its login is an account here too.
+TEST_F(SignInTest, LetsPagesThroughForASessionMirroredFromElsewhere) {
+    const std::map<QByteArray, QString> mirrored = {{SignIn::key("ann's"), "ann"},
+                                                    {SignIn::key("front desk's"), ""},
+                                                    {SignIn::key("nobody's"), "nobody"}};
+    signIn_.share({{}, {}, [&](const QByteArray& key) -> std::optional<QString> {
+                       const auto found = mirrored.find(key);
+                       if (found == mirrored.end()) return std::nullopt;
+                       return found->second;
+                   }});
+    const QByteArray local = signedIn("ann", "ann's password");
+    const struct {
+        QByteArray session;
+        bool letThrough;
+    } rows[] = {
+        {"ann's", true},    {"front desk's", true}, {"nobody's", false},
+        {"unknown", false}, {local, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.session.toStdString());
+        EXPECT_EQ(signIn_.signedInAnywhere(cookie(row.session), start_), row.letThrough);
+        // A socket is let in only by a session held here.
+        EXPECT_EQ(signIn_.signedIn(cookie(row.session), start_), row.session == local);
+    }
+}
+
+// An end published while this instance could not hear shows as a session gone from the shared
+// store; a session made here is this instance's own word.
+TEST_F(SignInTest, EndsTheAdoptedSessionsThatAreNoLongerShared) {
+    signIn_.adopt("still shared", "ann", "Ann Weller", start_ + 1h);
+    signIn_.adopt("ended elsewhere", "ann", "Ann Weller", start_ + 1h);
+    const QByteArray own = signedIn("ann", "ann's password");
+    signIn_.endAdoptedUnless(
+        [](const QByteArray& key) { return key == SignIn::key("still shared"); });
+    EXPECT_EQ(ended_, std::vector<QByteArray>{"ended elsewhere"});
+    EXPECT_TRUE(signIn_.signedIn(cookie("still shared"), start_));
+    EXPECT_TRUE(signIn_.signedIn(cookie(own), start_));
+}
+
 TEST_F(SignInTest, EndsHereASessionEndedElsewhereWithoutSharingItAgain) {
     std::vector<QByteArray> shared;
-    signIn_.share({{}, [&](const QByteArray& key) { shared.push_back(key); }});
+    signIn_.share({{}, [&](const QByteArray& key) { shared.push_back(key); }, {}});
     signIn_.adopt("elsewhere", "ann", "Ann Weller", start_ + 1h);
     signIn_.endShared(SignIn::key("elsewhere"));
     EXPECT_EQ(ended_, std::vector<QByteArray>{"elsewhere"});
