@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace vornik::test {
 namespace {
@@ -319,7 +320,17 @@ std::unique_ptr<QProcess> WaylandStack::launch(const QString& program,
 
 std::string WaylandStack::logs() const {
     std::string text;
-    for (const QString& name : partNames_) {
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        const QString& name = partNames_[i];
+        // A part that died takes its share of the desktop with it, often without a word.
+        const QProcess& part = *parts_[i];
+        if (part.state() == QProcess::NotRunning) {
+            text += "--- " + name.toStdString() + " has ended" +
+                    (part.exitStatus() == QProcess::CrashExit
+                         ? std::string(" on a signal")
+                         : ", exit code " + std::to_string(part.exitCode())) +
+                    "\n";
+        }
         for (const char* suffix : {".log", ".err"}) {
             QFile file(runtime_.filePath(name + QLatin1String(suffix)));
             if (!file.open(QIODevice::ReadOnly)) continue;

@@ -60,15 +60,12 @@ def dialog(title="Remote desktop"):
     raise RuntimeError(f"no {title} dialog appeared")
 
 
-def answer_with(frame, label, title):
-    """Input replayed while the dialog still closes may reach nobody, so the answer is given
-    once the dialog has gone."""
+def answer_with(frame, label):
+    """Clicks, and reads nothing of the desktop afterwards. The dialog hides itself before the
+    portal answers, so what the asking program does on that answer comes after it has gone.
+    GNOME's portal backend (GTK 4.8) crashes when its accessible tree is read while it destroys
+    the answered dialog, and the portal then fails the request."""
     perform(button(frame, label), "click")
-    deadline = time.monotonic() + DEADLINE_SECONDS
-    while shown_dialog(title) is not None:
-        if time.monotonic() > deadline:
-            raise RuntimeError(f"the {title} dialog stayed after {label}")
-        time.sleep(0.05)
 
 
 def button(frame, label):
@@ -122,7 +119,7 @@ def share_monitor(index):
         if time.monotonic() > deadline:
             raise RuntimeError("Share did not become available")
         time.sleep(0.02)
-    answer_with(frame, "Share", "Screen Share")
+    answer_with(frame, "Share")
 
 
 def main():
@@ -135,7 +132,7 @@ def main():
     answer = sys.argv[1]
     frame = dialog()
     if answer == "cancel":
-        answer_with(frame, "Cancel", "Remote desktop")
+        answer_with(frame, "Cancel")
         return
     share_every_monitor(frame)
     if answer == "allow":
@@ -150,7 +147,7 @@ def main():
             if time.monotonic() > deadline:
                 raise RuntimeError("the switch Allow remote interaction did not turn on")
             time.sleep(0.02)
-    answer_with(frame, "Share", "Remote desktop")
+    answer_with(frame, "Share")
 
 
 if __name__ == "__main__":

@@ -125,11 +125,19 @@ class HelperOnWayland : public ::testing::Test {
     void toBound() {
         ASSERT_NO_FATAL_FAILURE(allow());
         if (flavour_ == WaylandStack::Flavour::Gnome) stack_->answerDialog(DialogAnswer::Allow);
-        ASSERT_TRUE(service_->waitForMessage(e2e::ofType("bind")));
+        ASSERT_TRUE(service_->waitForMessage(e2e::ofType("bind"))) << "the helper sent:\n"
+                                                                   << sent() << stack_->logs();
         service_->send(
             {{"type", "bound"},
              {"screen",
               {{"width", WaylandStack::monitorWidth}, {"height", WaylandStack::monitorHeight}}}});
+    }
+
+    // What the helper sent so far, one message a line.
+    std::string sent() const {
+        std::string lines;
+        for (const json& m : service_->received()) lines += m.dump() + "\n";
+        return lines;
     }
 
     // Bound, with the keyboard focus back on the Wayland window once the dialog has gone.
