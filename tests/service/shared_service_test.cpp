@@ -131,10 +131,10 @@ class SharedServiceTest : public ::testing::Test {
         std::unique_ptr<Client> console;
         QString code;
     };
-    void control(Spread& visit, int helperAt = 1, int consoleAt = 2) {
+    // A visit whose customer page is on the first instance, with a helper on another that
+    // typed its number.
+    void helperJoins(Spread& visit, int helperAt) {
         ServiceProcess& owner = *instances_[0];
-        ServiceProcess& helperSide = *instances_[helperAt];
-        ServiceProcess& consoleSide = *instances_[consoleAt];
         visit.customer = std::make_unique<Client>(owner.origin());
         ASSERT_TRUE(visit.customer->open(owner.ws("/ws/customer")));
         visit.code = visit.customer->next("visit").value(u"code").toString();
@@ -142,12 +142,17 @@ class SharedServiceTest : public ::testing::Test {
         visit.customer->send({{"type", "name"}, {"name", "Ann"}});
 
         visit.helper = std::make_unique<Client>();
-        ASSERT_TRUE(visit.helper->open(helperSide.ws("/ws/helper")));
+        ASSERT_TRUE(visit.helper->open(instances_[helperAt]->ws("/ws/helper")));
         visit.helper->send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
         ASSERT_EQ(visit.helper->next().value(u"type"), "need-code");
         visit.helper->send({{"type", "code"}, {"code", visit.code}});
         ASSERT_FALSE(visit.customer->next(stateIs("helper")).isEmpty());
+    }
 
+    // That visit under control, its console on a third instance.
+    void control(Spread& visit, int helperAt = 1, int consoleAt = 2) {
+        ASSERT_NO_FATAL_FAILURE(helperJoins(visit, helperAt));
+        ServiceProcess& consoleSide = *instances_[consoleAt];
         visit.console = std::make_unique<Client>(consoleSide.origin());
         ASSERT_TRUE(visit.console->open(consoleSide.ws("/ws/tech"), consoleSide.cookie()));
         visit.console->send({{"type", "request"}, {"code", visit.code}});
@@ -580,15 +585,10 @@ TEST_P(SharedServicePlacesTest, UnbindsTheHelperWhenItsVisitsOwnerDies) {
 TEST_F(SharedServiceTest, EndsOnlyTheVisitsThatHadASocketOnADeadInstance) {
     Spread spread;
     ASSERT_NO_FATAL_FAILURE(control(spread));
-    Client customer(instances_[0]->origin());
-    ASSERT_TRUE(customer.open(instances_[0]->ws("/ws/customer")));
-    const QString code = customer.next("visit").value(u"code").toString();
-    Client helper;
-    ASSERT_TRUE(helper.open(instances_[2]->ws("/ws/helper")));
-    helper.send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
-    ASSERT_EQ(helper.next().value(u"type"), "need-code");
-    helper.send({{"type", "code"}, {"code", code}});
-    ASSERT_FALSE(customer.next(stateIs("helper")).isEmpty());
+    Spread waiting;
+    ASSERT_NO_FATAL_FAILURE(helperJoins(waiting, 2));
+    const QString& code = waiting.code;
+    Client& helper = *waiting.helper;
 
     killInstance(1);
     const QJsonObject ended = spread.console->next([](const QJsonObject& m) {
@@ -660,15 +660,10 @@ TEST_F(SharedServiceTest, DeliversNoInputOnceTheCustomerEndsControl) {
     EXPECT_TRUE(visit.helper->waitClosed());
     EXPECT_EQ(visit.helper->unread(), 0U);
 
-    Client customer(instances_[0]->origin());
-    ASSERT_TRUE(customer.open(instances_[0]->ws("/ws/customer")));
-    const QString code = customer.next("visit").value(u"code").toString();
-    Client helper;
-    ASSERT_TRUE(helper.open(instances_[1]->ws("/ws/helper")));
-    helper.send({{"type", "hello"}, {"platform", "linux"}, {"version", "0.1.0"}});
-    ASSERT_EQ(helper.next().value(u"type"), "need-code");
-    helper.send({{"type", "code"}, {"code", code}});
-    ASSERT_FALSE(customer.next(stateIs("helper")).isEmpty());
+    Spread waiting;
+    ASSERT_NO_FATAL_FAILURE(helperJoins(waiting, 1));
+    const QString& code = waiting.code;
+    Client& helper = *waiting.helper;
     const QJsonObject joined = envelopes
                                    .first([&](const Envelopes::Heard& h) {
                                        return h.envelope.value(u"op") == "joined" &&
