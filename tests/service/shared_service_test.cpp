@@ -367,6 +367,11 @@ TEST_F(SharedServiceTest, EndsEverywhereASessionSignedOutWhileItsInstanceHadNoLi
     ASSERT_TRUE(cutOff.running());
     ASSERT_TRUE(linked(cutOff));
     const QByteArray cookie = cutOff.cookie();
+    const std::string stored =
+        SharedSessions::redisKey(SignIn::key(*SignIn::carried(cookie))).toStdString();
+    // The sign-in answers before its session has crossed the relay to Redis.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return redis_->command({"EXISTS", stored}) == "1\n"; }, timeoutMs));
     ASSERT_TRUE(consoleAdmitted(*instances_[1], cookie));
     link.cut();
     ASSERT_TRUE(QTest::qWaitFor(
@@ -384,8 +389,7 @@ TEST_F(SharedServiceTest, EndsEverywhereASessionSignedOutWhileItsInstanceHadNoLi
             QTest::qWaitFor([&] { return !servesConsolePage(*instance, cookie); }, timeoutMs));
         EXPECT_TRUE(consoleRefused(*instance, cookie));
     }
-    const QByteArray key = SignIn::key(*SignIn::carried(cookie));
-    EXPECT_EQ(redis_->command({"EXISTS", SharedSessions::redisKey(key).toStdString()}), "0\n");
+    EXPECT_EQ(redis_->command({"EXISTS", stored}), "0\n");
 }
 
 TEST_F(SharedServiceTest, ClosesAConsoleAtAnotherInstanceWhenItsTechnicianSignsOut) {
