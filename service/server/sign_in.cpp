@@ -113,7 +113,12 @@ SignIn::Attempt SignIn::attempt(const QString& login, const QByteArray& password
         return {Result::Wrong, {}};
     }
     std::erase_if(sessions_, [&](const auto& session) { return session.second.end <= now; });
-    if (sessions_.size() >= maxSessions) end({sessions_.begin()->first});
+    if (sessions_.size() >= maxSessions) {
+        const auto& [dropped, held] = *sessions_.begin();
+        // Made here, it would still hold at the instances that share it.
+        if (!held.adopted && sharing_.ended) sharing_.ended(key(dropped));
+        end({dropped});
+    }
     QByteArray session = randomToken();
     sessions_[session] = {login, localName_, now + sessionLength, false};
     if (sharing_.made) {

@@ -1,4 +1,5 @@
 // The sign-in's sessions over time, which the service tests cannot wait twelve hours for.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -135,6 +136,24 @@ TEST_F(SignInTest, SharesTheSessionsMadeAndEndedHereUnderAHashOfTheirSecret) {
     signIn_.expire(start_ + 12h);
     EXPECT_EQ(ended_.back(), second);
     EXPECT_TRUE(shared.empty());
+}
+
+// A session dropped to make room for a new one ends at the other instances too.
+TEST_F(SignInTest, SharesTheEndOfASessionDroppedToMakeRoom) {
+    const QByteArray secret = "front desk's secret";
+    SignIn frontDesk(secret, false, QStringLiteral("Front Desk"));
+    std::vector<QByteArray> shared;
+    frontDesk.share({{}, [&](const QByteArray& key) { shared.push_back(key); }, {}});
+    std::vector<QByteArray> made;
+    while (shared.empty() && made.size() <= 1000) {
+        made.push_back(frontDesk.attempt({}, secret, from_, start_).session);
+    }
+    ASSERT_EQ(shared.size(), 1U);
+    const auto dropped = std::find_if(made.begin(), made.end(), [&](const QByteArray& session) {
+        return !frontDesk.signedIn(cookie(session), start_);
+    });
+    ASSERT_NE(dropped, made.end());
+    EXPECT_EQ(shared.front(), SignIn::key(*dropped));
 }
 
 TEST_F(SignInTest, SharesTheEndOfTheSessionsOfARemovedAccount) {
