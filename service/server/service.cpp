@@ -55,9 +55,6 @@ void append(Outcome& to, Outcome from) {
               std::back_inserter(to.controlEnded));
 }
 
-std::chrono::milliseconds sweepInterval(std::chrono::milliseconds expiry) {
-    return std::clamp(expiry / 4, std::chrono::milliseconds(50), std::chrono::milliseconds(1000));
-}
 
 }  // namespace
 
@@ -70,7 +67,6 @@ Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
           expiry, limits, [] { return std::chrono::steady_clock::now(); },
           [](std::uint32_t count) { return QRandomGenerator::system()->bounded(count); }),
       expiry_(expiry),
-      flowInterval_(sweepInterval(expiry)),
       helpersPerAddress_(limits.helpersPerAddress),
       iceServers_(std::move(iceServers)),
       signIn_(technicians.secret, technicians.accountsFile.has_value(), technicians.localName),
@@ -83,7 +79,8 @@ Service::Service(std::chrono::milliseconds expiry, const AttemptLimits& limits,
     }
     QObject::connect(&http_, &QAbstractHttpServer::newWebSocketConnection, &context_,
                      [this] { acceptSockets(); });
-    sweep_.setInterval(sweepInterval(expiry));
+    sweep_.setInterval(
+        std::clamp(expiry / 4, std::chrono::milliseconds(50), std::chrono::milliseconds(1000)));
     // A console can act only on a visit, so its session is checked while there are visits.
     QObject::connect(&sweep_, &QTimer::timeout, &context_, [this] {
         signIn_.expire(std::chrono::steady_clock::now());

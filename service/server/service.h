@@ -153,8 +153,6 @@ class Service {
     // After the visits, whose numbers it keeps reserved.
     std::unique_ptr<SharedState> shared_;
     std::chrono::milliseconds expiry_;
-    // How often the owner is told that input flows past it: as often as its sweep looks.
-    std::chrono::milliseconds flowInterval_;
     int helpersPerAddress_;
     QStringList iceServers_;
     SignIn signIn_;

@@ -71,7 +71,8 @@ bool Service::tookShortcut(PeerId console, const QJsonObject& message) {
                              {"message", *toHelper}});
     }
     const auto now = std::chrono::steady_clock::now();
-    if (now - route->told >= flowInterval_) {
+    // The owner is told that input flows past it as often as its sweep of the visits looks.
+    if (now - route->told >= sweep_.intervalAsDuration()) {
         route->told = now;
         sendToOwner(console, remote_.relayed(console)->owner, "input-flowing", {});
     }
